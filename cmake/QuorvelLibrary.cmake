@@ -1,0 +1,17 @@
+# quorvel_folder_library(NAME [EXCLUDE files...] [EXTRA files...]): a static library of a folder's
+# .cpp files; an interface library while the folder has none yet.
+function(quorvel_folder_library name)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXTRA" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  list(APPEND sources ${ARG_EXTRA})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()

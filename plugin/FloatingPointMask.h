@@ -1,0 +1,19 @@
+#pragma once
+// The library's floating-point exception masking: the x87 control word of the loading thread,
+// OR 0x3F, kept as the new default and loaded into the calling thread. On x86-64 the same
+// exceptions are masked in MXCSR too, where float maths actually runs.
+#include <cstdint>
+
+namespace fpu {
+
+// Captures the calling thread's control word as the library's default (the load step does this).
+void CaptureDefaultControlWord();
+
+// Default | 0x3F becomes the new default; pending exceptions are cleared and it is loaded.
+void MaskExceptions();
+
+std::uint16_t DefaultControlWord();
+std::uint16_t CurrentControlWord();
+void LoadControlWord(std::uint16_t word);  // for tests: unmask to prove masking happens
+
+}  // namespace fpu

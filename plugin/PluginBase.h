@@ -1,0 +1,66 @@
+#pragma once
+// TDelphiDirectXPluginBase: parameters, accepted formats, the negotiated stream and the connected
+// editor of one effect object. The exports reach an effect only through these virtual operations.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "plugin/PluginTypes.h"
+
+class TForm;
+
+class TDelphiDirectXPluginBase {
+ public:
+  TDelphiDirectXPluginBase();
+  virtual ~TDelphiDirectXPluginBase() = default;
+  TDelphiDirectXPluginBase(const TDelphiDirectXPluginBase&) = delete;
+  TDelphiDirectXPluginBase& operator=(const TDelphiDirectXPluginBase&) = delete;
+
+  virtual std::int32_t ConnectEditor(TForm* editor);
+  virtual std::int32_t FocusEditor();
+  virtual float GetParameter(std::int32_t index);
+  virtual std::int32_t CheckInputFormat(const void* format);
+  virtual std::int32_t CheckOutputFormat(const void* format);
+  virtual std::int32_t CheckTransform(const void* inFormat, const void* outFormat);
+  virtual std::int32_t SetInputFormat(const void* format);
+  virtual std::int32_t SetOutputFormat(const void* format);
+  virtual std::int32_t GetMaxBufferSize(std::int32_t size, std::int32_t* result);
+  virtual std::int32_t SetParameter(std::int32_t index, float value);
+  virtual void EditorConnected() {}
+  virtual void EditorParameterChanged(std::int32_t /*index*/, float /*value*/) {}
+  virtual std::int32_t Transform(const void* input, std::int32_t frames, void* output,
+                                 std::int32_t passThrough, std::int32_t* outCount) = 0;
+
+  // Raw store and read: no editor notification, no recalculation. Indices outside 0..15 write
+  // nothing and read 0.
+  float GetParamValue(std::int32_t index) const;
+  void SetParamValue(std::int32_t index, float value);
+
+  TSampleFormats GetSampleFormats() const { return FSampleFormats; }
+  void SetSampleFormats(TSampleFormats value) { FSampleFormats = value; }
+  TChannelConfigs GetChannelConfigs() const { return FChannelConfigs; }
+  void SetChannelConfigs(TChannelConfigs value) { FChannelConfigs = value; }
+
+  static TWaveFormatInfo ReadWaveFormat(const void* format);
+
+  TForm* Editor() const { return FEditor.load(std::memory_order_acquire); }
+  // Used by the editor-destroy export: takes the editor and clears the link.
+  TForm* TakeEditor() { return FEditor.exchange(nullptr, std::memory_order_acq_rel); }
+
+  TSampleFormat SampleFormat() const { return FSampleFormat.load(std::memory_order_relaxed); }
+  std::int32_t InChannels() const { return FInChannels.load(std::memory_order_relaxed); }
+  std::int32_t OutChannels() const { return FOutChannels.load(std::memory_order_relaxed); }
+  std::int32_t SampleRate() const { return FSampleRate.load(std::memory_order_relaxed); }
+
+ protected:
+  // Parameters and the negotiated stream are written by host calls while Transform may be
+  // reading them on another thread: each is an atomic, read afresh where it is used.
+  std::array<std::atomic<float>, ParamCount> FParams{};
+  TSampleFormats FSampleFormats;
+  TChannelConfigs FChannelConfigs;
+  std::atomic<TSampleFormat> FSampleFormat{sfNone};
+  std::atomic<std::int32_t> FInChannels{0};
+  std::atomic<std::int32_t> FOutChannels{0};
+  std::atomic<std::int32_t> FSampleRate{0};
+  std::atomic<TForm*> FEditor{nullptr};
+};

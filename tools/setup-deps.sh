@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a Debian 12 machine; quick when all is present.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build pkg-config
+          g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-apps imagemagick
+          googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
+          clang libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox)
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}" >&2
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
