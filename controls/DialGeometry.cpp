@@ -1,0 +1,59 @@
+#include "controls/DialGeometry.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "controls/KitMath.h"
+
+TPoint TurnPoint(int cx, int cy, int r, float f, float k) {
+  const float a = static_cast<float>(2.0 * std::numbers::pi * f);
+  const double ca = std::cos(static_cast<double>(a));
+  const double sa = std::sin(static_cast<double>(a));
+  // Rounded as a whole: with ties to even, cx + nearest(d) can differ from nearest(cx + d).
+  return {Nearest(cx + ca * k * r), Nearest(cy - sa * r)};
+}
+
+TPoint DialPoint(int cx, int cy, int r, float wedge, int n, double p, bool isText) {
+  const double w = wedge;
+  // One position has no span to spread over: put it at the top.
+  const float f = n > 1 ? static_cast<float>((1.0 - w) * (n - 1 - p) / (n - 1) + w / 2 - 0.25)
+                        : 0.25f;
+  return TurnPoint(cx, cy, r, f, isText ? kTextStretch : 1.0f);
+}
+
+TPoint ValuePoint(int cx, int cy, int r, float wedge, float value) {
+  const double w = wedge;
+  const float f = static_cast<float>((1.0 - w) * (1.0 - value) + w / 2 - 0.25);
+  return TurnPoint(cx, cy, r, f);
+}
+
+namespace {
+
+// The pointer's turn fraction, in (-0.25, 0.75]; the seam lies straight down, inside the gap.
+double PointerTurn(int dx, int dy) {
+  constexpr double twoPi = 2.0 * std::numbers::pi;
+  if (dx == 0) return dy < 0 ? 0.25 : 0.75;
+  if (dy == 0) return dx > 0 ? 0.0 : 0.5;
+  const double f = std::atan(-static_cast<double>(dy) / dx) / twoPi;
+  return dx > 0 ? f : f + 0.5;
+}
+
+}  // namespace
+
+float PointToValue(int cx, int cy, float wedge, int x, int y, float current, int quantiseSteps) {
+  if (x == cx && y == cy) return current;
+  double f = PointerTurn(x - cx, y - cy);
+  const double w = wedge;
+  const float hi = static_cast<float>(0.75 - w / 2);  // minimum end
+  const float lo = static_cast<float>(w / 2 - 0.25);  // maximum end
+  if (f < lo)
+    f = lo;
+  else if (f > hi)
+    f = hi;
+  float v = static_cast<float>((f - hi) / (static_cast<double>(lo) - hi));
+  if (quantiseSteps > 1) {
+    const int steps = quantiseSteps - 1;
+    v = static_cast<float>(static_cast<double>(Nearest(static_cast<double>(v) * steps)) / steps);
+  }
+  return v;
+}
