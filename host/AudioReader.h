@@ -1,0 +1,37 @@
+#pragma once
+// An audio file opened for reading through libsndfile, in whole frames.
+#include <sndfile.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "host/WaveFormat.h"
+
+namespace quorvel {
+
+class TAudioReader {
+ public:
+  // Throws TUsageError naming the file and what is wrong with it.
+  explicit TAudioReader(const std::filesystem::path& path);
+  ~TAudioReader();
+  TAudioReader(const TAudioReader&) = delete;
+  TAudioReader& operator=(const TAudioReader&) = delete;
+
+  const SF_INFO& Info() const { return FInfo; }
+  std::int64_t Frames() const { return FInfo.frames; }
+  int Channels() const { return FInfo.channels; }
+  int SampleRate() const { return FInfo.samplerate; }
+  // 16-bit files go to the effect as 16-bit integers, everything else as 32-bit floats.
+  TSampleKind Kind() const;
+
+  // Returns the frames read; fewer than asked only at the end.
+  std::int64_t Read(std::int16_t* frames, std::int64_t count);
+  std::int64_t Read(float* frames, std::int64_t count);
+
+ private:
+  std::filesystem::path FPath;
+  SF_INFO FInfo{};
+  SNDFILE* FFile = nullptr;
+};
+
+}  // namespace quorvel

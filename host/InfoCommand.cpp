@@ -1,0 +1,30 @@
+#include <cstdio>
+
+#include "host/Commands.h"
+#include "host/QuorvelLibrary.h"
+
+namespace quorvel {
+
+int RunInfo(const TQuorvelLibrary& library) {
+  std::printf("%s (%s)\n", library.EffectName().c_str(), library.EffectDescription().c_str());
+  std::printf("  help file       %s\n", library.HelpFile().c_str());
+  std::printf("  settings name   %s\n", library.PropertiesName().c_str());
+  std::printf("  effect CLSID    %s\n", GuidText(library.EffectClsid()).c_str());
+  std::printf("  settings CLSID  %s\n", GuidText(library.PropertiesClsid()).c_str());
+  std::printf("  SDK version     %d\n", library.SdkVersion());
+  std::printf("  library         %s\n", library.Path().c_str());
+
+  // The defaults as a fresh effect object reports them.
+  TQuorvelEffect effect(library);
+  std::printf("parameters (name, default, in units):\n");
+  for (const auto& info : QuorvelParams) {
+    const float value = effect.GetParameter(info.Index);
+    // lo-fi is shown as the switch the user sets: the inverse of the hi-fi parameter.
+    const float shown = info.Index == piHiFi ? 1.0f - value : value;
+    std::printf("  %-13s %-6g %s\n", std::string(CommandLineNames[info.Index]).c_str(), shown,
+                TParameterSettings::Describe(info.Index, value).c_str());
+  }
+  return 0;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,159 @@
+#include "host/QuorvelLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+namespace quorvel {
+namespace {
+
+constexpr const char* LibraryFileName = "QuorvelX.so";
+
+template <typename Fn>
+void Resolve(void* handle, const std::filesystem::path& path, const char* name, Fn& target) {
+  dlerror();
+  void* symbol = dlsym(handle, name);
+  if (symbol == nullptr) {
+    throw std::runtime_error(path.string() + " does not export " + name);
+  }
+  target = reinterpret_cast<Fn>(symbol);
+}
+
+std::filesystem::path ExecutableDirectory() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path{} : self.parent_path();
+}
+
+}  // namespace
+
+TQuorvelLibrary::TQuorvelLibrary(const std::filesystem::path& path) : FPath(path) {
+  // RTLD_LOCAL keeps the library's own symbols from resolving anything of ours.
+  FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (FHandle == nullptr) {
+    const char* why = dlerror();
+    throw std::runtime_error("cannot load the effect library " + path.string() + ": " +
+                             (why != nullptr ? why : "unknown error"));
+  }
+  try {
+    auto& e = FExports;
+    Resolve(FHandle, path, "DelphiDDXSDKVersion", e.DDXSDKVersion);
+    Resolve(FHandle, path, "DelphiEffectName", e.EffectName);
+    Resolve(FHandle, path, "DelphiEffectDesc", e.EffectDesc);
+    Resolve(FHandle, path, "DelphiEffectHelpFile", e.EffectHelpFile);
+    Resolve(FHandle, path, "DelphiPropertiesName", e.PropertiesName);
+    Resolve(FHandle, path, "DelphiEffectCLSID", e.EffectCLSID);
+    Resolve(FHandle, path, "DelphiPropertiesCLSID", e.PropertiesCLSID);
+    Resolve(FHandle, path, "DelphiCreateEffect", e.CreateEffect);
+    Resolve(FHandle, path, "DelphiFreeEffect", e.FreeEffect);
+    Resolve(FHandle, path, "DelphiCheckInputFormat", e.CheckInputFormat);
+    Resolve(FHandle, path, "DelphiCheckOutputFormat", e.CheckOutputFormat);
+    Resolve(FHandle, path, "DelphiCheckTransform", e.CheckTransform);
+    Resolve(FHandle, path, "DelphiSetInputFormat", e.SetInputFormat);
+    Resolve(FHandle, path, "DelphiSetOutputFormat", e.SetOutputFormat);
+    Resolve(FHandle, path, "DelphiGetMaxBufferSize", e.GetMaxBufferSize);
+    Resolve(FHandle, path, "DelphiSetParameter", e.SetParameter);
+    Resolve(FHandle, path, "DelphiGetParameter", e.GetParameter);
+    Resolve(FHandle, path, "DelphiTransform", e.Transform);
+    Resolve(FHandle, path, "DelphiGetEditorSize", e.GetEditorSize);
+    Resolve(FHandle, path, "DelphiCreateEditor", e.CreateEditor);
+    Resolve(FHandle, path, "DelphiConnectEditor", e.ConnectEditor);
+    Resolve(FHandle, path, "DelphiFocusEditor", e.FocusEditor);
+    Resolve(FHandle, path, "DelphiDestroyEditor", e.DestroyEditor);
+  } catch (...) {
+    dlclose(FHandle);
+    throw;
+  }
+}
+
+TQuorvelLibrary::~TQuorvelLibrary() { dlclose(FHandle); }
+
+std::filesystem::path TQuorvelLibrary::DefaultPath() {
+  const auto besideUs = ExecutableDirectory() / LibraryFileName;
+  std::error_code error;
+  if (std::filesystem::exists(besideUs, error)) {
+    return besideUs;
+  }
+#ifdef QUORVEL_LIBRARY_BUILD_PATH
+  return QUORVEL_LIBRARY_BUILD_PATH;
+#else
+  return besideUs;
+#endif
+}
+
+std::string TQuorvelLibrary::ReadText(std::int32_t (*exportFn)(char*, std::int32_t)) {
+  // The export writes at most maxChars characters and a terminating zero.
+  std::array<char, 257> text{};
+  exportFn(text.data(), static_cast<std::int32_t>(text.size() - 1));
+  return std::string(text.data());
+}
+
+TGuid TQuorvelLibrary::ReadGuid(std::int32_t (*exportFn)(void*)) {
+  TGuid guid{};
+  exportFn(guid.data());
+  return guid;
+}
+
+std::string GuidText(const TGuid& g) {
+  // First group little-endian 32-bit, next two little-endian 16-bit, then eight bytes in order.
+  char text[40];
+  std::snprintf(text, sizeof text,
+                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g[3],
+                g[2], g[1], g[0], g[5], g[4], g[7], g[6], g[8], g[9], g[10], g[11], g[12], g[13],
+                g[14], g[15]);
+  return text;
+}
+
+TQuorvelEffect::TQuorvelEffect(const TQuorvelLibrary& library)
+    : FExports(library.Exports()), FEffect(FExports.CreateEffect()) {
+  if (FEffect == nullptr) {
+    throw std::runtime_error("the effect library returned no effect object");
+  }
+}
+
+TQuorvelEffect::~TQuorvelEffect() { FExports.FreeEffect(FEffect); }
+
+bool TQuorvelEffect::CheckInputFormat(const TWaveFormat& format) const {
+  return FExports.CheckInputFormat(FEffect, format.Data()) != 0;
+}
+
+bool TQuorvelEffect::CheckOutputFormat(const TWaveFormat& format) const {
+  return FExports.CheckOutputFormat(FEffect, format.Data()) != 0;
+}
+
+bool TQuorvelEffect::CheckTransform(const TWaveFormat& in, const TWaveFormat& out) const {
+  return FExports.CheckTransform(FEffect, in.Data(), out.Data()) != 0;
+}
+
+void TQuorvelEffect::SetInputFormat(const TWaveFormat& format) {
+  FExports.SetInputFormat(FEffect, format.Data());
+}
+
+void TQuorvelEffect::SetOutputFormat(const TWaveFormat& format) {
+  FExports.SetOutputFormat(FEffect, format.Data());
+}
+
+std::int32_t TQuorvelEffect::MaxBufferSize(std::int32_t frames) const {
+  std::int32_t result = frames;
+  FExports.GetMaxBufferSize(FEffect, frames, &result);
+  return result;
+}
+
+void TQuorvelEffect::SetParameter(std::int32_t index, float value) {
+  FExports.SetParameter(FEffect, index, value);
+}
+
+float TQuorvelEffect::GetParameter(std::int32_t index) const {
+  return FExports.GetParameter(FEffect, index);
+}
+
+std::int32_t TQuorvelEffect::Transform(const void* input, std::int32_t frames, void* output) {
+  std::int32_t outCount = 0;
+  FExports.Transform(FEffect, input, frames, output, 0, &outCount);
+  return outCount;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,154 @@
+#include <sndfile.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "host/Commands.h"
+#include "host/OutputFormat.h"
+#include "host/Presets.h"
+#include "host/ProgressBar.h"
+#include "host/RenderReport.h"
+#include "host/Renderer.h"
+#include "host/UsageError.h"
+
+namespace quorvel {
+namespace {
+
+struct TJob {
+  std::filesystem::path In;
+  std::filesystem::path Out;
+};
+
+std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
+  std::vector<TJob> jobs;
+  if (options.OutDir) {
+    if (options.Files.empty()) {
+      throw TUsageError("render needs at least one input file");
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*options.OutDir, error);
+    if (error || !std::filesystem::is_directory(*options.OutDir)) {
+      throw TUsageError(options.OutDir->string() + ": cannot use as the output folder (" +
+                        (error ? error.message() : "not a folder") + ")");
+    }
+    for (const auto& in : options.Files) {
+      jobs.push_back({in, *options.OutDir / in.filename()});
+    }
+  } else {
+    if (options.Files.size() != 2) {
+      throw TUsageError("render takes IN OUT, or IN... --out-dir DIR");
+    }
+    jobs.push_back({options.Files[0], options.Files[1]});
+  }
+
+  // Refuse plans that would overwrite an input or write one output twice, before any work.
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      if (SameFile(jobs[i].Out, jobs[j].In)) {
+        throw TUsageError(jobs[i].Out.string() + ": is an input file; choose another output");
+      }
+      if (i < j && SameFile(jobs[i].Out, jobs[j].Out)) {
+        throw TUsageError(jobs[i].Out.string() + ": would be written by two inputs (" +
+                          jobs[i].In.string() + ", " + jobs[j].In.string() + ")");
+      }
+    }
+  }
+  return jobs;
+}
+
+std::int64_t FramesOf(const std::filesystem::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    return 0;
+  }
+  sf_close(file);
+  return info.frames;
+}
+
+}  // namespace
+
+TParameterSettings TSettingsOptions::Build() const {
+  TParameterSettings settings =
+      Preset.empty() ? TParameterSettings{} : PresetSettings(PresetByName(Preset));
+  for (const auto& assignment : Sets) {
+    settings.Apply(assignment);
+  }
+  return settings;
+}
+
+int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& options) {
+  TRenderOptions render;
+  render.Settings = options.Settings.Build();
+  render.BufferFrames = options.BufferFrames;
+  if (!options.Format.empty()) {
+    render.OutputSubtype = SubtypeByName(options.Format);
+  }
+  const std::vector<TJob> jobs = PlanJobs(options);
+  std::printf("settings: %s\n", render.Settings.Summary().c_str());
+  std::fflush(stdout);
+
+  std::int64_t totalFrames = 0;
+  if (TProgressBar::Enabled()) {
+    for (const auto& job : jobs) {
+      totalFrames += FramesOf(job.In);
+    }
+  }
+  TProgressBar bar(jobs.size() == 1 ? "rendering" : "rendering " + std::to_string(jobs.size()) +
+                                                        " files",
+                   totalFrames);
+
+  std::mutex reporting;
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> failed{0};
+  TRenderStats total;
+  auto worker = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      std::int64_t reported = 0;
+      const TProgressFn progress = [&](std::int64_t done, std::int64_t) {
+        bar.Advance(done - reported);
+        reported = done;
+      };
+      try {
+        const TRenderStats stats = RenderFile(library, jobs[i].In, jobs[i].Out, render, progress);
+        std::lock_guard lock(reporting);
+        bar.Erase();
+        std::printf("%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());
+        std::fflush(stdout);
+        total.Frames += stats.Frames;
+        total.PeakIn = std::max(total.PeakIn, stats.PeakIn);
+        total.PeakOut = std::max(total.PeakOut, stats.PeakOut);
+      } catch (const std::exception& error) {
+        std::lock_guard lock(reporting);
+        bar.Erase();
+        std::fprintf(stderr, "quorvel: %s\n", error.what());
+        ++failed;
+      }
+    }
+  };
+
+  const auto started = std::chrono::steady_clock::now();
+  const int threads = std::clamp<int>(options.Jobs, 1, static_cast<int>(jobs.size()));
+  if (threads == 1) {
+    worker();
+  } else {
+    std::vector<std::jthread> pool;
+    for (int t = 0; t < threads; ++t) {
+      pool.emplace_back(worker);
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (jobs.size() > 1) {
+    std::printf("%zu files rendered, %d failed: %lld frames, peak in %s, out %s, %.3f s\n",
+                jobs.size() - failed, failed.load(), static_cast<long long>(total.Frames),
+                Decibels(total.PeakIn).c_str(), Decibels(total.PeakOut).c_str(), seconds);
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace quorvel
