@@ -19,6 +19,7 @@ THostingState& State();
 std::int32_t GetEditorSize(std::int32_t* width, std::int32_t* height);
 std::int32_t CreateEditor(std::intptr_t parentWindow, std::intptr_t* windowHandle, void** editor);
 std::int32_t DestroyEditor(TDelphiDirectXPluginBase* effect);
+void InvalidateChildControls(TForm* editor);  // the effect's FocusEditor
 void ReleasePrecreatedEditor();  // unload step
 
 }  // namespace hosting

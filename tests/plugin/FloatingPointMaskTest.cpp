@@ -1,0 +1,42 @@
+// The masking step: default OR 0x3F, kept as the new default, loaded whatever the thread had.
+#include <gtest/gtest.h>
+
+#include "plugin/FloatingPointMask.h"
+#include "tests/plugin/FpuState.h"
+
+namespace {
+
+using namespace testfpu;
+
+TEST(FloatingPointMaskTest, MasksTheDefaultAndKeepsItWhateverTheThreadLoadedSince) {
+  const TSavedFpuState saved;
+  // A loading thread that rounds toward zero at single precision with everything unmasked.
+  const auto loader = static_cast<std::uint16_t>((ControlWord() & ~0x0F3F) | 0x0C00);
+  LoadControlWord(loader);
+  fpu::CaptureDefaultControlWord();
+  fpu::MaskExceptions();
+  EXPECT_EQ(fpu::DefaultControlWord() & 0x0F3F, (loader | 0x3F) & 0x0F3F);
+  EXPECT_EQ(ControlWord() & 0x0F3F, (loader | 0x3F) & 0x0F3F);
+
+  // The host changes rounding and unmasks again; the next masking ignores that.
+  LoadMxcsr(Mxcsr() & ~MxcsrExceptionMasks & ~MxcsrExceptionFlags);
+  LoadControlWord(static_cast<std::uint16_t>(0x0240));
+  fpu::MaskExceptions();
+  EXPECT_EQ(ControlWord() & 0x0F3F, (loader | 0x3F) & 0x0F3F);
+  EXPECT_EQ(Mxcsr() & MxcsrExceptionMasks, MxcsrExceptionMasks);
+}
+
+TEST(FloatingPointMaskTest, PendingExceptionsAreClearedBeforeLoading) {
+  const TSavedFpuState saved;
+  fpu::CaptureDefaultControlWord();
+  // Raise an x87 zero-divide while masked; unmasking it later must not trap on a stale flag.
+  volatile long double zero = 0.0L;
+  volatile long double quotient = 1.0L / zero;
+  (void)quotient;
+  fpu::MaskExceptions();
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  EXPECT_EQ(status & 0x3F, 0);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The effect base class on its own: default sets, negotiation and the parameter store.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "plugin/PluginBase.h"
+#include "tests/plugin/WaveFormat.h"
+
+namespace {
+
+// A base object as it comes, recording what it is told about the editor.
+class TRecordingEffect : public TDelphiDirectXPluginBase {
+ public:
+  struct TChange {
+    std::int32_t Index;
+    float Value;
+    float StoredWhenCalled;
+  };
+  std::vector<TChange> Changes;
+  int ConnectedCalls = 0;
+
+  void EditorConnected() override { ++ConnectedCalls; }
+  void EditorParameterChanged(std::int32_t index, float value) override {
+    Changes.push_back({index, value, GetParamValue(index)});
+  }
+  std::int32_t Transform(const void*, std::int32_t, void*, std::int32_t, std::int32_t*) override {
+    return 0;
+  }
+};
+
+// Stands in for a form: the base class only keeps the pointer.
+TForm* FakeEditor() {
+  static int anything;
+  return reinterpret_cast<TForm*>(&anything);
+}
+
+TEST(PluginBaseTest, DefaultSetsTakeMonoInAndMonoOrStereoOut) {
+  TRecordingEffect effect;
+  EXPECT_EQ(effect.GetSampleFormats(), 6);
+  EXPECT_EQ(effect.GetChannelConfigs(), 6);
+  EXPECT_EQ(effect.CheckInputFormat(Float32(1).data()), -1);
+  EXPECT_EQ(effect.CheckInputFormat(Pcm16(1).data()), -1);
+  EXPECT_EQ(effect.CheckInputFormat(Float32(2).data()), 0);
+  EXPECT_EQ(effect.CheckOutputFormat(Float32(1).data()), -1);
+  EXPECT_EQ(effect.CheckOutputFormat(Pcm16(2).data()), -1);
+  EXPECT_EQ(effect.CheckTransform(Float32(1).data(), Float32(2).data()), -1);
+  EXPECT_EQ(effect.CheckTransform(Float32(2).data(), Float32(2).data()), 0);
+  for (int i = 0; i < ParamCount; ++i) EXPECT_EQ(effect.GetParamValue(i), 0.0f);
+  EXPECT_EQ(effect.Editor(), nullptr);
+  EXPECT_EQ(effect.SampleFormat(), sfNone);
+}
+
+TEST(PluginBaseTest, ReadWaveFormatTakesKindChannelsAndRate) {
+  // The record need not be aligned: read from an odd address.
+  std::array<std::uint8_t, 19> shifted{};
+  const TWaveFormat f = Pcm16(2, 192000);
+  std::copy(f.Bytes.begin(), f.Bytes.end(), shifted.begin() + 1);
+  const TWaveFormatInfo info = TDelphiDirectXPluginBase::ReadWaveFormat(shifted.data() + 1);
+  EXPECT_EQ(info.Kind, sfPCM16);
+  EXPECT_EQ(info.Channels, 2);
+  EXPECT_EQ(info.SampleRate, 192000);
+  EXPECT_EQ(TDelphiDirectXPluginBase::ReadWaveFormat(Float32(65535).data()).Channels, 65535);
+  EXPECT_EQ(TDelphiDirectXPluginBase::ReadWaveFormat(MakeWaveFormat(TagPCM, 1, 8000, 8).data()).Kind,
+            sfNone);
+}
+
+TEST(PluginBaseTest, TheLaterFormatSetterDecidesKindAndRate) {
+  TRecordingEffect effect;
+  effect.SetInputFormat(Pcm16(1, 48000).data());
+  effect.SetOutputFormat(Float32(2, 44100).data());
+  EXPECT_EQ(effect.SampleFormat(), sfFloat32);
+  EXPECT_EQ(effect.SampleRate(), 44100);
+  EXPECT_EQ(effect.InChannels(), 1);
+  EXPECT_EQ(effect.OutChannels(), 2);
+  effect.SetInputFormat(MakeWaveFormat(TagPCM, 2, 22050, 24).data());
+  EXPECT_EQ(effect.SampleFormat(), sfNone);
+  EXPECT_EQ(effect.SampleRate(), 22050);
+  EXPECT_EQ(effect.InChannels(), 2);
+  EXPECT_EQ(effect.OutChannels(), 2);
+}
+
+TEST(PluginBaseTest, ASetSampleFormatsSetGovernsTheSingleChecksOnly) {
+  TRecordingEffect effect;
+  effect.SetSampleFormats(SetOf(sfPCM16));
+  EXPECT_EQ(effect.CheckInputFormat(Float32(1).data()), 0);
+  EXPECT_EQ(effect.CheckOutputFormat(Float32(1).data()), 0);
+  EXPECT_EQ(effect.CheckInputFormat(Pcm16(1).data()), -1);
+  EXPECT_EQ(effect.CheckTransform(Float32(1).data(), Float32(1).data()), -1);
+}
+
+TEST(PluginBaseTest, SetParameterStoresAndTellsOnlyAConnectedEditor) {
+  TRecordingEffect effect;
+  EXPECT_EQ(effect.SetParameter(4, 0.3f), 0);
+  EXPECT_EQ(effect.GetParameter(4), 0.3f);
+  EXPECT_TRUE(effect.Changes.empty());
+
+  EXPECT_EQ(effect.ConnectEditor(FakeEditor()), 0);
+  EXPECT_EQ(effect.ConnectedCalls, 1);
+  EXPECT_EQ(effect.SetParameter(7, 0.9f), 0);
+  ASSERT_EQ(effect.Changes.size(), 1u);
+  EXPECT_EQ(effect.Changes[0].Index, 7);
+  EXPECT_EQ(effect.Changes[0].Value, 0.9f);
+  EXPECT_EQ(effect.Changes[0].StoredWhenCalled, 0.9f) << "told before the value was stored";
+
+  effect.SetParamValue(2, 0.1f);  // the raw store never echoes
+  EXPECT_EQ(effect.GetParamValue(2), 0.1f);
+  EXPECT_EQ(effect.Changes.size(), 1u);
+}
+
+TEST(PluginBaseTest, ParameterIndexOutsideTheSlotsIsIgnored) {
+  TRecordingEffect effect;
+  effect.ConnectEditor(FakeEditor());
+  for (const std::int32_t index : {-1, 16, 1 << 30}) {
+    EXPECT_EQ(effect.SetParameter(index, 0.5f), 0);
+    effect.SetParamValue(index, 0.5f);
+    EXPECT_EQ(effect.GetParameter(index), 0.0f);
+    EXPECT_EQ(effect.GetParamValue(index), 0.0f);
+  }
+  EXPECT_TRUE(effect.Changes.empty());
+  EXPECT_EQ(effect.GetSampleFormats(), 6);
+  EXPECT_EQ(effect.GetChannelConfigs(), 6);
+}
+
+TEST(PluginBaseTest, ConnectingNoEditorClearsTheLinkWithoutTellingTheEffect) {
+  TRecordingEffect effect;
+  effect.ConnectEditor(FakeEditor());
+  EXPECT_EQ(effect.Editor(), FakeEditor());
+  EXPECT_EQ(effect.ConnectEditor(nullptr), 0);
+  EXPECT_EQ(effect.Editor(), nullptr);
+  EXPECT_EQ(effect.ConnectedCalls, 1);
+  effect.SetParameter(0, 1.0f);
+  EXPECT_TRUE(effect.Changes.empty());
+}
+
+}  // namespace
