@@ -44,14 +44,15 @@ void WriteFace(std::ostream& out, FT_Library library, const std::string& fontDir
   Check(FT_New_Face(library, file.c_str(), 0, &face), ("opening " + file).c_str());
   Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.height)), "FT_Set_Pixel_Sizes");
 
-  // The cell: ascender and descender of the design, each rounded to whole pixels.
+  // The cell: the design's ascender rounded, its descender rounded up so that descenders always
+  // fit; this gives the platform's cell heights of 13 and 16 pixels for 11 and 13.
   const double scale = static_cast<double>(spec.height) / face->units_per_EM;
   const int ascent = static_cast<int>(std::lround(face->ascender * scale));
-  const int descent = static_cast<int>(std::lround(-face->descender * scale));
+  const int descent = static_cast<int>(std::ceil(-face->descender * scale));
 
   std::vector<Glyph> glyphs;
   for (int c = kFirstChar; c <= kLastChar; ++c) {
-    Check(FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT), "FT_Load_Char");
+    Check(FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL), "FT_Load_Char");
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) throw std::runtime_error("unexpected pixel mode");
