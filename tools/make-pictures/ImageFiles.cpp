@@ -1,0 +1,92 @@
+#include "ImageFiles.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+void Put16(std::vector<unsigned char>& out, unsigned v) {
+  out.push_back(v & 0xFF);
+  out.push_back((v >> 8) & 0xFF);
+}
+void Put32(std::vector<unsigned char>& out, unsigned v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+}  // namespace
+
+void WriteBmp(const std::string& path, const Picture& picture) {
+  const unsigned w = picture.Width(), h = picture.Height();
+  const unsigned stride = (w * 3 + 3) & ~3u;
+  const unsigned imageSize = stride * h;
+  std::vector<unsigned char> out;
+  out.reserve(54 + imageSize);
+  // BITMAPFILEHEADER
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, 54 + imageSize);
+  Put32(out, 0);
+  Put32(out, 54);
+  // BITMAPINFOHEADER: bottom-up rows, 24 bits, no compression, 96 dpi.
+  Put32(out, 40);
+  Put32(out, w);
+  Put32(out, h);
+  Put16(out, 1);
+  Put16(out, 24);
+  Put32(out, 0);
+  Put32(out, imageSize);
+  Put32(out, 3780);
+  Put32(out, 3780);
+  Put32(out, 0);
+  Put32(out, 0);
+  for (unsigned row = 0; row < h; ++row) {
+    const int y = static_cast<int>(h - 1 - row);
+    for (unsigned x = 0; x < w; ++x) {
+      const Rgb8 c = picture.At(static_cast<int>(x), y);
+      out.push_back(c.b);
+      out.push_back(c.g);
+      out.push_back(c.r);
+    }
+    for (unsigned pad = w * 3; pad < stride; ++pad) out.push_back(0);
+  }
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+void WritePng(const std::string& path, const Picture& picture) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) throw std::runtime_error("cannot write " + path);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::runtime_error("libpng failed to start");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("libpng failed writing " + path);
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, picture.Width(), picture.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row(picture.Width() * 3);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Rgb8 c = picture.At(x, y);
+      row[x * 3] = c.r;
+      row[x * 3 + 1] = c.g;
+      row[x * 3 + 2] = c.b;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+}

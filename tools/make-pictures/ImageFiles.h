@@ -1,0 +1,9 @@
+#pragma once
+// Writing pictures: uncompressed 24-bit Windows bitmaps for the editor, PNG for previews.
+#include <string>
+
+#include "Picture.h"
+
+// Both throw std::runtime_error when the file cannot be written.
+void WriteBmp(const std::string& path, const Picture& picture);
+void WritePng(const std::string& path, const Picture& picture);

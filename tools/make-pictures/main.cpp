@@ -1,0 +1,49 @@
+// Makes the editor's pictures: quorvel-make-pictures --out DIR [--preview FILE.png] [--font FILE]
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "ImageFiles.h"
+#include "PictureSet.h"
+#include "Preview.h"
+
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
+
+int Usage() {
+  std::fprintf(stderr, "usage: quorvel-make-pictures --out DIR [--preview FILE.png] [--font FILE]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir, preview, font = kDefaultFont;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (!std::strcmp(argv[i], "--out") && hasValue) outDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--preview") && hasValue) preview = argv[++i];
+    else if (!std::strcmp(argv[i], "--font") && hasValue) font = argv[++i];
+    else return Usage();
+  }
+  if (outDir.empty()) return Usage();
+  try {
+    std::filesystem::create_directories(outDir);
+    const PictureSet set = MakePictureSet(font);
+    for (const NamedPicture& file : set.Files())
+      WriteBmp((std::filesystem::path(outDir) / (file.name + ".bmp")).string(), file.picture);
+    if (!preview.empty()) {
+      const Picture sheet = MakePreview(set);
+      WritePng(preview, sheet);
+      const std::string big = std::filesystem::path(preview).replace_extension("").string() + "-4x.png";
+      WritePng(big, sheet.Scaled(4));
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvel-make-pictures: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
