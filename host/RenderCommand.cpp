@@ -29,12 +29,6 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
     if (options.Files.empty()) {
       throw TUsageError("render needs at least one input file");
     }
-    std::error_code error;
-    std::filesystem::create_directories(*options.OutDir, error);
-    if (error || !std::filesystem::is_directory(*options.OutDir)) {
-      throw TUsageError(options.OutDir->string() + ": cannot use as the output folder (" +
-                        (error ? error.message() : "not a folder") + ")");
-    }
     for (const auto& in : options.Files) {
       jobs.push_back({in, *options.OutDir / in.filename()});
     }
@@ -49,12 +43,22 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     for (std::size_t j = 0; j < jobs.size(); ++j) {
       if (SameFile(jobs[i].Out, jobs[j].In)) {
-        throw TUsageError(jobs[i].Out.string() + ": is an input file; choose another output");
+        throw TUsageError(jobs[i].Out.string() +
+                          (jobs.size() == 1 ? ": is the input file itself" : ": is an input file") +
+                          "; choose another output");
       }
       if (i < j && SameFile(jobs[i].Out, jobs[j].Out)) {
         throw TUsageError(jobs[i].Out.string() + ": would be written by two inputs (" +
                           jobs[i].In.string() + ", " + jobs[j].In.string() + ")");
       }
+    }
+  }
+  if (options.OutDir) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.OutDir, error);
+    if (error || !std::filesystem::is_directory(*options.OutDir)) {
+      throw TUsageError(options.OutDir->string() + ": cannot use as the output folder (" +
+                        (error ? error.message() : "not a folder") + ")");
     }
   }
   return jobs;

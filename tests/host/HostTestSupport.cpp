@@ -1,0 +1,246 @@
+#include "tests/host/HostTestSupport.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace quorvel::test {
+namespace {
+
+int AnonymousFile(const char* name) {
+  const int fd = memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("memfd_create failed");
+  return fd;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  close(fd);
+  return text;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The record as a host lays it out, independently of the program's own builder.
+#pragma pack(push, 1)
+struct TWaveFormatEx {
+  std::uint16_t wFormatTag;
+  std::uint16_t nChannels;
+  std::uint32_t nSamplesPerSec;
+  std::uint32_t nAvgBytesPerSec;
+  std::uint16_t nBlockAlign;
+  std::uint16_t wBitsPerSample;
+  std::uint16_t cbSize;
+};
+#pragma pack(pop)
+static_assert(sizeof(TWaveFormatEx) == 18);
+
+TWaveFormatEx Format(bool pcm16, int channels, int rate) {
+  const std::uint16_t bits = pcm16 ? 16 : 32;
+  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
+  return {static_cast<std::uint16_t>(pcm16 ? 1 : 3), static_cast<std::uint16_t>(channels),
+          static_cast<std::uint32_t>(rate), static_cast<std::uint32_t>(rate) * align, align,
+          bits, 0};
+}
+
+template <typename Fn>
+Fn Symbol(void* library, const char* name) {
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) {
+    std::fprintf(stderr, "missing export %s\n", name);
+    _exit(3);
+  }
+  return reinterpret_cast<Fn>(symbol);
+}
+
+// Runs in the forked child: everything through raw exports, output doubles to the descriptor.
+[[noreturn]] void RenderInChild(const std::filesystem::path& in, const TReference& reference,
+                                int outFd) {
+  void* library = dlopen(QUORVEL_TEST_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    std::fprintf(stderr, "%s\n", dlerror());
+    _exit(2);
+  }
+  auto create = Symbol<void* (*)()>(library, "DelphiCreateEffect");
+  auto freeEffect = Symbol<std::int32_t (*)(void*)>(library, "DelphiFreeEffect");
+  auto setIn = Symbol<std::int32_t (*)(void*, const void*)>(library, "DelphiSetInputFormat");
+  auto setOut = Symbol<std::int32_t (*)(void*, const void*)>(library, "DelphiSetOutputFormat");
+  auto setParam = Symbol<std::int32_t (*)(void*, std::int32_t, float)>(library,
+                                                                       "DelphiSetParameter");
+  auto transform = Symbol<std::int32_t (*)(void*, const void*, std::int32_t, void*, std::int32_t,
+                                           std::int32_t*)>(library, "DelphiTransform");
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open(in.c_str(), SFM_READ, &info);
+  if (file == nullptr) _exit(4);
+  const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  const TWaveFormatEx inFormat = Format(pcm16, info.channels, info.samplerate);
+  const TWaveFormatEx outFormat = Format(pcm16, 2, info.samplerate);
+
+  void* effect = create();
+  setIn(effect, &inFormat);
+  setOut(effect, &outFormat);
+  for (std::size_t i = 0; i < reference.Params.size(); ++i) {
+    setParam(effect, static_cast<std::int32_t>(i), reference.Params[i]);
+  }
+  const int n = reference.BufferFrames;
+  std::vector<std::int16_t> in16(std::size_t(n) * info.channels), out16(std::size_t(n) * 2);
+  std::vector<float> inF(in16.size()), outF(out16.size());
+  std::vector<double> result;
+  for (;;) {
+    const auto frames = static_cast<std::int32_t>(pcm16 ? sf_readf_short(file, in16.data(), n)
+                                                         : sf_readf_float(file, inF.data(), n));
+    if (frames <= 0) break;
+    std::int32_t count = 0;
+    if (pcm16) {
+      transform(effect, in16.data(), frames, out16.data(), 0, &count);
+      for (int i = 0; i < frames * 2; ++i) result.push_back(out16[i] / 32768.0);
+    } else {
+      transform(effect, inF.data(), frames, outF.data(), 0, &count);
+      for (int i = 0; i < frames * 2; ++i) result.push_back(outF[i]);
+    }
+  }
+  freeEffect(effect);
+  sf_close(file);
+  const auto bytes = result.size() * sizeof(double);
+  if (write(outFd, result.data(), bytes) != static_cast<ssize_t>(bytes)) _exit(5);
+  _exit(0);
+}
+
+}  // namespace
+
+TTempDir::TTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-host-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  FPath = pattern;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code error;
+  std::filesystem::remove_all(FPath, error);
+}
+
+std::vector<std::string> TTempDir::Entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(FPath)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      TRunLimits limits) {
+  std::vector<std::string> argvStrings{QUORVEL_CLI_PATH};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const int outFd = AnonymousFile("stdout");
+  const int errFd = AnonymousFile("stderr");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, STDIN_FILENO);
+    dup2(outFd, STDOUT_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    if (limits.MaxFileBytes > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      const rlimit limit{static_cast<rlim_t>(limits.MaxFileBytes),
+                         static_cast<rlim_t>(limits.MaxFileBytes)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  TRunResult result;
+  result.ExitCode = WaitFor(pid);
+  result.Out = ReadAll(outFd);
+  result.Err = ReadAll(errFd);
+  return result;
+}
+
+std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames) {
+  std::vector<double> samples;
+  samples.reserve(std::size_t(frames) * channels);
+  double phase = 0;
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const double t = double(i) / sampleRate;
+    const double freq = 55.0 * (1.0 + 0.5 * std::sin(2 * M_PI * 0.7 * t));
+    phase += 2 * M_PI * freq / sampleRate;
+    for (int c = 0; c < channels; ++c) {
+      const double h = 0.5 * std::sin(phase) + 0.25 * std::sin(3 * phase + c) +
+                       0.1 * std::sin(7.3 * phase);
+      samples.push_back(c == 0 ? h : -0.6 * h);
+    }
+  }
+  return samples;
+}
+
+void WriteAudio(const std::filesystem::path& path, int format, int channels, int sampleRate,
+                const std::vector<double>& samples) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
+  sf_writef_double(file, samples.data(), sf_count_t(samples.size()) / channels);
+  sf_close(file);
+}
+
+TAudio ReadAudio(const std::filesystem::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) throw std::runtime_error("cannot read " + path.string());
+  TAudio audio;
+  audio.Channels = info.channels;
+  audio.SampleRate = info.samplerate;
+  audio.Format = info.format;
+  audio.Samples.resize(std::size_t(info.frames) * info.channels);
+  sf_readf_double(file, audio.Samples.data(), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+std::vector<double> ReferenceRender(const std::filesystem::path& in, const TReference& reference) {
+  const int outFd = AnonymousFile("reference");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    RenderInChild(in, reference, outFd);
+  }
+  const int status = WaitFor(pid);
+  if (status != 0) {
+    close(outFd);
+    throw std::runtime_error("reference render failed with status " + std::to_string(status));
+  }
+  const std::string bytes = ReadAll(outFd);
+  std::vector<double> samples(bytes.size() / sizeof(double));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(double));
+  return samples;
+}
+
+}  // namespace quorvel::test

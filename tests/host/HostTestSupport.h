@@ -1,0 +1,68 @@
+#pragma once
+// Running the quorvel program, making small audio files, and rendering the same samples through
+// the exports directly. The library is only ever loaded in forked children, so every reference
+// render starts from a freshly loaded library, as each quorvel process does.
+#include <sndfile.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quorvel::test {
+
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+  std::filesystem::path operator/(const std::string& name) const { return FPath / name; }
+  // Every entry of the folder, hidden ones included.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::filesystem::path FPath;
+};
+
+struct TRunResult {
+  int ExitCode = -1;  // 128 + signal when killed
+  std::string Out;
+  std::string Err;
+};
+
+struct TRunLimits {
+  long MaxFileBytes = 0;  // RLIMIT_FSIZE of the child; 0 for none
+};
+
+TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      TRunLimits limits = {});
+
+// Interleaved samples as doubles at full scale 1, whatever the file holds.
+struct TAudio {
+  int Channels = 0;
+  int SampleRate = 0;
+  int Format = 0;  // libsndfile SF_FORMAT_* of the file
+  std::vector<double> Samples;
+
+  std::int64_t Frames() const { return Channels ? std::int64_t(Samples.size()) / Channels : 0; }
+};
+
+// A bass-like test signal: a few partials with a moving pitch, different in each channel.
+std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames);
+void WriteAudio(const std::filesystem::path& path, int format, int channels, int sampleRate,
+                const std::vector<double>& samples);
+TAudio ReadAudio(const std::filesystem::path& path);
+
+struct TReference {
+  std::vector<float> Params;  // the nine values set through DelphiSetParameter
+  int BufferFrames = 4096;
+};
+
+// Renders the file's samples through the exports of a freshly loaded library, offering 16-bit
+// PCM for 16-bit files and 32-bit float otherwise, and returns the interleaved stereo output at
+// full scale 1.
+std::vector<double> ReferenceRender(const std::filesystem::path& in, const TReference& reference);
+
+}  // namespace quorvel::test

@@ -1,0 +1,123 @@
+// What quorvel render does with bad input: one line naming the problem, a non-zero status, and
+// nothing left behind in the output folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "tests/host/HostTestSupport.h"
+
+namespace quorvel::test {
+namespace {
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+void Mono16(const std::filesystem::path& path, int rate = 44100, std::int64_t frames = 4000) {
+  WriteAudio(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, rate, TestSignal(1, rate, frames));
+}
+
+void ExpectOneLine(const TRunResult& run, const std::string& mentions) {
+  EXPECT_NE(run.ExitCode, 0);
+  EXPECT_NE(run.Err.find(mentions), std::string::npos) << run.Err;
+  ASSERT_FALSE(run.Err.empty());
+  EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << "exactly one line: " << run.Err;
+}
+
+struct TErrorCase {
+  const char* Name;
+  std::function<void(const TTempDir&)> Prepare;
+  std::vector<std::string> Args;
+  const char* Mentions;
+};
+
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
+
+class RenderErrors : public testing::TestWithParam<TErrorCase> {};
+
+TEST_P(RenderErrors, OneLineNonZeroAndNoOutput) {
+  const TErrorCase& c = GetParam();
+  TTempDir dir;
+  c.Prepare(dir);
+  const auto before = dir.Entries();
+  std::vector<std::string> args{"render"};
+  args.insert(args.end(), c.Args.begin(), c.Args.end());
+  ExpectOneLine(RunQuorvel(args, dir.Path()), c.Mentions);
+  EXPECT_EQ(dir.Entries(), before);
+}
+
+const auto Nothing = [](const TTempDir&) {};
+const auto OneInput = [](const TTempDir& d) { Mono16(d / "in.wav"); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderErrors,
+    testing::Values(
+        TErrorCase{"MissingFile", Nothing, {"nothere.wav", "out.wav"}, "nothere.wav: no such file"},
+        TErrorCase{"Folder", [](const TTempDir& d) { std::filesystem::create_directory(d / "dir"); },
+                   {"dir", "out.wav"}, "dir: is a folder"},
+        TErrorCase{"NotAudio", [](const TTempDir& d) { WriteText(d / "notes.wav", "just text\n"); },
+                   {"notes.wav", "out.wav"}, "notes.wav: not an audio file"},
+        TErrorCase{"ThreeChannels",
+                   [](const TTempDir& d) {
+                     WriteAudio(d / "three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 44100,
+                                TestSignal(3, 44100, 1000));
+                   },
+                   {"three.wav", "out.wav"}, "three.wav: 3 channels refused by the effect"},
+        TErrorCase{"RateBeyondTheDelayLines",
+                   [](const TTempDir& d) { Mono16(d / "fast.wav", 768000, 2000); },
+                   {"fast.wav", "out.wav"}, "fast.wav: sample rate 768000 Hz refused"},
+        TErrorCase{"RateTooLow", [](const TTempDir& d) { Mono16(d / "slow.wav", 1000, 500); },
+                   {"slow.wav", "out.wav"}, "slow.wav: sample rate 1000 Hz refused"},
+        TErrorCase{"UnknownParameter", OneInput, {"in.wav", "out.wav", "--set", "volume=1"},
+                   "unknown parameter 'volume'"},
+        TErrorCase{"UnparsableValue", OneInput, {"in.wav", "out.wav", "--set", "rate=fast"},
+                   "cannot read 'fast' as a value for rate"},
+        TErrorCase{"UnknownPreset", OneInput, {"in.wav", "out.wav", "--preset", "spacey"},
+                   "unknown preset 'spacey'"},
+        TErrorCase{"OutIsIn", OneInput, {"in.wav", "in.wav"}, "in.wav: is the input file"},
+        TErrorCase{"OutIsInSpelledOtherwise", OneInput, {"in.wav", "./sub/../in.wav"},
+                   "is the input file"},
+        TErrorCase{"OutDirHoldsTheInput", OneInput, {"in.wav", "--out-dir", "."},
+                   "in.wav: is the input file"},
+        TErrorCase{"TwoInputsOneOutput",
+                   [](const TTempDir& d) {
+                     std::filesystem::create_directory(d / "x");
+                     std::filesystem::create_directory(d / "y");
+                     Mono16(d / "x" / "in.wav");
+                     Mono16(d / "y" / "in.wav");
+                   },
+                   {"x/in.wav", "y/in.wav", "--out-dir", "x/../z"}, "would be written by two inputs"},
+        TErrorCase{"NoSuchOutputFolder", OneInput, {"in.wav", "missing/out.wav"},
+                   "missing/out.wav: cannot create"},
+        TErrorCase{"FlacCannotHoldFloat", OneInput, {"in.wav", "out.flac", "--format", "float"},
+                   "out.flac: FLAC"},
+        TErrorCase{"UnknownSampleFormat", OneInput, {"in.wav", "out.wav", "--format", "pcm12"},
+                   "unknown sample format 'pcm12'"},
+        TErrorCase{"WrongArgumentCount", OneInput, {"in.wav"}, "render takes IN OUT"},
+        TErrorCase{"BadBufferSize", OneInput, {"in.wav", "out.wav", "--buffer", "0"}, "--buffer"}),
+    [](const testing::TestParamInfo<TErrorCase>& info) { return info.param.Name; });
+
+TEST(RenderFailure, WriteFailingHalfwayLeavesNoFile) {
+  TTempDir dir;
+  Mono16(dir / "in.wav", 44100, 88200);  // 2 s; the stereo output needs about 350 kB
+  const auto before = dir.Entries();
+  const TRunResult run =
+      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024});
+  ExpectOneLine(run, "out.wav: writing failed");
+  EXPECT_EQ(dir.Entries(), before) << "neither out.wav nor its temporary file";
+}
+
+TEST(RenderFailure, AnExistingOutputSurvivesAFailedRender) {
+  TTempDir dir;
+  Mono16(dir / "in.wav", 44100, 88200);
+  WriteText(dir / "out.wav", "previous result");
+  const TRunResult run =
+      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024});
+  EXPECT_NE(run.ExitCode, 0);
+  std::ifstream kept(dir / "out.wav");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous result");
+}
+
+}  // namespace
+}  // namespace quorvel::test

@@ -1,0 +1,135 @@
+// quorvel render, end to end: what it writes equals the same samples sent through the exports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/Presets.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace quorvel::test {
+namespace {
+
+std::vector<float> Defaults() {
+  std::vector<float> params;
+  for (const auto& info : QuorvelParams) params.push_back(info.Default);
+  return params;
+}
+
+std::vector<float> With(std::vector<float> params,
+                        std::initializer_list<std::pair<TParamIndex, float>> changes) {
+  for (const auto& [index, value] : changes) params[index] = value;
+  return params;
+}
+
+std::vector<float> PresetParams(const char* name) {
+  const auto& values = PresetSettings(PresetByName(name)).Values();
+  return {values.begin(), values.end()};
+}
+
+void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
+                        double tolerance) {
+  ASSERT_EQ(actual.size(), expected.size());
+  std::size_t mismatches = 0, first = 0;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (!(std::fabs(actual[i] - expected[i]) <= tolerance) && mismatches++ == 0) first = i;
+  }
+  EXPECT_EQ(mismatches, 0u) << "first at sample " << first << ": " << actual[first] << " vs "
+                            << expected[first];
+}
+
+struct TRenderCase {
+  const char* Name;
+  const char* InName;
+  int Format;
+  int Channels;
+  int SampleRate;
+  std::vector<std::string> Args;
+  std::vector<float> Params;
+  int BufferFrames;
+  double Tolerance;  // zero where the file holds exactly what the effect produced
+};
+
+void PrintTo(const TRenderCase& c, std::ostream* os) { *os << c.Name; }
+
+class RenderMatchesExports : public testing::TestWithParam<TRenderCase> {};
+
+TEST_P(RenderMatchesExports, SameSamples) {
+  const TRenderCase& c = GetParam();
+  TTempDir dir;
+  const auto in = dir / c.InName;
+  const std::string outName = std::string("out") + std::filesystem::path(c.InName).extension().string();
+  WriteAudio(in, c.Format, c.Channels, c.SampleRate, TestSignal(c.Channels, c.SampleRate, 20011));
+
+  std::vector<std::string> args{"render", c.InName, outName};
+  args.insert(args.end(), c.Args.begin(), c.Args.end());
+  const TRunResult run = RunQuorvel(args, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "") << "nothing on standard error when it is not a terminal";
+  EXPECT_NE(run.Out.find("20011 frames"), std::string::npos) << run.Out;
+
+  const TAudio out = ReadAudio(dir / outName);
+  EXPECT_EQ(out.Channels, 2);
+  EXPECT_EQ(out.SampleRate, c.SampleRate);
+  EXPECT_EQ(out.Format, (c.Format & ~SF_FORMAT_ENDMASK)) << "the input's container and samples";
+  ExpectSamplesEqual(out.Samples, ReferenceRender(in, {c.Params, c.BufferFrames}), c.Tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RenderMatchesExports,
+    testing::Values(
+        TRenderCase{"Pcm16MonoDefaults", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+                    {}, Defaults(), 4096, 0},
+        TRenderCase{"FloatStereoInUnits", "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000,
+                    {"--set", "cutoff=200Hz", "--set", "delay=10ms", "--set", "rate=1s", "-s",
+                     "mix=50%", "-s", "channel-mode=stereo", "--buffer", "1000"},
+                    With(Defaults(), {{piCutoff, 0.5f}, {piDelay, 0.5f}, {piRate, 0.5f},
+                                      {piMix, 0.5f}, {piChannelMode, 1.0f / 3}}),
+                    1000, 0},
+        TRenderCase{"Pcm24FlacHaasLoFi", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 44100,
+                    {"--set", "channel-mode=haas", "--set", "lo-fi=on", "--set", "bass-mode=off",
+                     "--buffer", "37"},
+                    With(Defaults(), {{piChannelMode, 1.0f}, {piHiFi, 0.0f}, {piBassMode, 0.0f}}),
+                    37, 1.0 / (1 << 23)},
+        TRenderCase{"AiffPcm16StereoPreset", "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2,
+                    22050, {"--preset", "jet-flanger", "--set", "mix=0.8"},
+                    With(PresetParams("jet-flanger"), {{piMix, 0.8f}}), 4096, 0}),
+    [](const testing::TestParamInfo<TRenderCase>& info) { return info.param.Name; });
+
+TEST(RenderJobs, ParallelFilesEachMatchTheirOwnRender) {
+  TTempDir dir;
+  const std::vector<std::string> names{"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto signal = TestSignal(1, 44100, 30000 + 7919 * std::int64_t(i));
+    for (auto& s : signal) s *= 1.0 - 0.15 * double(i);
+    WriteAudio(dir / names[i], SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, signal);
+  }
+  std::vector<std::string> args{"render"};
+  args.insert(args.end(), names.begin(), names.end());
+  args.insert(args.end(), {"--out-dir", "rendered", "--jobs", "3", "--set", "bass-mode=off",
+                           "--set", "feedback=60%", "--buffer", "512"});
+  const TRunResult run = RunQuorvel(args, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Out.find("5 files rendered, 0 failed"), std::string::npos) << run.Out;
+
+  const auto params = With(Defaults(), {{piBassMode, 0.0f}, {piFeedback, 0.6f}});
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const TAudio out = ReadAudio(dir / "rendered" / name);
+    ExpectSamplesEqual(out.Samples, ReferenceRender(dir / name, {params, 512}), 0);
+  }
+}
+
+TEST(RenderJobs, OneBadInputFailsAloneAndTheRestAreWritten) {
+  TTempDir dir;
+  WriteAudio(dir / "good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+             TestSignal(1, 44100, 5000));
+  const TRunResult run =
+      RunQuorvel({"render", "good.wav", "missing.wav", "--out-dir", "out", "-j", "2"}, dir.Path());
+  EXPECT_NE(run.ExitCode, 0);
+  EXPECT_EQ(run.Err, "quorvel: missing.wav: no such file\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "good.wav"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out" / "missing.wav"));
+}
+
+}  // namespace
+}  // namespace quorvel::test
