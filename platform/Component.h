@@ -28,6 +28,10 @@ class TComponent : public TObject {
   virtual void Loaded() {}
   bool Destroying() const { return FDestroying; }
 
+ protected:
+  // Derived destructors mark the component early, so that its parts can tell while they go.
+  void MarkDestroying() { FDestroying = true; }
+
  private:
   void InsertComponent(TComponent* child);
   void RemoveComponent(TComponent* child);

@@ -76,6 +76,7 @@ class TControl : public TComponent {
   virtual void EnabledChanged() { Invalidate(); }
 
  private:
+  friend class TWinControl;  // keeps FParent in step with its list of controls
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   bool FVisible = true;

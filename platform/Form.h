@@ -1,0 +1,118 @@
+#pragma once
+// A form: a top-level control with a native window (through its backend) and a back buffer into
+// which its controls are composed in drawing order. Only invalidated rectangles are composed again.
+// A form built from a stored description is constructed in three steps by its class:
+//   RegisterHandler(...) for every handler method; LoadDescription("TMYFORM"); DoCreate().
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/ClassRegistry.h"
+#include "platform/WinControl.h"
+
+class TWindowBackend;
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(std::string caption) { FCaption = std::move(caption); }
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle style) { FBorderStyle = style; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  // The form has no frame of its own, so the client area is the whole form.
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  void SetClientWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetClientHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  // Kept as stored; the form is never scaled and shows no scroll bars.
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool value) { FScaled = value; }
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
+  bool HorzScrollBarVisible() const { return FHorzScrollBarVisible; }
+  void SetHorzScrollBarVisible(bool value) { FHorzScrollBarVisible = value; }
+  bool VertScrollBarVisible() const { return FVertScrollBarVisible; }
+  void SetVertScrollBarVisible(bool value) { FVertScrollBarVisible = value; }
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool visible) override;  // a new form starts hidden
+  void SetEnabled(bool enabled) override;
+
+  // Fired by DoCreate, which the form's class calls once it is built.
+  TNotifyEvent OnCreate;
+  void DoCreate();
+
+  // The native window; created on the first request.
+  std::intptr_t Handle();
+  bool HandleAllocated() const;
+  // The host's window that the form's window becomes a child of (0: none).
+  std::intptr_t ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(std::intptr_t parent);
+
+  // Handler methods by name, for the events a stored description binds.
+  void RegisterHandler(std::string name, TNotifyEvent handler);
+  template <class F>
+  void RegisterHandler(std::string name, void (F::*method)(TObject*)) {
+    F* self = static_cast<F*>(this);
+    RegisterHandler(std::move(name), [self, method](TObject* sender) { (self->*method)(sender); });
+  }
+  const TNotifyEvent* FindHandler(std::string_view name) const;
+
+  // Builds the form's controls from the description stored under resourceName (the class name in
+  // capitals), or from description text; throws ELoadError naming what is wrong.
+  void LoadDescription(std::string_view resourceName);
+  void LoadDescriptionText(std::string_view text, std::string_view sourceName = "description");
+
+  // The form's component of that name and class; throws ELoadError when there is none.
+  template <class T>
+  T& Child(std::string_view name) const {
+    T* found = dynamic_cast<T*>(FindComponent(name));
+    if (!found) throw ELoadError("the form has no component '" + std::string(name) + "' of the expected class");
+    return *found;
+  }
+
+  // Composition. The back buffer holds the client area; ComposePending repaints the invalidated
+  // rectangles (background, then each visible control clipped to them) and returns their union.
+  TBitmap& BackBuffer() { return FBackBuffer; }
+  const std::vector<TRect>& PendingRects() const { return FDirty; }
+  TRect ComposePending();
+
+  TBitmap* Surface() override { return &FBackBuffer; }
+  TPoint SurfaceOrigin() const override { return {0, 0}; }
+  TRect SurfaceClip() const override;
+  void SurfaceTouched(const TRect& rect) override;
+  void InvalidateRect(const TRect& rect) override;
+  void Update() override;
+  void Paint() override;  // composes the whole client area into the back buffer
+
+ protected:
+  void MouseCaptureChanged(bool captured) override;
+
+ private:
+  void AddDirty(TRect rect);
+
+  std::unique_ptr<TWindowBackend> FBackend;
+  std::intptr_t FParentWindow = 0;
+  std::string FCaption;
+  TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+  TColor FColor = clBtnFace;
+  bool FScaled = true;
+  int FPixelsPerInch = 96;
+  bool FHorzScrollBarVisible = true;
+  bool FVertScrollBarVisible = true;
+  std::map<std::string, TNotifyEvent, std::less<>> FHandlers;
+  TBitmap FBackBuffer;
+  std::vector<TRect> FDirty;
+  bool FComposing = false;
+  TRect FPaintClip;
+};

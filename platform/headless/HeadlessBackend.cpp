@@ -1,0 +1,120 @@
+// The memory window system: a form embedded in a host's QuorvelHeadlessWindow is presented into
+// the host's pixel buffer when the host pumps, and takes mouse input through the host's calls.
+// Implemented: embedding, presenting (whole client area), mouse with left-button capture,
+// hidden/disabled forms ignoring input. Not needed here: keyboard, focus, timers.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Form.h"
+#include "platform/FormResource.h"
+#include "platform/WindowBackend.h"
+#include "platform/headless/HeadlessWindow.h"
+
+namespace {
+
+class THeadlessBackend final : public TWindowBackend {
+ public:
+  explicit THeadlessBackend(TForm& form) : FForm(form) {}
+  ~THeadlessBackend() override { Detach(); }
+  THeadlessBackend(const THeadlessBackend&) = delete;
+  THeadlessBackend& operator=(const THeadlessBackend&) = delete;
+
+  std::intptr_t Handle() override {
+    FAllocated = true;
+    return reinterpret_cast<std::intptr_t>(this);
+  }
+  bool HandleAllocated() const override { return FAllocated; }
+
+  void SetParentWindow(std::intptr_t parent) override {
+    Detach();
+    FHost = reinterpret_cast<QuorvelHeadlessWindow*>(parent);
+    if (!FHost) return;
+    if (FHost->Embedded) static_cast<THeadlessBackend*>(FHost->Embedded)->FHost = nullptr;
+    FHost->Embedded = this;
+    FHost->Pump = &Pump;
+    FHost->Mouse = &Mouse;
+  }
+
+  void BoundsChanged() override {}
+  void VisibleChanged() override {
+    if (!FForm.Visible()) FButtons = 0;
+  }
+  void EnabledChanged() override {}
+  void Invalidate(const TRect&) override {}  // the host pumps when it wants pixels
+  void UpdateNow() override {}
+  void SetCapture(bool capture) override { FCaptured = capture; }
+
+ private:
+  void Detach() {
+    if (!FHost) return;
+    if (FHost->Embedded == this) {
+      FHost->Embedded = nullptr;
+      FHost->Pump = nullptr;
+      FHost->Mouse = nullptr;
+    }
+    FHost = nullptr;
+  }
+
+  void Present() {
+    FForm.ComposePending();
+    if (!FForm.Visible() || !FHost->Pixels) return;
+    const TBitmap& buffer = FForm.BackBuffer();
+    const TRect target = TRect{FForm.Left(), FForm.Top(), FForm.Left() + buffer.Width(), FForm.Top() + buffer.Height()}
+                             .Intersect({0, 0, FHost->Width, FHost->Height});
+    if (target.Empty()) return;
+    for (int y = target.Top; y < target.Bottom; ++y) {
+      const std::uint32_t* from = buffer.Row(y - FForm.Top()) + (target.Left - FForm.Left());
+      std::uint32_t* to = FHost->Pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(FHost->Width) + target.Left;
+      std::memcpy(to, from, static_cast<std::size_t>(target.Width()) * sizeof(std::uint32_t));
+    }
+  }
+
+  void Deliver(int action, int button, int x, int y) {
+    if (!FForm.Visible() || !FForm.Enabled()) return;
+    const TMouseButton which = button == QUORVEL_BUTTON_RIGHT    ? TMouseButton::mbRight
+                               : button == QUORVEL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
+                                                                 : TMouseButton::mbLeft;
+    const TShiftState flag = which == TMouseButton::mbRight ? ssRight : which == TMouseButton::mbMiddle ? ssMiddle : ssLeft;
+    const int lx = x - FForm.Left(), ly = y - FForm.Top();
+    if (!FCaptured && !FForm.ClientRect().Contains({lx, ly})) return;
+    switch (action) {
+      case QUORVEL_MOUSE_DOWN:
+        FButtons |= flag;
+        FForm.MouseInput(TMouseAction::maDown, which, FButtons, lx, ly);
+        break;
+      case QUORVEL_MOUSE_MOVE: FForm.MouseInput(TMouseAction::maMove, which, FButtons, lx, ly); break;
+      case QUORVEL_MOUSE_UP:
+        FButtons &= static_cast<TShiftState>(~flag);
+        FForm.MouseInput(TMouseAction::maUp, which, FButtons, lx, ly);
+        break;
+      default: break;
+    }
+  }
+
+  // Entry points for the host: nothing may escape into it.
+  static void Pump(QuorvelHeadlessWindow* window) {
+    try {
+      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->Present();
+    } catch (...) {
+    }
+  }
+  static void Mouse(QuorvelHeadlessWindow* window, int32_t action, int32_t button, int32_t x, int32_t y) {
+    try {
+      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->Deliver(action, button, x, y);
+    } catch (...) {
+    }
+  }
+
+  TForm& FForm;
+  QuorvelHeadlessWindow* FHost = nullptr;
+  bool FAllocated = false;
+  bool FCaptured = false;
+  TShiftState FButtons = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) { return std::make_unique<THeadlessBackend>(form); }
+
+// Descriptions are linked in as data and registered (FormResource.h); there are no native ones.
+std::string_view FindNativeFormResource(std::string_view) { return {}; }
