@@ -1,0 +1,226 @@
+// The form's window on Windows: a child window of the host's window (a hidden pop-up until it has
+// one), painted from the form's back buffer, taking the mouse with capture during left drags.
+// Implemented: creation on first request, re-parenting, move/size/show/enable, deferred repaint
+// (InvalidateRect without erasing), immediate update, mouse buttons and moves. Not needed here:
+// keyboard, focus, timers, DPI.
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Form.h"
+#include "platform/WindowBackend.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"QuorvelFormWindow";
+
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+  return module;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The class lives while windows of it exist: a library that is unloaded and loaded again at
+// another address must not find its old window procedure registered.
+int gWindowCount = 0;
+
+void AcquireClass() {
+  if (gWindowCount++ > 0) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = 0;  // no CS_DBLCLKS: the second click of a double click arrives as a further press
+  wc.lpfnWndProc = &WindowProc;
+  wc.hInstance = ThisModule();
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    --gWindowCount;
+    throw std::runtime_error("cannot register the form window class");
+  }
+}
+
+void ReleaseClass() {
+  if (--gWindowCount == 0) UnregisterClassW(kClassName, ThisModule());
+}
+
+TShiftState ShiftFrom(WPARAM keys) {
+  TShiftState s = 0;
+  if (keys & MK_SHIFT) s |= ssShift;
+  if (keys & MK_CONTROL) s |= ssCtrl;
+  if (keys & MK_LBUTTON) s |= ssLeft;
+  if (keys & MK_RBUTTON) s |= ssRight;
+  if (keys & MK_MBUTTON) s |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+class TWin32Backend final : public TWindowBackend {
+ public:
+  explicit TWin32Backend(TForm& form) : FForm(form) {}
+  ~TWin32Backend() override {
+    if (!FWindow) return;
+    SetWindowLongPtrW(FWindow, GWLP_USERDATA, 0);  // no messages reach the form while it goes
+    DestroyWindow(FWindow);
+    ReleaseClass();
+  }
+  TWin32Backend(const TWin32Backend&) = delete;
+  TWin32Backend& operator=(const TWin32Backend&) = delete;
+
+  std::intptr_t Handle() override {
+    if (!FWindow) Create();
+    return reinterpret_cast<std::intptr_t>(FWindow);
+  }
+  bool HandleAllocated() const override { return FWindow != nullptr; }
+
+  void SetParentWindow(std::intptr_t parent) override {
+    FParent = reinterpret_cast<HWND>(parent);
+    if (!FWindow) return;
+    const LONG_PTR style = GetWindowLongPtrW(FWindow, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD | WS_POPUP);
+    SetWindowLongPtrW(FWindow, GWL_STYLE, style | (FParent ? WS_CHILD : WS_POPUP));
+    ::SetParent(FWindow, FParent);
+    SetWindowPos(FWindow, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+
+  void BoundsChanged() override {
+    if (FWindow)
+      SetWindowPos(FWindow, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void VisibleChanged() override {
+    if (FForm.Visible() && !FWindow) Create();  // showing a form creates its window
+    if (FWindow) ShowWindow(FWindow, FForm.Visible() ? SW_SHOWNA : SW_HIDE);
+  }
+  void EnabledChanged() override {
+    if (FWindow) EnableWindow(FWindow, FForm.Enabled());
+  }
+  void Invalidate(const TRect& r) override {
+    if (!FWindow) return;
+    const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    ::InvalidateRect(FWindow, &rc, FALSE);
+  }
+  void UpdateNow() override {
+    if (FWindow) UpdateWindow(FWindow);
+  }
+  void SetCapture(bool capture) override {
+    if (!FWindow) return;
+    if (capture)
+      ::SetCapture(FWindow);
+    else if (GetCapture() == FWindow)
+      ::ReleaseCapture();
+  }
+
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+      case WM_PAINT: Paint(); result = 0; return true;
+      case WM_ERASEBKGND: result = 1; return true;  // every pixel comes from the back buffer
+      case WM_LBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_LBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_RBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbRight, wParam, lParam, result);
+      case WM_RBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbRight, wParam, lParam, result);
+      case WM_MBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbMiddle, wParam, lParam, result);
+      case WM_MBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbMiddle, wParam, lParam, result);
+      case WM_MOUSEMOVE: return Mouse(TMouseAction::maMove, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_CAPTURECHANGED:
+        // Another window took the pointer: the drag is over for the form as well.
+        if (reinterpret_cast<HWND>(lParam) != FWindow) FForm.ReleaseCapture();
+        result = 0;
+        return true;
+      default: return false;
+    }
+  }
+
+ private:
+  void Create() {
+    AcquireClass();
+    const DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (FParent ? WS_CHILD : WS_POPUP) |
+                        (FForm.Visible() ? WS_VISIBLE : 0) | (FForm.Enabled() ? 0 : WS_DISABLED);
+    const std::wstring caption = Wide(FForm.Caption());
+    FWindow = CreateWindowExW(0, kClassName, caption.c_str(), style, FForm.Left(), FForm.Top(), FForm.Width(),
+                              FForm.Height(), FParent, nullptr, ThisModule(), this);
+    if (!FWindow) {
+      ReleaseClass();
+      throw std::runtime_error("cannot create the form's window");
+    }
+  }
+
+  bool Mouse(TMouseAction action, TMouseButton button, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // Signed: a captured drag reports points left of or above the window as negative.
+    const int x = static_cast<short>(LOWORD(lParam));
+    const int y = static_cast<short>(HIWORD(lParam));
+    FForm.MouseInput(action, button, ShiftFrom(wParam), x, y);
+    result = 0;
+    return true;
+  }
+
+  void Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(FWindow, &ps);
+    FForm.ComposePending();
+    const TBitmap& buffer = FForm.BackBuffer();
+    const TRect area =
+        TRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom}.Intersect({0, 0, buffer.Width(), buffer.Height()});
+    if (!area.Empty()) {
+      // Device-independent pixels are 0x00RRGGBB; the back buffer holds 0x00BBGGRR.
+      FRows.resize(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
+      std::uint32_t* out = FRows.data();
+      for (int y = area.Top; y < area.Bottom; ++y) {
+        const std::uint32_t* in = buffer.Row(y) + area.Left;
+        for (int x = 0; x < area.Width(); ++x) {
+          const std::uint32_t c = in[x];
+          *out++ = (c & 0x00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
+        }
+      }
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = area.Width();
+      info.bmiHeader.biHeight = -area.Height();  // top-down rows
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      info.bmiHeader.biCompression = BI_RGB;
+      SetDIBitsToDevice(dc, area.Left, area.Top, static_cast<DWORD>(area.Width()), static_cast<DWORD>(area.Height()), 0, 0,
+                        0, static_cast<UINT>(area.Height()), FRows.data(), &info, DIB_RGB_COLORS);
+    }
+    EndPaint(FWindow, &ps);
+  }
+
+  TForm& FForm;
+  HWND FWindow = nullptr;
+  HWND FParent = nullptr;
+  std::vector<std::uint32_t> FRows;
+};
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* backend = reinterpret_cast<TWin32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (backend) {
+    // Nothing may unwind through the system's message dispatch.
+    try {
+      LRESULT result = 0;
+      if (backend->OnMessage(message, wParam, lParam, result)) return result;
+    } catch (...) {
+      if (message == WM_PAINT) ValidateRect(window, nullptr);  // or WM_PAINT would repeat for ever
+      return 0;
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) { return std::make_unique<TWin32Backend>(form); }
