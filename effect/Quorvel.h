@@ -1,0 +1,87 @@
+#pragma once
+// TQuorvel: the chorus and flanger for bass. Nine parameters, the settings derived from them, a
+// bass crossover of its own, and two modulated delay lines with feedback.
+//
+// Threads: parameter and format calls may run on one thread while Transform runs on another.
+// Everything the former write and the latter read is a relaxed atomic, read afresh for every
+// frame; the delay lines and the oscillator belong to Transform alone, guarded by FProcessing.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "effect/BiquadFilterBank.h"
+#include "effect/ParameterTable.h"
+#include "plugin/PluginBase.h"
+
+class TQuorvel : public TDelphiDirectXPluginBase {
+ public:
+  static constexpr std::int32_t DelayLineLength = 65536;
+  static constexpr std::int32_t DefaultSampleRate = 44100;
+  // The crossover: slot 0 low-pass, slot 1 high-pass, Q 0.5, 1 dB of gain on both bands.
+  static constexpr int LowBandSlot = 0;
+  static constexpr int HighBandSlot = 1;
+  static constexpr float CrossoverQ = 0.5f;
+  static constexpr float CrossoverGainDB = 1.0f;
+
+  TQuorvel();
+  ~TQuorvel() override;
+
+  // The registered class's virtual constructor.
+  static std::unique_ptr<TDelphiDirectXPluginBase> Create();
+
+  std::int32_t SetOutputFormat(const void* format) override;
+  std::int32_t SetParameter(std::int32_t index, float value) override;
+  std::int32_t Transform(const void* input, std::int32_t frames, void* output,
+                         std::int32_t passThrough, std::int32_t* outCount) override;
+
+  // Recomputes every derived setting from the parameters and the sample rate, and designs the
+  // crossover (free when the cutoff did not change).
+  void RecalcSettings();
+
+  // Derived settings, as the processing sees them.
+  float CutoffFreq() const { return FCutoffFreq.load(std::memory_order_relaxed); }
+  bool BassSplit() const { return FBassSplit.load(std::memory_order_relaxed); }
+  TChannelMode ChanMode() const { return FChanMode.load(std::memory_order_relaxed); }
+  bool Interpolate() const { return FInterpolate.load(std::memory_order_relaxed); }
+  float DryGain() const { return FDryGain.load(std::memory_order_relaxed); }
+  std::int32_t DelayOffset() const { return FDelayOffset.load(std::memory_order_relaxed); }
+  std::int32_t DepthSamples() const { return FDepthSamples.load(std::memory_order_relaxed); }
+  float RateParam() const { return FRateParam.load(std::memory_order_relaxed); }
+  std::int32_t LFOPeriod() const { return FLFOPeriod.load(std::memory_order_relaxed); }
+  std::int32_t LFOHalf() const { return FLFOHalf.load(std::memory_order_relaxed); }
+
+  // Processing state; only meaningful while no Transform runs.
+  std::int32_t WritePos() const { return FWritePos; }
+  std::int32_t LFOPos() const { return FLFOPos; }
+  std::int32_t LFOStep() const { return FLFOStep; }
+  const TBiquadFilterBank& FilterBank() const { return FFilterBank; }
+
+ protected:
+  // Set while a Transform call runs; a second call meanwhile does nothing.
+  std::atomic<bool> FProcessing{false};
+  // Set while the effect pushes its values into a connected editor.
+  std::atomic<bool> FUpdatingEditor{false};
+
+ private:
+  template <typename Sample, int InStride>
+  void ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
+
+  std::unique_ptr<float[]> FDelayLineL;
+  std::unique_ptr<float[]> FDelayLineR;
+  std::int32_t FWritePos = 0;
+  std::int32_t FLFOStep = 1;
+  std::int32_t FLFOPos = 0;
+
+  std::atomic<float> FCutoffFreq{0};
+  std::atomic<bool> FBassSplit{false};
+  std::atomic<TChannelMode> FChanMode{cmMono};
+  std::atomic<bool> FInterpolate{false};
+  std::atomic<float> FDryGain{0};
+  std::atomic<std::int32_t> FDelayOffset{0};
+  std::atomic<std::int32_t> FDepthSamples{0};
+  std::atomic<float> FRateParam{0};
+  std::atomic<std::int32_t> FLFOPeriod{0};
+  std::atomic<std::int32_t> FLFOHalf{0};
+
+  TBiquadFilterBank FFilterBank;
+};

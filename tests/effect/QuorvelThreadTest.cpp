@@ -1,0 +1,77 @@
+// Host calls from several threads at once: parameters changing while audio runs, and two
+// threads calling Transform on one object. Meant to run under ThreadSanitizer as well.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "tests/effect/EngineTestSupport.h"
+
+namespace {
+
+using namespace enginetest;
+
+TEST(QuorvelThreadTest, ParametersChangeWhileAnotherThreadProcesses) {
+  const auto q = MakeEngine({}, false, 2);
+  std::atomic<bool> done{false};
+  std::atomic<int> buffers{0};
+
+  std::thread audio([&] {
+    const std::vector<float> in = Noise(2 * 256, 0.5f, 7);
+    std::vector<float> out(2 * 256);
+    bool finite = true;
+    while (!done.load() || buffers.load() < 50) {
+      std::int32_t count = 0;
+      q->Transform(in.data(), 256, out.data(), 0, &count);
+      for (float s : out) finite = finite && std::isfinite(s);
+      buffers.fetch_add(1);
+    }
+    EXPECT_TRUE(finite);
+  });
+
+  // Every parameter, out-of-range values and format changes included, while audio runs.
+  const float values[] = {0.0f, 0.3f, 1.0f, 0.75f, -1.0f, 2.0f, 0.5f};
+  for (int round = 0; round < 300; ++round) {
+    const float v = values[round % 7];
+    q->SetParameter(static_cast<TParamIndex>(round % QuorvelParamCount), v);
+    if (round % 50 == 0) q->SetOutputFormat(Float32(2, round % 100 == 0 ? 48000 : 44100).data());
+    if (round % 16 == 0) std::this_thread::yield();
+  }
+  done.store(true);
+  audio.join();
+  EXPECT_GE(buffers.load(), 50);
+}
+
+// Two threads calling Transform on one object: each call either processes the whole buffer or,
+// finding the object busy, touches nothing.
+TEST(QuorvelThreadTest, ConcurrentTransformsAreExclusive) {
+  const auto q = MakeEngine();
+  constexpr std::int32_t frames = 512;
+  const std::vector<float> in = Noise(frames, 0.5f, 8);
+  std::atomic<int> processed{0}, skipped{0};
+  auto worker = [&] {
+    std::vector<float> out(2 * frames);
+    for (int i = 0; i < 200; ++i) {
+      std::fill(out.begin(), out.end(), -100.0f);
+      std::int32_t count = -1;
+      EXPECT_EQ(q->Transform(in.data(), frames, out.data(), 0, &count), 0);
+      if (count == -1) {
+        for (float s : out) ASSERT_EQ(s, -100.0f);
+        skipped.fetch_add(1);
+      } else {
+        ASSERT_EQ(count, 2 * frames);
+        for (float s : out) ASSERT_NE(s, -100.0f);
+        processed.fetch_add(1);
+      }
+    }
+  };
+  std::thread a(worker), b(worker);
+  a.join();
+  b.join();
+  EXPECT_EQ(processed.load() + skipped.load(), 400);
+  EXPECT_GT(processed.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Processing: impulse responses of the channel modes, the swept taps, mix and bands, counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/effect/EngineTestSupport.h"
+
+namespace {
+
+using namespace enginetest;
+
+// Expects exactly `height` at the listed frames and 0 everywhere else.
+void ExpectPulses(const std::vector<float>& channel, const std::vector<std::pair<std::size_t, float>>& pulses,
+                  const char* name) {
+  std::vector<float> expected(channel.size(), 0.0f);
+  for (const auto& [frame, height] : pulses) expected[frame] = height;
+  for (std::size_t i = 0; i < channel.size(); ++i)
+    ASSERT_EQ(channel[i], expected[i]) << name << " frame " << i;
+}
+
+std::vector<float> Channel(const TOutput<float>& out, int which) {
+  std::vector<float> v(out.Samples.size() / 2);
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = which == 0 ? out.Left(i) : out.Right(i);
+  return v;
+}
+
+struct TImpulseCase {
+  std::string Name;
+  float ChannelMode;
+  float Feedback;
+  // Pulses as (multiple of the delay offset, height)
+  std::vector<std::pair<int, float>> Left, Right;
+};
+
+void PrintTo(const TImpulseCase& c, std::ostream* os) { *os << c.Name; }
+
+class ImpulseResponseTest : public ::testing::TestWithParam<TImpulseCase> {};
+
+TEST_P(ImpulseResponseTest, PulsesAtMultiplesOfTheDelay) {
+  const TImpulseCase& c = GetParam();
+  const auto q = MakeEngine(PlainDelay);
+  Apply(*q, {{piDelay, 0.1f}, {piChannelMode, c.ChannelMode}, {piFeedback, c.Feedback}});
+  const std::size_t d = static_cast<std::size_t>(q->DelayOffset());
+  ASSERT_EQ(d, 89u);
+  const TOutput<float> out = Process(*q, Impulse<float>(5 * d + 7));
+  auto at = [d](const std::vector<std::pair<int, float>>& pulses) {
+    std::vector<std::pair<std::size_t, float>> v;
+    for (const auto& [k, h] : pulses) v.push_back({k * d, h});
+    return v;
+  };
+  ExpectPulses(Channel(out, 0), at(c.Left), "left");
+  ExpectPulses(Channel(out, 1), at(c.Right), "right");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ImpulseResponseTest,
+    ::testing::Values(
+        TImpulseCase{"Mono", 0.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+        TImpulseCase{"Stereo", 1.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, -1}}},
+        TImpulseCase{"Dual", 2.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+        TImpulseCase{"Haas", 1.0f, 0.0f, {{0, 1}}, {{1, 1}}},
+        TImpulseCase{"HaasIgnoresFeedback", 1.0f, 0.7f, {{0, 1}}, {{1, 1}}},
+        TImpulseCase{"MonoFeedback", 0.0f, 0.5f,
+                     {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}},
+                     {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}}}),
+    [](const auto& info) { return info.param.Name; });
+
+// Lines fed with a ramp x[k] = start + k give each tap's delay directly:
+// wet = x[k] + x[k - delay], so delay = 2 x[k] - wet.
+std::vector<float> Ramp(std::size_t frames, float start = 0.0f) {
+  std::vector<float> v(frames);
+  for (std::size_t i = 0; i < frames; ++i) v[i] = start + static_cast<float>(i);
+  return v;
+}
+
+// Dual sweeps the right tap against the left one: the two delays always add up to twice the
+// offset plus the depth, while each of them moves over nearly the whole depth.
+TEST(QuorvelTransformTest, DualSweepsTheTwoTapsInOppositeDirections) {
+  for (const bool interpolate : {false, true}) {
+    const auto q = MakeEngine(PlainDelay);
+    Apply(*q, {{piChannelMode, 2.0f / 3.0f}, {piRate, 1.0f}, {piDepth, 1.0f}, {piDelay, 0.0f},
+               {piHiFi, interpolate ? 1.0f : 0.0f}});
+    const int offset = q->DelayOffset(), depth = q->DepthSamples();
+    ASSERT_EQ(depth, 33);
+    // Centred on 0 so that the float taps keep a fine resolution.
+    const float start = -1200.0f;
+    const std::vector<float> in = Ramp(2400, start);
+    const TOutput<float> out = Process(*q, in);
+    double minLeft = 1e9, maxLeft = -1e9;
+    for (std::size_t k = static_cast<std::size_t>(offset + depth + 2); k < in.size(); ++k) {
+      const double delayL = 2.0 * in[k] - out.Left(k);
+      const double delayR = 2.0 * in[k] - out.Right(k);
+      ASSERT_NEAR(delayL + delayR, 2.0 * offset + depth, interpolate ? 1e-3 : 0.0) << k;
+      minLeft = std::min(minLeft, delayL);
+      maxLeft = std::max(maxLeft, delayL);
+    }
+    EXPECT_GT(maxLeft - minLeft, depth - 3) << "the sweep must cover nearly the whole depth";
+  }
+}
+
+// A sweep position of exactly n + 0.5: lo-fi rounds the tap to the even neighbour, hi-fi
+// interpolates half way. At 40000 Hz, rate 1 and depth 2/3 the position at frame k is (k+1)/100.
+TEST(QuorvelTransformTest, LoFiRoundsHalvesToEvenAndHiFiInterpolates) {
+  struct TCase {
+    float HiFi;
+    std::size_t Frame;
+    double ExtraDelay;
+  };
+  for (const TCase c : {TCase{0.0f, 249, 2.0}, {0.0f, 349, 4.0}, {1.0f, 249, 2.5}, {1.0f, 349, 3.5}}) {
+    const auto q = MakeEngine(PlainDelay, false, 1, 40000);
+    Apply(*q, {{piRate, 1.0f}, {piDepth, 2.0f / 3.0f}, {piDelay, 0.0f}, {piChannelMode, 0.0f},
+               {piHiFi, c.HiFi}});
+    ASSERT_EQ(q->LFOHalf(), 2000);
+    ASSERT_EQ(q->DepthSamples(), 20);
+    const TOutput<float> out = Process(*q, Ramp(400));
+    EXPECT_EQ(2.0 * c.Frame - out.Left(c.Frame), q->DelayOffset() + c.ExtraDelay)
+        << "hi-fi " << c.HiFi << " frame " << c.Frame;
+  }
+}
+
+// Mix 0 without bass mode passes the input through, 16-bit data exactly.
+TEST(QuorvelTransformTest, MixZeroPassesSixteenBitDataThrough) {
+  for (const int channels : {1, 2}) {
+    const auto q = MakeEngine({{piMix, 0.0f}, {piBassMode, 0.0f}, {piFeedback, 0.9f}}, true,
+                              static_cast<std::uint16_t>(channels));
+    std::vector<std::int16_t> in;
+    for (int i = 0; i < 3000; ++i) {
+      in.push_back(static_cast<std::int16_t>((i * 7919) % 65536 - 32768));
+      if (channels == 2) in.push_back(static_cast<std::int16_t>(-i));
+    }
+    in[0] = -32768;
+    in[static_cast<std::size_t>(channels)] = 32767;
+    const TOutput<std::int16_t> out = Process(*q, in, channels);
+    for (std::size_t f = 0; f < in.size() / static_cast<std::size_t>(channels); ++f) {
+      ASSERT_EQ(out.Left(f), in[f * channels]) << f;
+      ASSERT_EQ(out.Right(f), in[f * channels]) << f;
+    }
+  }
+}
+
+// Mix 0 with bass mode: the output is the sum of the two crossover bands, 1 dB each.
+TEST(QuorvelTransformTest, MixZeroWithBassModeSumsTheBands) {
+  const auto q = MakeEngine({{piMix, 0.0f}});
+  TBiquadFilterBank reference;
+  reference.ResetFilters(44100);
+  reference.DesignFilter(0, ftLowPass, 100, 0.5f, 1);
+  reference.DesignFilter(1, ftHighPass, 100, 0.5f, 1);
+  const std::vector<float> in = Noise(2000);
+  const TOutput<float> out = Process(*q, in);
+  for (std::size_t f = 0; f < in.size(); ++f) {
+    const double low = reference.RunFilter(0, in[f]);
+    const double high = reference.RunFilter(1, in[f]);
+    ASSERT_EQ(out.Left(f), static_cast<float>(low + high)) << f;
+    ASSERT_EQ(out.Right(f), out.Left(f)) << f;
+  }
+  const TOutput<float> dc = Process(*q, std::vector<float>(40000, 1.0f));
+  EXPECT_NEAR(dc.Left(39999), 1.122018f, 1e-3);
+}
+
+TEST(QuorvelTransformTest, RightInputChannelIsIgnored) {
+  const auto a = MakeEngine({}, false, 2);
+  const auto b = MakeEngine({}, false, 2);
+  const std::vector<float> left = Noise(3000, 0.8f, 3), right = Noise(3000, 0.8f, 4);
+  std::vector<float> inA, inB;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    inA.insert(inA.end(), {left[i], right[i]});
+    inB.insert(inB.end(), {left[i], -7.0f});
+  }
+  EXPECT_EQ(Process(*a, inA, 2).Samples, Process(*b, inB, 2).Samples);
+}
+
+TEST(QuorvelTransformTest, OutputCountAndFramesWritten) {
+  struct TCase {
+    std::uint16_t In;
+    std::int32_t Frames, Count;
+  };
+  for (const TCase c : {TCase{1, 512, 1024}, {2, 512, 512}, {1, 0, 0}, {2, 0, 0}}) {
+    const auto q = MakeEngine({}, false, c.In);
+    std::vector<float> in(static_cast<std::size_t>(c.Frames) * c.In + 2, 0.5f);
+    std::vector<float> out(static_cast<std::size_t>(c.Frames) * 2 + 2, -9.0f);
+    std::int32_t count = -1;
+    EXPECT_EQ(q->Transform(in.data(), c.Frames, out.data(), 0, &count), 0);
+    EXPECT_EQ(count, c.Count) << c.In << " channels, " << c.Frames << " frames";
+    EXPECT_EQ(out[static_cast<std::size_t>(c.Frames) * 2], -9.0f) << "wrote past the frames";
+    if (c.Frames > 0) {
+      EXPECT_NE(out[static_cast<std::size_t>(c.Frames) * 2 - 1], -9.0f);
+    } else {
+      EXPECT_EQ(q->WritePos(), 0) << "a zero-frame call processes nothing";
+    }
+  }
+}
+
+// State carries over between calls: one buffer or many give the same result.
+TEST(QuorvelTransformTest, SplittingTheBufferChangesNothing) {
+  const std::vector<float> in = Noise(5000, 0.9f, 11);
+  const auto whole = MakeEngine({{piFeedback, 0.6f}});
+  const TOutput<float> reference = Process(*whole, in);
+  const auto pieces = MakeEngine({{piFeedback, 0.6f}});
+  std::vector<float> joined;
+  for (std::size_t start = 0; start < in.size(); start += 777) {
+    const std::vector<float> part(in.begin() + start, in.begin() + std::min(in.size(), start + 777));
+    const TOutput<float> out = Process(*pieces, part);
+    joined.insert(joined.end(), out.Samples.begin(), out.Samples.end());
+  }
+  EXPECT_EQ(joined, reference.Samples);
+}
+
+// A subclass that can hold the busy flag, as a running call on another thread would.
+class TBusyQuorvel : public TQuorvel {
+ public:
+  void HoldBusy(bool busy) { FProcessing.store(busy); }
+};
+
+TEST(QuorvelTransformTest, CallWhileBusyDoesNothing) {
+  TBusyQuorvel q;
+  Configure(q, false, 1, 44100);
+  std::vector<float> in(64, 1.0f), out(128, -3.0f);
+  std::int32_t count = 777;
+  q.HoldBusy(true);
+  EXPECT_EQ(q.Transform(in.data(), 64, out.data(), 0, &count), 0);
+  EXPECT_EQ(count, 777);
+  EXPECT_EQ(out, std::vector<float>(128, -3.0f));
+  EXPECT_EQ(q.WritePos(), 0);
+  q.HoldBusy(false);
+  EXPECT_EQ(q.Transform(in.data(), 64, out.data(), 0, &count), 0);
+  EXPECT_EQ(count, 128);
+  EXPECT_NE(out[0], -3.0f);
+}
+
+// The default sound: finite, and silence in gives silence out.
+TEST(QuorvelTransformTest, DefaultSettingsGiveFiniteOutput) {
+  for (const bool pcm : {false, true}) {
+    const auto q = MakeEngine({}, pcm, 2);
+    if (pcm) {
+      std::vector<std::int16_t> in(8000);
+      for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::int16_t>((i * 131) % 20000 - 10000);
+      const TOutput<std::int16_t> out = Process(*q, in, 2);
+      EXPECT_EQ(out.Count, 4000);
+    } else {
+      const TOutput<float> out = Process(*q, Noise(8000), 2);
+      for (float s : out.Samples) ASSERT_TRUE(std::isfinite(s));
+    }
+  }
+  const auto silent = MakeEngine();
+  for (float s : Process(*silent, std::vector<float>(3000, 0.0f)).Samples) ASSERT_EQ(s, 0.0f);
+}
+
+}  // namespace
