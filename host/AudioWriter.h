@@ -1,11 +1,11 @@
 #pragma once
-// An audio file written under a temporary name in the destination's folder and renamed into
-// place by Commit; destroyed uncommitted, it removes the temporary file.
+// An audio file written through libsndfile into a temporary file, renamed into place by Commit.
 #include <sndfile.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
+
+#include "host/TempFile.h"
 
 namespace quorvel {
 
@@ -19,18 +19,13 @@ class TAudioWriter {
 
   void Write(const std::int16_t* frames, std::int64_t count);
   void Write(const float* frames, std::int64_t count);
-  // Closes the file and renames it to the destination.
   void Commit();
 
  private:
   void Check(std::int64_t written, std::int64_t count);
-  void Discard();
 
-  std::filesystem::path FPath;
-  std::string FTempPath;
-  int FDescriptor = -1;
-  int FCleanupSlot = -1;
-  SNDFILE* FFile = nullptr;
+  TTempFile FFile;
+  SNDFILE* FSound = nullptr;
 };
 
 }  // namespace quorvel

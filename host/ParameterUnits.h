@@ -1,29 +1,23 @@
 #pragma once
-// Parameter values in units and back. The forward direction is the effect's own mapping; the
-// host only adds the inverses it needs to turn "200Hz" into a 0..1 value.
-#include <cmath>
+// Parameter values in units and back, through the effect's own mappings, plus the words and
+// hints the command line uses for them.
 #include <string_view>
 
+#include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
 
 namespace quorvel {
 
-inline double CutoffHz(float value) { return 50.0 * std::exp2(4.0 * value); }
-// The delay's fixed part without the one extra sample, which depends on the sample rate.
-inline double DelayMs(float value) { return 20.0 * value; }
-inline double RatePeriodSeconds(float value) { return std::pow(10.0, (1.0 - value) * 2.0 - 1.0); }
-inline bool SwitchOn(float value) { return value > 0.5f; }
-inline TChannelMode ChannelModeOf(float value) {
-  return static_cast<TChannelMode>(static_cast<std::uint8_t>(std::nearbyint(3.0 * value)));
-}
+using mapping::ChannelModeOf;
+using mapping::ChannelModeValue;
+using mapping::CutoffValue;
+using mapping::DelayMs;
+using mapping::DelayValue;
+using mapping::RateValue;
+using mapping::SwitchOn;
 
-inline float CutoffValue(double hz) { return static_cast<float>(std::log2(hz / 50.0) / 4.0); }
-inline float DelayValue(double ms) { return static_cast<float>(ms / 20.0); }
-inline float RateValue(double seconds) {
-  return static_cast<float>(1.0 - (std::log10(seconds) + 1.0) / 2.0);
-}
-// The value the editor's mode buttons write for a mode.
-inline float ChannelModeValue(TChannelMode mode) { return static_cast<float>(mode) / 3.0f; }
+inline double CutoffHz(float value) { return mapping::CutoffHz(value); }
+inline double RatePeriodSeconds(float value) { return mapping::LFOPeriodSeconds(value); }
 
 inline std::string_view ChannelModeName(TChannelMode mode) {
   switch (mode) {

@@ -20,8 +20,9 @@ constexpr int DelayLineLength = 65536;
 // The longest delay the effect can reach at a rate (delay and depth at 1, slowest sweep), plus
 // the one sample an interpolated tap reads beyond it.
 std::int64_t LongestDelayFrames(int sampleRate) {
-  const auto offset = std::llround(2.0 * sampleRate / 100.0 + 1.0);
-  const auto depth = std::llround(0.0075 * sampleRate * RatePeriodSeconds(0.0f));
+  const std::int64_t offset = mapping::DelayOffsetSamples(1.0f, sampleRate);
+  const std::int64_t depth =
+      mapping::DepthSamples(1.0f, sampleRate, mapping::LFOPeriodSeconds(0.0f));
   return offset + depth + 1;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// A file written under a hidden temporary name beside its destination and renamed into place
+// only by Commit, so that a failed or interrupted write never leaves a half file at the
+// destination. Destroyed uncommitted, it removes the temporary file.
+#include <filesystem>
+#include <string>
+
+namespace quorvel {
+
+class TTempFile {
+ public:
+  // Throws TUsageError when the folder does not take a new file.
+  explicit TTempFile(const std::filesystem::path& destination);
+  ~TTempFile();
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  int Descriptor() const { return FDescriptor; }
+  const std::filesystem::path& Destination() const { return FDestination; }
+
+  // Closes the descriptor and renames; throws TUsageError (and removes the file) on failure.
+  void Commit();
+
+ private:
+  void Discard();
+
+  std::filesystem::path FDestination;
+  std::string FTempPath;
+  int FDescriptor = -1;
+  int FCleanupSlot = -1;
+};
+
+}  // namespace quorvel
