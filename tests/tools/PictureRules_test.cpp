@@ -31,7 +31,7 @@ const Size kSizes[] = {
     {"iUpOn", 38, 45},        {"iDownOn", 38, 45},       {"iBassModeButtonHole", 44, 51},
     {"iLoFiButtonHole", 44, 51}, {"i4ButtonHole", 161, 51}, {"LogoImage", 155, 39},
     {"imageScrew1", 12, 12},  {"imageScrew2", 12, 12},   {"imageScrew3", 12, 12},
-    {"imageScrew4", 12, 12},
+    {"imageScrew4", 12, 12},  {"FacePlate", 560, 285},
 };
 
 TEST(EditorPictures, HaveTheirSizes) {
@@ -183,6 +183,34 @@ TEST(EditorPictures, RecessEdges) {
     EXPECT_TRUE(std::abs(inner.r - inner.g) < 4 && std::abs(inner.g - inner.b) < 4 && inner.g > p.At(w / 2, 2).g + 30)
         << name << ": grey inner edge";
   }
+}
+
+// The face plate carries the art of the hidden bevels and the painted panels at their places.
+TEST(EditorPictures, FacePlateShowsBevelsAndPanels) {
+  const BmpPicture plate = Load("FacePlate");
+  if (plate.pixels.empty()) return;
+  for (int x : {17, 540}) {
+    for (int y = 0; y < plate.height; ++y) {
+      EXPECT_EQ(plate.At(x, y), (BmpPixel{128, 128, 128})) << x << "," << y;
+      EXPECT_EQ(plate.At(x + 1, y), kWhite) << x + 1 << "," << y;
+    }
+  }
+  struct Panel {
+    int left, top, width, height;
+  };
+  for (const Panel p : {Panel{23, 6, 513, 41}, {23, 52, 113, 227}, {143, 52, 393, 113}, {143, 169, 393, 110}}) {
+    // Outline: grey at the top edge, light grey at the bottom edge, away from the rounded corners.
+    EXPECT_EQ(plate.At(p.left + 20, p.top), (BmpPixel{128, 128, 128})) << p.left << "," << p.top;
+    EXPECT_EQ(plate.At(p.left + 20, p.top + p.height - 1), (BmpPixel{224, 224, 224})) << p.left << "," << p.top;
+    // Inside: pure green paint, lighter towards the plate's top left.
+    const BmpPixel inner = plate.At(p.left + 3, p.top + 3);
+    EXPECT_TRUE(inner.r < 4 && inner.b < 4 && inner.g > 70) << p.left << "," << p.top;
+    // Outside the rounded corner: the metal.
+    const BmpPixel corner = plate.At(p.left, p.top);
+    EXPECT_TRUE(corner.r > 150 && std::abs(corner.r - corner.g) < 16) << p.left << "," << p.top;
+  }
+  // The metal darkens towards the bottom right.
+  EXPECT_GT(plate.At(8, 30).g, plate.At(552, 250).g + 40);
 }
 
 TEST(EditorPictures, LitButtonsShowARedLed) {

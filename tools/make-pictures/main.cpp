@@ -4,7 +4,10 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "EditorPreview.h"
+#include "FacePlate.h"
 #include "ImageFiles.h"
 #include "PictureSet.h"
 #include "Preview.h"
@@ -33,13 +36,18 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(outDir);
     const PictureSet set = MakePictureSet(font);
-    for (const NamedPicture& file : set.Files())
+    std::vector<NamedPicture> files = set.Files();
+    files.push_back({"FacePlate", MakeFacePlate(set)});
+    for (const NamedPicture& file : files)
       WriteBmp((std::filesystem::path(outDir) / (file.name + ".bmp")).string(), file.picture);
     if (!preview.empty()) {
+      const std::string stem = std::filesystem::path(preview).replace_extension("").string();
+      const Picture editor = MakeEditorPreview(set, files.back().picture);
+      WritePng(stem + "-editor.png", editor);
+      WritePng(stem + "-editor-2x.png", editor.Scaled(2));
       const Picture sheet = MakePreview(set);
       WritePng(preview, sheet);
-      const std::string big = std::filesystem::path(preview).replace_extension("").string() + "-4x.png";
-      WritePng(big, sheet.Scaled(4));
+      WritePng(stem + "-4x.png", sheet.Scaled(4));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvel-make-pictures: %s\n", e.what());
