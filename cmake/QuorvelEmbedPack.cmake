@@ -1,0 +1,18 @@
+# Run by quorvel_embed_form at build time: cmake -DDESCRIPTION=f -DPICTURES=a|b -DOUTPUT=f -P this.
+# Each picture's quoted file name in the description becomes {hex bytes of the file}.
+file(READ ${DESCRIPTION} text)
+string(REPLACE "|" ";" pictures "${PICTURES}")
+foreach(picture IN LISTS pictures)
+  get_filename_component(base ${picture} NAME)
+  string(FIND "${text}" "'${base}'" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${DESCRIPTION} does not use the picture '${base}'")
+  endif()
+  file(READ ${picture} hex HEX)
+  string(REPLACE "'${base}'" "{${hex}}" text "${text}")
+endforeach()
+if(text MATCHES "'[^'\n]*\\.[bB][mM][pP]'")
+  message(FATAL_ERROR "${DESCRIPTION} uses the picture ${CMAKE_MATCH_0}, which is not among the PICTURES")
+endif()
+file(WRITE ${OUTPUT}.part "${text}")
+file(RENAME ${OUTPUT}.part ${OUTPUT})
