@@ -170,8 +170,10 @@ void TRubberKnob::SetEnabled(bool enabled) {
 }
 
 void TRubberKnob::EnabledChanged() {
-  // Show the face for the new state at once, then the dot again over it.
+  // Show the face for the new state at once, then the dot again over it. While loading, the
+  // pictures may not be assigned yet: leave the face stale for the first paint.
   FStale = true;
+  if (Loading()) return;
   Paint();
   if (FDot) FDot->Invalidate();
 }

@@ -124,6 +124,19 @@ TEST_F(KnobTest, NothingGoesStaleWhileLoading) {
   knob->SetLoading(false);
 }
 
+TEST_F(KnobTest, KnobDisabledWhileLoadingBuildsItsFaceAtTheFirstPaint) {
+  // A stored form may disable the knob before its pictures are assigned.
+  knob->SetLoading(true);
+  knob->SetEnabled(false);
+  knob->SetDiameter(20);
+  knob->SetMainImage(SolidImage(&form, 20, 20, clGray));
+  knob->SetDisabledImage(SolidImage(&form, 20, 20, clSilver));
+  knob->SetLoading(false);
+  EXPECT_TRUE(knob->FaceStale());
+  Build();
+  EXPECT_EQ(knob->FaceCache().Pixel(52, 52), clSilver);
+}
+
 TEST_F(KnobTest, DisabledImageMarksStaleOnlyWhileDisabled) {
   knob->SetEnabled(false);  // repaints at once, so the face is fresh again
   EXPECT_FALSE(knob->FaceStale());
