@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/AudioReader.h"
 #include "host/AudioWriter.h"
+#include "host/BlockQueue.h"
 #include "host/OutputFormat.h"
 #include "host/ParameterUnits.h"
 #include "host/UsageError.h"
@@ -43,29 +46,91 @@ double Peak(const float* samples, std::size_t count) {
 }
 
 template <typename Sample>
+struct TBlock {
+  std::vector<Sample> Samples;
+  std::int64_t Frames = 0;
+};
+
+// Reading, the effect and writing run on three threads, so that the effect (which has to run
+// in order on one thread) never waits for the disk. The effect still sees exactly the calls of
+// a plain loop: bufferFrames per Transform, the last one shorter.
+template <typename Sample>
 void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
              std::int32_t bufferFrames, TRenderStats& stats, const TProgressFn& progress) {
   const int channels = reader.Channels();
-  std::vector<Sample> input(std::size_t(bufferFrames) * channels);
-  std::vector<Sample> output(std::size_t(bufferFrames) * 2);
   const std::int64_t total = reader.Frames();
-  for (;;) {
-    const auto frames = static_cast<std::int32_t>(reader.Read(input.data(), bufferFrames));
-    if (frames <= 0) {
-      break;
+  // Disk blocks hold a whole number of effect buffers.
+  const std::int64_t blockFrames =
+      std::int64_t(bufferFrames) * std::max<std::int64_t>(1, (16384 + bufferFrames - 1) / bufferFrames);
+  TBlockQueue<TBlock<Sample>> toEffect(4);
+  TBlockQueue<TBlock<Sample>> toDisk(4);
+  std::exception_ptr writeFailure;
+
+  std::jthread readThread([&] {
+    for (;;) {
+      TBlock<Sample> block{std::vector<Sample>(std::size_t(blockFrames) * channels)};
+      block.Frames = reader.Read(block.Samples.data(), blockFrames);
+      if (block.Frames <= 0) {
+        break;
+      }
+      stats.PeakIn = std::max(stats.PeakIn, Peak(block.Samples.data(),
+                                                  std::size_t(block.Frames) * channels));
+      if (!toEffect.Push(std::move(block))) {
+        break;
+      }
     }
-    stats.PeakIn = std::max(stats.PeakIn, Peak(input.data(), std::size_t(frames) * channels));
-    const std::int32_t outCount = effect.Transform(input.data(), frames, output.data());
-    if (outCount != frames * 2 / channels) {
-      throw std::runtime_error("the effect reported " + std::to_string(outCount) +
-                               " output samples for " + std::to_string(frames) + " frames");
+    toEffect.Close();
+  });
+  std::jthread writeThread([&] {
+    try {
+      while (auto block = toDisk.Pop()) {
+        stats.PeakOut = std::max(stats.PeakOut, Peak(block->Samples.data(),
+                                                      std::size_t(block->Frames) * 2));
+        writer.Write(block->Samples.data(), block->Frames);
+      }
+    } catch (...) {
+      writeFailure = std::current_exception();
     }
-    stats.PeakOut = std::max(stats.PeakOut, Peak(output.data(), std::size_t(frames) * 2));
-    writer.Write(output.data(), frames);
-    stats.Frames += frames;
-    if (progress) {
-      progress(stats.Frames, total);
+    toDisk.Close();
+  });
+  auto stop = [&] {
+    toEffect.Close();
+    toDisk.Close();
+    for (auto* thread : {&readThread, &writeThread}) {
+      if (thread->joinable()) thread->join();
     }
+  };
+
+  try {
+    while (auto in = toEffect.Pop()) {
+      TBlock<Sample> out{std::vector<Sample>(std::size_t(in->Frames) * 2), in->Frames};
+      for (std::int64_t done = 0; done < in->Frames; done += bufferFrames) {
+        const auto frames = static_cast<std::int32_t>(std::min<std::int64_t>(bufferFrames, in->Frames - done));
+        const std::int32_t outCount = effect.Transform(in->Samples.data() + done * channels,
+                                                       frames, out.Samples.data() + done * 2);
+        if (outCount != frames * 2 / channels) {
+          throw std::runtime_error("the effect reported " + std::to_string(outCount) +
+                                   " output samples for " + std::to_string(frames) + " frames");
+        }
+      }
+      stats.Frames += in->Frames;
+      if (!toDisk.Push(std::move(out))) {
+        break;  // the writer failed; its error is reported below
+      }
+      if (progress) {
+        progress(stats.Frames, total);
+      }
+    }
+  } catch (...) {
+    stop();
+    throw;
+  }
+  // Queued blocks still go to disk after the close; only then is the reader released.
+  toDisk.Close();
+  writeThread.join();
+  stop();
+  if (writeFailure) {
+    std::rethrow_exception(writeFailure);
   }
 }
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Times `quorvel render` against `sox ... flanger` on the same 60 s, 44.1 kHz, mono 16-bit file,
+# each as a whole process (start-up, reading, processing, writing), and prints the ratio.
+# Usage: tools/bench-host.sh [BUILD_DIR] [RUNS]   (BUILD_DIR holds host/quorvel; default build)
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build}
+runs=${2:-7}
+quorvel=$build/host/quorvel
+[ -x "$quorvel" ] || { echo "no $quorvel; build the quorvel target first" >&2; exit 1; }
+command -v sox >/dev/null || { echo "sox is not installed (tools/setup-deps.sh)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+in=$work/bass-60s.wav
+# A bass-like test signal: a sawtooth sweeping 40..120 Hz under a little noise.
+sox -n -r 44100 -b 16 -c 1 "$in" synth 60 sawtooth 40-120 synth 60 whitenoise amod 0.02 gain -6
+
+# Median wall time in milliseconds of RUNS runs of a command.
+median_ms() {
+  local times=()
+  for _ in $(seq "$runs"); do
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    times+=($(( (end - start) / 1000000 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+}
+
+quorvel_ms=$(median_ms "$quorvel" render "$in" "$work/quorvel.wav")
+sox_ms=$(median_ms sox "$in" "$work/sox.wav" flanger)
+
+echo "60 s, 44.1 kHz mono 16-bit, median of $runs whole-process runs:"
+echo "  quorvel render (default settings, stereo out): ${quorvel_ms} ms"
+echo "  sox flanger (default settings, mono out):      ${sox_ms} ms"
+awk -v q="$quorvel_ms" -v s="$sox_ms" 'BEGIN {
+  if (q <= 0) q = 1
+  printf "  sox / quorvel = %.2f (quorvel is %s)\n", s / q, (q < s ? "faster" : "slower") }'
