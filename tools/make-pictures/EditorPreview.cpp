@@ -1,94 +1,78 @@
 #include "EditorPreview.h"
 
-#include <string>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
+#include "ImageFiles.h"
 #include "KitSurface.h"
+#include "controls/ControlClasses.h"
 #include "controls/RubberKnob.h"
 #include "controls/RubberLEDButton.h"
+#include "platform/Bevel.h"
+#include "platform/Form.h"
 #include "platform/Image.h"
-#include "platform/Random.h"
+#include "platform/Label.h"
 
 namespace {
 
-struct Scene {
-  TComponent owner{nullptr};
-  TBitmap screen{560, 285};
-  TKitSurface* form = new TKitSurface(&owner, screen);
-
-  TImage* Image(const Picture& p, int left, int top, bool visible, bool transparent = false) {
-    auto* image = new TImage(form);
-    image->SetParent(form);
-    image->SetPicture(ToBitmap(p));
-    image->SetBounds(left, top, p.Width(), p.Height());
-    image->SetTransparent(transparent);
-    image->SetVisible(visible);
-    return image;
-  }
+const char* const kHandlers[] = {
+    "FormCreate",    "rkCutoffChange",   "rkDelayChange", "rkDepthChange",   "rkRateChange",
+    "rkFeedbackChange", "rkMixChange",   "rbBassModeChange", "rbLoFiChange", "rbModeChange",
+    "rbMonoLEDChange", "LogoImageClick",
 };
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << file.rdbuf();
+  return s.str();
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
 
 }  // namespace
 
-Picture MakeEditorPreview(const PictureSet& set, const Picture& facePlate) {
-  Scene s;
-  SetRandSeed(0);
-  s.Image(facePlate, 0, 0, true);
-  // Picture sources, hidden.
-  TImage* downOn = s.Image(set.button.downOn, 0, 0, false);
-  TImage* upOff[4];
-  upOff[0] = s.Image(set.button.upOff[0], 0, 0, false);
-  TImage* downOff = s.Image(set.button.downOff, 0, 0, false);
-  TImage* upOn = s.Image(set.button.upOn, 0, 0, false);
-  TImage* knobPicture = s.Image(set.knob.knob, 0, 0, false, true);
-  TImage* knobDisabled = s.Image(set.knob.disabled, 0, 0, false, true);
-  TImage* dot = s.Image(set.knob.dot, 0, 0, false, true);
-  for (int i = 1; i < 4; ++i) upOff[i] = s.Image(set.button.upOff[i], 0, 0, false);
-  TImage* shimmer[4];
-  for (int i = 0; i < 4; ++i) shimmer[i] = s.Image(set.knob.shimmer[i], 0, 0, false);
+Picture MakeEditorPreview(const std::string& descriptionPath, const std::vector<NamedPicture>& pictures) {
+  std::string text = ReadText(descriptionPath);
+  // Pack the pictures in as the build does, each quoted file name becoming the file's bytes.
+  for (const NamedPicture& p : pictures) ReplaceAll(text, "'" + p.name + ".bmp'", "{" + Hex(BmpBytes(p.picture)) + "}");
+  // The editor's own form class lives in the editor library; a plain form stands in for it here.
+  ReplaceAll(text, ": TQuorvelEditForm", ": TForm");
 
-  auto knob = [&](int left, int top, int width, int ticks, float value) {
-    auto* k = new TRubberKnob(s.form);
-    k->SetParent(s.form);
-    k->SetBounds(left, top, width, 104);
-    k->SetMainImage(knobPicture);
-    k->SetDisabledImage(knobDisabled);
-    k->SetDotImage(dot);
-    for (int i = 0; i < 4; ++i) k->SetShimmer(i + 1, shimmer[i]);
-    k->SetDiameter(50);
-    k->SetTicks(ticks);
-    k->SetLabels(nullptr);
-    k->SetTextRadius(39);
-    k->SetTickRadius(30);
-    k->SetDotRadius(12);
-    k->SetColour(RGBColor(251, 251, 251));
-    k->SetShadow(clGray);
-    k->SetValue(value);
-  };
-  auto button = [&](int left, int top, TImage* released, bool lit) {
-    auto* b = new TRubberLEDButton(s.form);
-    b->SetParent(s.form);
-    b->SetBounds(left, top, 40, 48);
-    b->SetUpOff(released);
-    b->SetDownOff(downOff);
-    b->SetUpOn(upOn);
-    b->SetDownOn(downOn);
-    b->SetButtonState(lit ? rlbUpOn : rlbUpOff);
-  };
-  // Creation order of the form's visible controls.
-  knob(239, 47, 104, 11, 0.5f);
-  knob(332, 47, 104, 11, 0.5f);
-  knob(425, 47, 104, 11, 0.25f);
-  s.Image(set.recess, 175, 184, true);
-  button(178, 187, upOff[1], false);
-  knob(425, 159, 104, 11, 1.0f);
-  s.Image(set.wideRecess, 255, 184, true);
-  button(375, 187, upOff[1], false);
-  button(258, 187, upOff[2], true);
-  button(297, 187, upOff[3], false);
-  button(336, 187, upOff[0], false);
-  knob(27, 47, 104, 5, 0.25f);
-  s.Image(set.recess, 57, 184, true);
-  button(60, 187, upOff[0], true);
-  knob(145, 47, 105, 11, 0.56f);
-  s.form->PaintControls(s.form->ClientRect());
-  return ToPicture(s.screen);
+  RegisterControlClasses();
+  TForm form(nullptr);
+  for (const char* name : kHandlers) form.RegisterHandler(name, [](TObject*) {});
+  form.LoadDescriptionText(text, descriptionPath);
+
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    TComponent* c = form.Components(i);
+    if (dynamic_cast<TLabel*>(c) || dynamic_cast<TBevel*>(c)) static_cast<TControl*>(c)->SetVisible(false);
+    if (auto* knob = dynamic_cast<TRubberKnob*>(c); knob && knob->Labels()) knob->Labels()->Clear();
+  }
+  form.Child<TImage>("LogoImage").SetVisible(false);
+  for (const char* screw : {"imageScrew1", "imageScrew2", "imageScrew3", "imageScrew4"})
+    form.Child<TImage>(screw).SetVisible(false);
+  form.Child<TRubberLEDButton>("rbBassMode").SetButtonState(rlbUpOn);
+  form.Child<TRubberLEDButton>("rbMono").SetButtonState(rlbUpOn);
+  const std::pair<const char*, float> values[] = {{"rkCutoff", 0.25f}, {"rkDelay", 0.56f}, {"rkDepth", 0.5f},
+                                                  {"rkRate", 0.5f},    {"rkFeedback", 0.25f}, {"rkMix", 1.0f}};
+  for (auto [name, value] : values) form.Child<TRubberKnob>(name).SetValue(value);
+  form.Paint();
+  return ToPicture(form.BackBuffer());
 }

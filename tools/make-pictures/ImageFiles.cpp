@@ -21,7 +21,7 @@ void Put32(std::vector<unsigned char>& out, unsigned v) {
 
 }  // namespace
 
-void WriteBmp(const std::string& path, const Picture& picture) {
+std::string BmpBytes(const Picture& picture) {
   const unsigned w = picture.Width(), h = picture.Height();
   const unsigned stride = (w * 3 + 3) & ~3u;
   const unsigned imageSize = stride * h;
@@ -55,8 +55,13 @@ void WriteBmp(const std::string& path, const Picture& picture) {
     }
     for (unsigned pad = w * 3; pad < stride; ++pad) out.push_back(0);
   }
+  return std::string(out.begin(), out.end());
+}
+
+void WriteBmp(const std::string& path, const Picture& picture) {
+  const std::string bytes = BmpBytes(picture);
   std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + path);
 }
 

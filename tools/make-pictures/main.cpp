@@ -1,4 +1,7 @@
-// Makes the editor's pictures: quorvel-make-pictures --out DIR [--preview FILE.png] [--font FILE]
+// Makes the editor's pictures:
+//   quorvel-make-pictures --out DIR [--preview FILE.png [--form DESCRIPTION]] [--font FILE]
+// With --preview it also writes FILE-4x.png (the pictures enlarged) and FILE-editor.png and
+// FILE-editor-2x.png (the stored form as it looks in use, with the new pictures).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -17,19 +20,20 @@ namespace {
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
 
 int Usage() {
-  std::fprintf(stderr, "usage: quorvel-make-pictures --out DIR [--preview FILE.png] [--font FILE]\n");
+  std::fprintf(stderr, "usage: quorvel-make-pictures --out DIR [--preview FILE.png [--form FILE]] [--font FILE]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir, preview, font = kDefaultFont;
+  std::string outDir, preview, font = kDefaultFont, form = QUORVEL_EDITOR_FORM;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (!std::strcmp(argv[i], "--out") && hasValue) outDir = argv[++i];
     else if (!std::strcmp(argv[i], "--preview") && hasValue) preview = argv[++i];
     else if (!std::strcmp(argv[i], "--font") && hasValue) font = argv[++i];
+    else if (!std::strcmp(argv[i], "--form") && hasValue) form = argv[++i];
     else return Usage();
   }
   if (outDir.empty()) return Usage();
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
       WriteBmp((std::filesystem::path(outDir) / (file.name + ".bmp")).string(), file.picture);
     if (!preview.empty()) {
       const std::string stem = std::filesystem::path(preview).replace_extension("").string();
-      const Picture editor = MakeEditorPreview(set, files.back().picture);
+      const Picture editor = MakeEditorPreview(form, files);
       WritePng(stem + "-editor.png", editor);
       WritePng(stem + "-editor-2x.png", editor.Scaled(2));
       const Picture sheet = MakePreview(set);
