@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "host/UsageError.h"
 
@@ -18,17 +19,24 @@ TAudioReader::TAudioReader(const std::filesystem::path& path) : FPath(path) {
   if (std::filesystem::is_directory(status)) {
     throw TUsageError(name + ": is a folder, not an audio file");
   }
-  if (!std::ifstream(path, std::ios::binary)) {
+  // Opened once, so that a pipe or a device given as IN is read from its start.
+  FDescriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FDescriptor < 0) {
     throw TUsageError(name + ": cannot read (" + std::strerror(errno) + ")");
   }
-  FFile = sf_open(path.c_str(), SFM_READ, &FInfo);
+  // libsndfile leaves the descriptor to us, also when it fails.
+  FFile = sf_open_fd(FDescriptor, SFM_READ, &FInfo, SF_FALSE);
   if (FFile == nullptr) {
+    close(FDescriptor);
     throw TUsageError(name + ": not an audio file libsndfile can read (" +
                       sf_strerror(nullptr) + ")");
   }
 }
 
-TAudioReader::~TAudioReader() { sf_close(FFile); }
+TAudioReader::~TAudioReader() {
+  sf_close(FFile);
+  close(FDescriptor);
+}
 
 TSampleKind TAudioReader::Kind() const {
   return (FInfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 ? TSampleKind::Pcm16

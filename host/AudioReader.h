@@ -31,6 +31,7 @@ class TAudioReader {
  private:
   std::filesystem::path FPath;
   SF_INFO FInfo{};
+  int FDescriptor = -1;
   SNDFILE* FFile = nullptr;
 };
 

@@ -149,23 +149,25 @@ std::vector<std::string> TTempDir::Entries() const {
   return names;
 }
 
-TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                      TRunLimits limits) {
+TRunningQuorvel::TRunningQuorvel(const std::vector<std::string>& args,
+                                 const std::filesystem::path& cwd, TRunLimits limits) {
   std::vector<std::string> argvStrings{QUORVEL_CLI_PATH};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const int outFd = AnonymousFile("stdout");
-  const int errFd = AnonymousFile("stderr");
-  const pid_t pid = fork();
-  if (pid == 0) {
+  FOut = AnonymousFile("stdout");
+  FErr = AnonymousFile("stderr");
+  std::fflush(nullptr);
+  FPid = fork();
+  if (FPid == 0) {
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
-    dup2(outFd, STDOUT_FILENO);
-    dup2(errFd, STDERR_FILENO);
+    dup2(FOut, STDOUT_FILENO);
+    dup2(FErr, STDERR_FILENO);
     if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::signal(SIGPIPE, SIG_DFL);
     if (limits.MaxFileBytes > 0) {
       std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
       const rlimit limit{static_cast<rlim_t>(limits.MaxFileBytes),
@@ -175,11 +177,29 @@ TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesyste
     execv(argv[0], argv.data());
     _exit(127);
   }
+}
+
+TRunningQuorvel::~TRunningQuorvel() {
+  if (FPid > 0) {
+    kill(FPid, SIGKILL);
+    Wait();
+  }
+}
+
+void TRunningQuorvel::Signal(int signal) const { kill(FPid, signal); }
+
+TRunResult TRunningQuorvel::Wait() {
   TRunResult result;
-  result.ExitCode = WaitFor(pid);
-  result.Out = ReadAll(outFd);
-  result.Err = ReadAll(errFd);
+  result.ExitCode = WaitFor(FPid);
+  FPid = -1;
+  result.Out = ReadAll(FOut);
+  result.Err = ReadAll(FErr);
   return result;
+}
+
+TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      TRunLimits limits) {
+  return TRunningQuorvel(args, cwd, limits).Wait();
 }
 
 std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames) {

@@ -39,6 +39,24 @@ struct TRunLimits {
 TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       TRunLimits limits = {});
 
+// A quorvel process left running, for tests that act on it while it works.
+class TRunningQuorvel {
+ public:
+  TRunningQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                  TRunLimits limits = {});
+  ~TRunningQuorvel();  // kills it if still running
+  TRunningQuorvel(const TRunningQuorvel&) = delete;
+  TRunningQuorvel& operator=(const TRunningQuorvel&) = delete;
+
+  void Signal(int signal) const;
+  TRunResult Wait();
+
+ private:
+  int FPid = -1;
+  int FOut = -1;
+  int FErr = -1;
+};
+
 // Interleaved samples as doubles at full scale 1, whatever the file holds.
 struct TAudio {
   int Channels = 0;
