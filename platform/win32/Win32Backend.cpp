@@ -72,8 +72,10 @@ class TWin32Backend final : public TWindowBackend {
   explicit TWin32Backend(TForm& form) : FForm(form) {}
   ~TWin32Backend() override {
     if (!FWindow) return;
-    SetWindowLongPtrW(FWindow, GWLP_USERDATA, 0);  // no messages reach the form while it goes
-    DestroyWindow(FWindow);
+    const HWND window = FWindow;
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);  // no messages reach the form while it goes
+    FWindow = nullptr;
+    DestroyWindow(window);
     ReleaseClass();
   }
   TWin32Backend(const TWin32Backend&) = delete;
@@ -133,6 +135,11 @@ class TWin32Backend final : public TWindowBackend {
       case WM_MBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbMiddle, wParam, lParam, result);
       case WM_MBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbMiddle, wParam, lParam, result);
       case WM_MOUSEMOVE: return Mouse(TMouseAction::maMove, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_NCDESTROY:
+        // The host may destroy its window, and ours with it, before it frees the form.
+        FWindow = nullptr;
+        ReleaseClass();
+        return false;
       case WM_CAPTURECHANGED:
         // Another window took the pointer: the drag is over for the form as well.
         if (reinterpret_cast<HWND>(lParam) != FWindow) FForm.ReleaseCapture();
