@@ -11,9 +11,10 @@
 
 #include "effect/BiquadFilterBank.h"
 #include "effect/ParameterTable.h"
+#include "effect/QuorvelEditorLink.h"
 #include "plugin/PluginBase.h"
 
-class TQuorvel : public TDelphiDirectXPluginBase {
+class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
  public:
   static constexpr std::int32_t DelayLineLength = 65536;
   static constexpr std::int32_t DefaultSampleRate = 44100;
@@ -37,6 +38,12 @@ class TQuorvel : public TDelphiDirectXPluginBase {
   // Recomputes every derived setting from the parameters and the sample rate, and designs the
   // crossover (free when the cutoff did not change).
   void RecalcSettings();
+
+  // The binding with a connected editor form (one implementing TQuorvelEditorLink): all values
+  // pushed on connection, one value after each host change, and the form's values read back.
+  void EditorConnected() override;
+  void EditorParameterChanged(std::int32_t index, float value) override;
+  void ReadEditorValues() override;
 
   // Derived settings, as the processing sees them.
   float CutoffFreq() const { return FCutoffFreq.load(std::memory_order_relaxed); }

@@ -1,0 +1,241 @@
+#include "editor/QuorvelEditForm.h"
+
+#include "controls/ControlClasses.h"
+#include "platform/ClassRegistry.h"
+
+// The loader needs the kit's classes and the form's own class name before the first form loads.
+void TQuorvelEditForm::RegisterClasses() {
+  static const bool registered = [] {
+    RegisterControlClasses();
+    RegisterBaseClass<TQuorvelEditForm>("TQuorvelEditForm", "TForm");
+    return true;
+  }();
+  (void)registered;
+}
+
+TQuorvelEditForm::TQuorvelEditForm(TComponent* owner) : TForm(owner) {
+  RegisterClasses();
+  using F = TQuorvelEditForm;
+  RegisterHandler("FormCreate", &F::FormCreate);
+  RegisterHandler("rkCutoffChange", &F::rkCutoffChange);
+  RegisterHandler("rkDelayChange", &F::rkDelayChange);
+  RegisterHandler("rkDepthChange", &F::rkDepthChange);
+  RegisterHandler("rkRateChange", &F::rkRateChange);
+  RegisterHandler("rkFeedbackChange", &F::rkFeedbackChange);
+  RegisterHandler("rkMixChange", &F::rkMixChange);
+  RegisterHandler("rbBassModeChange", &F::rbBassModeChange);
+  RegisterHandler("rbLoFiChange", &F::rbLoFiChange);
+  RegisterHandler("rbModeChange", &F::rbModeChange);
+  RegisterHandler("rbMonoLEDChange", &F::rbMonoLEDChange);
+  RegisterHandler("LogoImageClick", &F::LogoImageClick);
+  LoadDescription("TQUORVELEDITFORM");
+  BindControls();
+  DoCreate();
+}
+
+TQuorvelEditForm::~TQuorvelEditForm() = default;
+
+std::unique_ptr<TForm> TQuorvelEditForm::Create() { return std::make_unique<TQuorvelEditForm>(nullptr); }
+
+void TQuorvelEditForm::BindControls() {
+  auto bind = [this]<class T>(T*& field, std::string_view name) { field = &Child<T>(name); };
+  bind(IFacePlate, "IFacePlate");
+  bind(BrushedMetal, "BrushedMetal");
+  bind(PaintedPanel1, "PaintedPanel1");
+  bind(PaintedPanel2, "PaintedPanel2");
+  bind(PaintedPanel3, "PaintedPanel3");
+  bind(PaintedPanel4, "PaintedPanel4");
+  bind(iDownOn, "iDownOn");
+  bind(iUpOff, "iUpOff");
+  bind(iDownOff, "iDownOff");
+  bind(iUpOn, "iUpOn");
+  bind(IUpOff2, "IUpOff2");
+  bind(IUpOff3, "IUpOff3");
+  bind(IUpOff4, "IUpOff4");
+  bind(iKnob, "iKnob");
+  bind(iKnobDisabled, "iKnobDisabled");
+  bind(InnerDot, "InnerDot");
+  bind(IShimmer1, "IShimmer1");
+  bind(IShimmer2, "IShimmer2");
+  bind(IShimmer3, "IShimmer3");
+  bind(IShimmer4, "IShimmer4");
+  bind(rkCutoff, "rkCutoff");
+  bind(rkDelay, "rkDelay");
+  bind(rkDepth, "rkDepth");
+  bind(rkRate, "rkRate");
+  bind(rkFeedback, "rkFeedback");
+  bind(rkMix, "rkMix");
+  bind(iBassModeButtonHole, "iBassModeButtonHole");
+  bind(iLoFiButtonHole, "iLoFiButtonHole");
+  bind(i4ButtonHole, "i4ButtonHole");
+  bind(rbBassMode, "rbBassMode");
+  bind(rbLoFi, "rbLoFi");
+  bind(rbMono, "rbMono");
+  bind(rbStereo, "rbStereo");
+  bind(rbDual, "rbDual");
+  bind(rbHaas, "rbHaas");
+  bind(LogoImage, "LogoImage");
+  bind(Bevel1, "Bevel1");
+  bind(Bevel2, "Bevel2");
+  bind(imageScrew1, "imageScrew1");
+  bind(imageScrew2, "imageScrew2");
+  bind(imageScrew3, "imageScrew3");
+  bind(imageScrew4, "imageScrew4");
+  bind(labVersion, "labVersion");
+}
+
+void TQuorvelEditForm::FormCreate(TObject* /*sender*/) {
+  // The face plate carries every legend, scale text, the logo and the screws; the stored copies
+  // stay only as a record of where they are.
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* control = Controls(i);
+    if (auto* label = dynamic_cast<TLabel*>(control)) {
+      label->SetVisible(false);
+    } else if (auto* knob = dynamic_cast<TRubberKnob*>(control)) {
+      if (knob->Labels()) knob->Labels()->Clear();
+    }
+  }
+  for (TControl* c : {static_cast<TControl*>(LogoImage), static_cast<TControl*>(Bevel1),
+                      static_cast<TControl*>(Bevel2), static_cast<TControl*>(imageScrew1),
+                      static_cast<TControl*>(imageScrew2), static_cast<TControl*>(imageScrew3),
+                      static_cast<TControl*>(imageScrew4)})
+    c->SetVisible(false);
+  labVersion->SetCaption("V1.2");
+
+  SetCutoff(0);
+  SetDelay(0);
+  SetDepth(0);
+  SetRate(0);
+  SetFeedback(0);
+  SetBassMode(true);
+  SetLoFi(false);
+  SetChannelMode(cmMono);
+  SetMix(1.0f);
+
+  SetTop(0);
+  SetLeft(0);
+}
+
+void TQuorvelEditForm::ValuesChanged() {
+  if (FEffect) FEffect->ReadEditorValues();
+}
+
+void TQuorvelEditForm::SetCutoff(float value) {
+  FCutoff = value;
+  rkCutoff->SetValue(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetDelay(float value) {
+  FDelay = value;
+  rkDelay->SetValue(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetDepth(float value) {
+  FDepth = value;
+  rkDepth->SetValue(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetRate(float value) {
+  FRate = value;
+  rkRate->SetValue(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetFeedback(float value) {
+  FFeedback = value;
+  rkFeedback->SetValue(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetMix(float value) {
+  FMix = value;
+  rkMix->SetValue(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetBassMode(bool value) {
+  FBassMode = value;
+  rbBassMode->SetButtonState(BoolToLEDState[value]);
+  // The crossover knob means nothing while the whole signal goes through the effect.
+  rkCutoff->SetEnabled(value);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetLoFi(bool value) {
+  FLoFi = value;
+  rbLoFi->SetButtonState(BoolToLEDState[value]);
+  ValuesChanged();
+}
+
+void TQuorvelEditForm::SetChannelMode(TChannelMode value) {
+  const bool wasHaas = FChannelMode == cmHaas;
+  FChannelMode = value;
+  rbMono->SetButtonState(BoolToLEDState[value == cmMono]);
+  rbStereo->SetButtonState(BoolToLEDState[value == cmStereo]);
+  rbDual->SetButtonState(BoolToLEDState[value == cmDual]);
+  rbHaas->SetButtonState(BoolToLEDState[value == cmHaas]);
+  if (value == cmHaas) {
+    // Haas takes the feedback and mix knobs over; the values from before come back on leaving.
+    if (!wasHaas) {
+      FSavedFeedback = FFeedback;
+      FSavedMix = FMix;
+    }
+    SetFeedback(0);
+    SetMix(1.0f);
+    rkFeedback->SetEnabled(false);
+    rkMix->SetEnabled(false);
+  } else if (wasHaas) {
+    SetFeedback(FSavedFeedback);
+    SetMix(FSavedMix);
+    rkFeedback->SetEnabled(true);
+    rkMix->SetEnabled(true);
+  }
+  ValuesChanged();
+}
+
+TQuorvelEditorValues TQuorvelEditForm::EditorValues() const {
+  TQuorvelEditorValues v;
+  v.FCutoff = FCutoff;
+  v.FDelay = FDelay;
+  v.FDepth = FDepth;
+  v.FRate = FRate;
+  v.FFeedback = FFeedback;
+  v.FBassMode = FBassMode;
+  v.FLoFi = FLoFi;
+  v.FChannelMode = static_cast<std::int8_t>(FChannelMode);
+  v.FMix = FMix;
+  return v;
+}
+
+// Each knob handler reads its own knob, whoever sent the event.
+void TQuorvelEditForm::rkCutoffChange(TObject*) { SetCutoff(rkCutoff->Value()); }
+void TQuorvelEditForm::rkDelayChange(TObject*) { SetDelay(rkDelay->Value()); }
+void TQuorvelEditForm::rkDepthChange(TObject*) { SetDepth(rkDepth->Value()); }
+void TQuorvelEditForm::rkRateChange(TObject*) { SetRate(rkRate->Value()); }
+void TQuorvelEditForm::rkFeedbackChange(TObject*) { SetFeedback(rkFeedback->Value()); }
+void TQuorvelEditForm::rkMixChange(TObject*) { SetMix(rkMix->Value()); }
+
+void TQuorvelEditForm::rbBassModeChange(TObject*) { SetBassMode(rbBassMode->FLEDOn); }
+void TQuorvelEditForm::rbLoFiChange(TObject*) { SetLoFi(rbLoFi->FLEDOn); }
+
+void TQuorvelEditForm::rbModeChange(TObject* sender) {
+  if (sender == rbMono)
+    SetChannelMode(cmMono);
+  else if (sender == rbStereo)
+    SetChannelMode(cmStereo);
+  else if (sender == rbDual)
+    SetChannelMode(cmDual);
+  else if (sender == rbHaas)
+    SetChannelMode(cmHaas);
+}
+
+// The press lights or darkens the sender; the other three go dark until the release picks the mode.
+void TQuorvelEditForm::rbMonoLEDChange(TObject* sender) {
+  for (TRubberLEDButton* button : {rbMono, rbStereo, rbDual, rbHaas})
+    if (button != sender) button->SetButtonState(rlbUpOff);
+}
+
+void TQuorvelEditForm::LogoImageClick(TObject*) {}

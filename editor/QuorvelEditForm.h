@@ -1,0 +1,130 @@
+#pragma once
+// TQuorvelEditForm: the chorus effect's editor window, built from its stored description
+// (TQUORVELEDITFORM). It keeps the nine values it shows for the effect; every change, from the
+// effect or from the form's own controls, goes through one of the nine setters, which updates the
+// control and then hands all values to the connected effect.
+#include <array>
+#include <memory>
+
+#include "controls/BrushedMetal.h"
+#include "controls/PaintedPanel.h"
+#include "controls/RubberKnob.h"
+#include "controls/RubberLEDButton.h"
+#include "effect/QuorvelEditorLink.h"
+#include "platform/Bevel.h"
+#include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+
+// False shows the released dark picture, True the released lit one.
+inline constexpr std::array<TRubberLEDButtonState, 2> BoolToLEDState{rlbUpOff, rlbUpOn};
+
+class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
+ public:
+  // Loads the stored description and runs FormCreate; throws ELoadError when the description
+  // cannot be loaded.
+  explicit TQuorvelEditForm(TComponent* owner);
+  ~TQuorvelEditForm() override;
+
+  // The registered editor class: a new form with no owner.
+  static std::unique_ptr<TForm> Create();
+  // Makes this class and the classes of its controls known to the description loader; the
+  // constructor does it too. Safe to call more than once.
+  static void RegisterClasses();
+
+  // The setters, for the effect and for the form's own handlers.
+  void SetCutoff(float value) override;
+  void SetDelay(float value) override;
+  void SetDepth(float value) override;
+  void SetRate(float value) override;
+  void SetFeedback(float value) override;
+  void SetMix(float value) override;
+  void SetBassMode(bool value) override;
+  void SetLoFi(bool value) override;
+  void SetChannelMode(TChannelMode value) override;
+
+  TQuorvelEditorValues EditorValues() const override;
+  // The connected effect; set on connection and never cleared by the form.
+  void SetEffect(TQuorvelEffectLink* effect) override { FEffect = effect; }
+  TQuorvelEffectLink* Effect() const { return FEffect; }
+
+  float SavedFeedback() const { return FSavedFeedback; }
+  float SavedMix() const { return FSavedMix; }
+
+  // Handlers bound by the stored description.
+  void FormCreate(TObject* sender);
+  void rkCutoffChange(TObject* sender);
+  void rkDelayChange(TObject* sender);
+  void rkDepthChange(TObject* sender);
+  void rkRateChange(TObject* sender);
+  void rkFeedbackChange(TObject* sender);
+  void rkMixChange(TObject* sender);
+  void rbBassModeChange(TObject* sender);
+  void rbLoFiChange(TObject* sender);
+  void rbModeChange(TObject* sender);
+  void rbMonoLEDChange(TObject* sender);
+  void LogoImageClick(TObject* sender);
+
+  // The form's controls under their stored names (owned by the form). The labels are reached by
+  // name through Child<TLabel>, apart from the version label, which FormCreate sets.
+  TImage* IFacePlate = nullptr;
+  TBrushedMetal* BrushedMetal = nullptr;
+  TPaintedPanel* PaintedPanel1 = nullptr;
+  TPaintedPanel* PaintedPanel2 = nullptr;
+  TPaintedPanel* PaintedPanel3 = nullptr;
+  TPaintedPanel* PaintedPanel4 = nullptr;
+  TImage* iDownOn = nullptr;
+  TImage* iUpOff = nullptr;
+  TImage* iDownOff = nullptr;
+  TImage* iUpOn = nullptr;
+  TImage* IUpOff2 = nullptr;
+  TImage* IUpOff3 = nullptr;
+  TImage* IUpOff4 = nullptr;
+  TImage* iKnob = nullptr;
+  TImage* iKnobDisabled = nullptr;
+  TImage* InnerDot = nullptr;
+  TImage* IShimmer1 = nullptr;
+  TImage* IShimmer2 = nullptr;
+  TImage* IShimmer3 = nullptr;
+  TImage* IShimmer4 = nullptr;
+  TRubberKnob* rkCutoff = nullptr;
+  TRubberKnob* rkDelay = nullptr;
+  TRubberKnob* rkDepth = nullptr;
+  TRubberKnob* rkRate = nullptr;
+  TRubberKnob* rkFeedback = nullptr;
+  TRubberKnob* rkMix = nullptr;
+  TImage* iBassModeButtonHole = nullptr;
+  TImage* iLoFiButtonHole = nullptr;
+  TImage* i4ButtonHole = nullptr;
+  TRubberLEDButton* rbBassMode = nullptr;
+  TRubberLEDButton* rbLoFi = nullptr;
+  TRubberLEDButton* rbMono = nullptr;
+  TRubberLEDButton* rbStereo = nullptr;
+  TRubberLEDButton* rbDual = nullptr;
+  TRubberLEDButton* rbHaas = nullptr;
+  TImage* LogoImage = nullptr;
+  TBevel* Bevel1 = nullptr;
+  TBevel* Bevel2 = nullptr;
+  TImage* imageScrew1 = nullptr;
+  TImage* imageScrew2 = nullptr;
+  TImage* imageScrew3 = nullptr;
+  TImage* imageScrew4 = nullptr;
+  TLabel* labVersion = nullptr;
+
+ private:
+  void BindControls();
+  void ValuesChanged();
+
+  float FCutoff = 0;
+  float FDelay = 0;
+  float FDepth = 0;
+  float FRate = 0;
+  float FFeedback = 0;
+  bool FBassMode = false;
+  bool FLoFi = false;
+  TChannelMode FChannelMode = cmMono;
+  float FMix = 0;
+  float FSavedFeedback = 0;
+  float FSavedMix = 0;
+  TQuorvelEffectLink* FEffect = nullptr;  // not owned
+};
