@@ -16,7 +16,7 @@ constexpr int BarWidth = 40;
 
 TProgressBar::TProgressBar(std::string label, std::int64_t total)
     : FLabel(std::move(label)),
-      FTotal(std::max<std::int64_t>(total, 1)),
+      FTotal(total),
       FStarted(std::chrono::steady_clock::now()),
       FLastDrawn(FStarted),
       FEnabled(Enabled()) {}
@@ -52,6 +52,12 @@ void TProgressBar::Advance(std::int64_t amount) {
 }
 
 void TProgressBar::Draw(std::int64_t done) {
+  if (FTotal <= 0) {  // a pipe: no length known ahead
+    std::fprintf(stderr, "\r\033[K%s: %lld frames", FLabel.c_str(), static_cast<long long>(done));
+    std::fflush(stderr);
+    FShown = true;
+    return;
+  }
   const double fraction = std::clamp(double(done) / double(FTotal), 0.0, 1.0);
   const int filled = static_cast<int>(fraction * BarWidth);
   std::string bar(static_cast<std::size_t>(filled), '#');

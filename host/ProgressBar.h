@@ -11,6 +11,7 @@ namespace quorvel {
 
 class TProgressBar {
  public:
+  // A total of 0 or less is unknown: the bar then counts frames.
   TProgressBar(std::string label, std::int64_t total);
   ~TProgressBar();  // erases the bar if it was drawn
   TProgressBar(const TProgressBar&) = delete;

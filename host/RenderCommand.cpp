@@ -64,7 +64,12 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
   return jobs;
 }
 
+// Only regular files are looked into ahead: opening a pipe would take its data away.
 std::int64_t FramesOf(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return 0;
+  }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
@@ -93,8 +98,6 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
     render.OutputSubtype = SubtypeByName(options.Format);
   }
   const std::vector<TJob> jobs = PlanJobs(options);
-  std::printf("settings: %s\n", render.Settings.Summary().c_str());
-  std::fflush(stdout);
 
   std::int64_t totalFrames = 0;
   if (TProgressBar::Enabled()) {
@@ -109,6 +112,7 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   std::mutex reporting;
   std::atomic<std::size_t> next{0};
   std::atomic<int> failed{0};
+  bool settingsShown = false;
   TRenderStats total;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
@@ -121,6 +125,10 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
         const TRenderStats stats = RenderFile(library, jobs[i].In, jobs[i].Out, render, progress);
         std::lock_guard lock(reporting);
         bar.Erase();
+        if (!settingsShown) {
+          std::printf("settings: %s\n", render.Settings.Summary().c_str());
+          settingsShown = true;
+        }
         std::printf("%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());
         std::fflush(stdout);
         total.Frames += stats.Frames;

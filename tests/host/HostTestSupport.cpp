@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace quorvel::test {
@@ -200,6 +203,72 @@ TRunResult TRunningQuorvel::Wait() {
 TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       TRunLimits limits) {
   return TRunningQuorvel(args, cwd, limits).Wait();
+}
+
+TRunResult RunQuorvelOnTerminal(const std::vector<std::string>& args,
+                                const std::filesystem::path& cwd) {
+  std::vector<std::string> argvStrings{QUORVEL_CLI_PATH};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::fflush(nullptr);
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::signal(SIGPIPE, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  TRunResult result;
+  char buffer[4096];
+  // Reading ends with EIO once the child has closed its side.
+  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+    if (n > 0) result.Out.append(buffer, std::size_t(n));
+  }
+  close(terminal);
+  result.ExitCode = WaitFor(pid);
+  return result;
+}
+
+TPipeFeeder::TPipeFeeder(const std::filesystem::path& fifo, std::string bytes, std::size_t chunk,
+                         std::chrono::milliseconds pause, std::size_t limit)
+    : FFifo(fifo) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that dies must not take the test with it
+  FThread = std::thread([this, fifo, bytes = std::move(bytes), chunk, pause, limit] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    for (std::size_t at = 0; at < bytes.size() && !FReleased;) {
+      if (at >= limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const std::size_t n = std::min({chunk, bytes.size() - at, limit - at});
+      const ssize_t written = write(fd, bytes.data() + at, n);
+      if (written <= 0) break;
+      at += std::size_t(written);
+      std::this_thread::sleep_for(pause);
+    }
+    close(fd);
+  });
+}
+
+TPipeFeeder::~TPipeFeeder() {
+  Release();
+  // A feeder still waiting for its reader to open the pipe is unblocked by opening it here.
+  const int fd = open(FFifo.c_str(), O_RDONLY | O_NONBLOCK);
+  FThread.join();
+  if (fd >= 0) close(fd);
+}
+
+void TPipeFeeder::Release() { FReleased = true; }
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames) {

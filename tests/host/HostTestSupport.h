@@ -4,9 +4,12 @@
 // render starts from a freshly loaded library, as each quorvel process does.
 #include <sndfile.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorvel::test {
@@ -56,6 +59,28 @@ class TRunningQuorvel {
   int FOut = -1;
   int FErr = -1;
 };
+
+// Runs quorvel on a pseudo-terminal and returns all it printed there, for what only a terminal
+// sees.
+TRunResult RunQuorvelOnTerminal(const std::vector<std::string>& args,
+                                const std::filesystem::path& cwd);
+
+// Makes a named pipe and feeds a file's bytes into it from a thread, in chunks with pauses,
+// stopping after `limit` bytes until Release; so a reader of the pipe can be caught mid-file.
+class TPipeFeeder {
+ public:
+  TPipeFeeder(const std::filesystem::path& fifo, std::string bytes, std::size_t chunk,
+              std::chrono::milliseconds pause, std::size_t limit = std::string::npos);
+  ~TPipeFeeder();  // releases and joins
+  void Release();
+
+ private:
+  std::filesystem::path FFifo;
+  std::atomic<bool> FReleased{false};
+  std::thread FThread;
+};
+
+std::string FileBytes(const std::filesystem::path& path);
 
 // Interleaved samples as doubles at full scale 1, whatever the file holds.
 struct TAudio {

@@ -2,11 +2,6 @@
 // nothing left behind in the output folder.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -131,24 +126,10 @@ TEST(RenderFailure, InterruptedRenderLeavesNoFile) {
   // The input comes through a pipe that stalls part-way, so the render is caught mid-write.
   TTempDir source;
   Mono16(source / "long.wav", 44100, 44100 * 60);
-  std::string bytes;
-  {
-    std::ifstream file(source / "long.wav", std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), {});
-  }
   TTempDir dir;
-  ASSERT_EQ(mkfifo((dir / "in.wav").c_str(), 0600), 0);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  std::atomic<bool> release{false};
+  TPipeFeeder feeder(dir / "in.wav", FileBytes(source / "long.wav"), 65536,
+                     std::chrono::milliseconds(0), 400000);
   TRunningQuorvel quorvel({"render", "in.wav", "out.wav"}, dir.Path());
-  std::thread feeder([&] {
-    const int fd = open((dir / "in.wav").c_str(), O_WRONLY);
-    if (fd < 0) return;
-    [[maybe_unused]] const auto written = write(fd, bytes.data(), 400000);
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    close(fd);
-  });
 
   auto writing = [&] {
     for (const auto& name : dir.Entries()) {
@@ -163,8 +144,6 @@ TEST(RenderFailure, InterruptedRenderLeavesNoFile) {
   EXPECT_TRUE(writing()) << "the render never started writing";
   quorvel.Signal(SIGTERM);
   const TRunResult run = quorvel.Wait();
-  release = true;
-  feeder.join();
 
   EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.wav"});

@@ -135,5 +135,29 @@ TEST(RenderJobs, OneBadInputFailsAloneAndTheRestAreWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out" / "missing.wav"));
 }
 
+TEST(RenderProgress, ABarOnATerminalWhenTheRenderTakesAWhile) {
+  // A pipe that delivers a 20 s file over about a second keeps the render visibly busy.
+  TTempDir source;
+  WriteAudio(source / "long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+             TestSignal(1, 44100, 44100 * 20));
+  TTempDir dir;
+  TPipeFeeder feeder(dir / "in.wav", FileBytes(source / "long.wav"), 65536,
+                     std::chrono::milliseconds(35));
+  const TRunResult run = RunQuorvelOnTerminal({"render", "in.wav", "out.wav"}, dir.Path());
+  EXPECT_EQ(run.ExitCode, 0) << run.Out;
+  // A pipe has no length to show a fraction of, so the line counts frames as they go.
+  EXPECT_NE(run.Out.find("\033[Krendering: "), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("-> out.wav: 882000 frames"), std::string::npos) << run.Out;
+}
+
+TEST(RenderProgress, QuietWhenQuick) {
+  TTempDir dir;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+             TestSignal(1, 44100, 4410));
+  const TRunResult run = RunQuorvelOnTerminal({"render", "in.wav", "out.wav"}, dir.Path());
+  EXPECT_EQ(run.ExitCode, 0) << run.Out;
+  EXPECT_EQ(run.Out.find("rendering"), std::string::npos) << run.Out;
+}
+
 }  // namespace
 }  // namespace quorvel::test
