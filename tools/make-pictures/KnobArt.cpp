@@ -23,10 +23,15 @@ float DropShadow(float x, float y) {
   return 0.6f * (1.0f - SmoothStep(kOuterRadius - 1.5f, kOuterRadius + 2.2f, d));
 }
 
-float RimHeight(float r) {
+// The rubber ring: a rounded rim with fine grip ribs around it.
+constexpr int kRibs = 48;
+
+float RimHeight(float x, float y) {
+  const float r = Length(x, y);
   const float u = Clamp01((r - kRingInner) / (kOuterRadius - kRingInner));
   const float v = 2.0f * u - 1.0f;
-  return kRimHeight * (1.0f - v * v * v * v) - 0.35f * u;
+  const float ribs = 0.16f * std::cos(kRibs * std::atan2(y, x)) * SmoothStep(0.25f, 0.6f, u);
+  return kRimHeight * (1.0f - v * v * v * v) - 0.35f * u + ribs;
 }
 
 float CapHeight(float r) {
@@ -43,7 +48,7 @@ Rgbf KnobColour(float x, float y, Rgbf cap, Rgbf underlay) {
     return Shade(cap, n, {0.5f, 0.7f, 0.17f, 10.0f});
   }
   if (r < kRingInner) return kGroove;
-  const Vec3 n = NormalOf([](float a, float b) { return RimHeight(Length(a, b)); }, x, y);
+  const Vec3 n = NormalOf([](float a, float b) { return RimHeight(a, b); }, x, y);
   Rgbf c = Shade(kRingGrey, n, {0.42f, 0.8f, 0.22f, 22.0f});
   // The cap stands above the ring and shades its lower right part.
   const float capShadow = 1.0f - SmoothStep(kCapRadius + 0.2f, kCapRadius + 2.0f, Length(x - 0.8f, y - 1.0f));
