@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
 
   quorvel::TRenderCommandOptions render;
   auto* renderCommand = app.add_subcommand("render", "render audio files through the effect");
-  renderCommand->add_option("files", render.Files, "IN OUT, or IN... with --out-dir")
-      ->required();
+  // The count of files is checked with the rest of the plan, so that the message says what to give.
+  renderCommand->add_option("files", render.Files, "IN OUT, or IN... with --out-dir");
   renderCommand->add_option("--out-dir,-o", render.OutDir, "write each IN here, same name");
   AddSettingsOptions(*renderCommand, render.Settings);
   renderCommand->add_option("--buffer", render.BufferFrames, "frames per effect call")
@@ -65,6 +65,14 @@ int main(int argc, char** argv) {
   AddSettingsOptions(*editorCommand, editor.Settings);
 
   auto* infoCommand = app.add_subcommand("info", "the effect's identity and parameters");
+
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (!first.empty() && first[0] != '-' && first != "render" && first != "demo" &&
+      first != "editor" && first != "info") {
+    std::fprintf(stderr, "quorvel: unknown command '%s' (known: render, demo, editor, info)\n",
+                 argv[1]);
+    return 2;
+  }
 
   try {
     app.parse(argc, argv);
