@@ -41,6 +41,11 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
 
   // Refuse plans that would overwrite an input or write one output twice, before any work.
   for (std::size_t i = 0; i < jobs.size(); ++i) {
+    std::error_code error;
+    if (std::filesystem::is_directory(jobs[i].Out, error)) {
+      throw TUsageError(jobs[i].Out.string() + ": is a folder; name the output file, or use " +
+                        "--out-dir");
+    }
     for (std::size_t j = 0; j < jobs.size(); ++j) {
       if (SameFile(jobs[i].Out, jobs[j].In)) {
         throw TUsageError(jobs[i].Out.string() +

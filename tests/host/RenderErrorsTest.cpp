@@ -91,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                      Mono16(d / "y" / "in.wav");
                    },
                    {"x/in.wav", "y/in.wav", "--out-dir", "x/../z"}, "would be written by two inputs"},
+        TErrorCase{"OutIsAFolder",
+                   [](const TTempDir& d) {
+                     Mono16(d / "in.wav");
+                     std::filesystem::create_directory(d / "renders");
+                   },
+                   {"in.wav", "renders"}, "renders: is a folder"},
         TErrorCase{"NoSuchOutputFolder", OneInput, {"in.wav", "missing/out.wav"},
                    "missing/out.wav: cannot create"},
         TErrorCase{"FlacCannotHoldFloat", OneInput, {"in.wav", "out.flac", "--format", "float"},
