@@ -22,6 +22,7 @@ class TLabel : public TGraphicControl {
   void SetAutoSize(bool value);
 
   void Paint() override;
+  void Loaded() override { AdjustSize(); }
 
  private:
   void AdjustSize();
