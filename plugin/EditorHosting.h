@@ -1,6 +1,11 @@
 #pragma once
 // Building, embedding and freeing editor forms for the host (the editor exports' work).
+//
+// The size question needs a form to measure. That hidden form is kept and handed out for the
+// first editor the host asks for; from then on it is the host's like every other editor form.
+// Until then the library owns it, and frees it at unload if it was never handed out.
 #include <cstdint>
+#include <memory>
 
 class TDelphiDirectXPluginBase;
 class TForm;
@@ -10,16 +15,23 @@ namespace hosting {
 struct THostingState {
   std::int32_t EditorWidth = -1;
   std::int32_t EditorHeight = -1;
-  TForm* PrecreatedEditor = nullptr;  // owned by the library until handed out
+  // Held only while it is the library's: empty again once handed to the host.
+  std::unique_ptr<TForm> PrecreatedEditor;
   bool PrecreatedEditorUsed = false;
 };
 
 THostingState& State();
 
 std::int32_t GetEditorSize(std::int32_t* width, std::int32_t* height);
+// Hands out the measured form the first time, a new one otherwise, embedded at 0,0 of
+// parentWindow and shown. Writes the form's window handle, then the form (the host's from now on).
 std::int32_t CreateEditor(std::intptr_t parentWindow, std::intptr_t* windowHandle, void** editor);
+// Takes the effect's editor away from it, and disables, hides and frees that form.
 std::int32_t DestroyEditor(TDelphiDirectXPluginBase* effect);
-void InvalidateChildControls(TForm* editor);  // the effect's FocusEditor
-void ReleasePrecreatedEditor();  // unload step
+// The effect's FocusEditor: a repaint request for each direct child control, in index order.
+void InvalidateChildControls(TForm* editor);
+// Unload step: frees the measured form if the host never got it. When the process is ending
+// (Windows: detach at process termination) no window may be touched, so it is left to the system.
+void ReleasePrecreatedEditor(bool processEnding = false);
 
 }  // namespace hosting

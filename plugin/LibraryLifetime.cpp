@@ -13,12 +13,13 @@ namespace {
 void LoadLibrarySteps() {
   fpu::CaptureDefaultControlWord();
   fpu::MaskExceptions();
+  hosting::State();  // built inside the load step, so it is destroyed only after the unload step
   InitializeEffectUnit();
 }
 
-void UnloadLibrarySteps() {
+void UnloadLibrarySteps(bool processEnding) {
   fpu::MaskExceptions();
-  hosting::ReleasePrecreatedEditor();
+  hosting::ReleasePrecreatedEditor(processEnding);
   ReleaseRegistration();
 }
 
@@ -28,10 +29,12 @@ void UnloadLibrarySteps() {
 
 // The C runtime has constructed the library's static objects before this runs and destroys
 // them after it returns from the detach.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+// A detach with `reserved` set comes from process termination: other threads are gone and windows
+// must not be touched, so the unload step leaves the measured editor to the system.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   try {
     if (reason == DLL_PROCESS_ATTACH) LoadLibrarySteps();
-    if (reason == DLL_PROCESS_DETACH) UnloadLibrarySteps();
+    if (reason == DLL_PROCESS_DETACH) UnloadLibrarySteps(reserved != nullptr);
   } catch (...) {
     return reason == DLL_PROCESS_ATTACH ? FALSE : TRUE;
   }
@@ -52,7 +55,7 @@ struct TLibraryLifetime {
       // Left unregistered: the guard tells the host.
     }
   }
-  ~TLibraryLifetime() { UnloadLibrarySteps(); }
+  ~TLibraryLifetime() { UnloadLibrarySteps(false); }
   TLibraryLifetime(const TLibraryLifetime&) = delete;
   TLibraryLifetime& operator=(const TLibraryLifetime&) = delete;
 };
