@@ -60,7 +60,8 @@ class TControl : public TComponent {
   void Repaint();
 
   // A canvas onto the parent's back buffer, origin at the control's top-left and clipped to the
-  // control. Without a parent surface it draws nothing (CanDraw() is false).
+  // control. Without a parent surface it draws nothing (CanDraw() is false); while the control is
+  // hidden its clip is empty.
   TCanvas& Canvas();
 
   virtual void Paint() {}

@@ -130,6 +130,21 @@ TEST_F(Win32Window, FreeingTheFormDestroysItsWindow) {
   EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(Win32Window, WindowMadeBeforeItHasAParentBecomesAChildWhenEmbedded) {
+  TForm early(nullptr);
+  early.SetBounds(0, 0, 10, 10);
+  const HWND w = reinterpret_cast<HWND>(early.Handle());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(GetParent(w), nullptr);
+  EXPECT_FALSE(IsWindowVisible(w));
+  early.SetParentWindow(reinterpret_cast<std::intptr_t>(host));
+  EXPECT_EQ(GetParent(w), host);
+  const LONG_PTR style = GetWindowLongPtrW(w, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CHILD);
+  EXPECT_FALSE(style & WS_POPUP);
+  EXPECT_EQ(early.Handle(), reinterpret_cast<std::intptr_t>(w));
+}
+
 TEST_F(Win32Window, HostDestroyingItsWindowFirstLeavesTheFormSafe) {
   const HWND inner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, host, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
