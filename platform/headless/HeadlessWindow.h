@@ -3,7 +3,8 @@
  * The host owns one QuorvelHeadlessWindow and passes its address wherever a parent window handle
  * is expected. When a form is embedded in it, the library fills in Embedded, Pump and Mouse; when
  * that form goes away (or another form is embedded instead), it sets them back to NULL. One form
- * at a time is embedded in one window. All calls run on the host's thread.
+ * at a time is embedded in one window. The host zeroes the struct before first use and keeps it
+ * alive until the form embedded in it is freed. All calls run on the host's thread.
  *
  *   Pump(w)             composes what the form has pending and copies the form's pixels into
  *                       w->Pixels at the form's position, clipped to Width by Height.
