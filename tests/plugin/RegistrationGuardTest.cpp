@@ -14,7 +14,8 @@ namespace {
 
 #if defined(_WIN32)
 
-// The guard's message box is modal: report its text on stderr and press OK, as a user would.
+// The guard's message box is modal: once it holds its text, report the text on stderr and
+// answer OK before it is shown, so that no display round trip is waited for.
 HHOOK messageBoxHook = nullptr;
 
 BOOL CALLBACK ReportText(HWND child, LPARAM) {
@@ -25,17 +26,21 @@ BOOL CALLBACK ReportText(HWND child, LPARAM) {
 }
 
 LRESULT CALLBACK AnswerMessageBox(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    const auto box = reinterpret_cast<HWND>(wParam);
-    EnumChildWindows(box, ReportText, 0);
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+    std::array<char, 256> title{};
+    GetWindowTextA(call->hwnd, title.data(), static_cast<int>(title.size()));
+    std::fprintf(stderr, "message box titled %s\n", title.data());
+    EnumChildWindows(call->hwnd, ReportText, 0);
     std::fflush(stderr);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EndDialog(call->hwnd, IDOK);
   }
   return CallNextHookEx(messageBoxHook, code, wParam, lParam);
 }
 
 void AnswerMessageBoxes() {
-  messageBoxHook = SetWindowsHookExA(WH_CBT, AnswerMessageBox, nullptr, GetCurrentThreadId());
+  messageBoxHook =
+      SetWindowsHookExA(WH_CALLWNDPROCRET, AnswerMessageBox, nullptr, GetCurrentThreadId());
 }
 
 #else
