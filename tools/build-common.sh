@@ -1,0 +1,49 @@
+# Shared by tools/test-all.sh and tools/run-main.sh (sourced, not run): the builds and a headless
+# wine session. Expects $root (the repo) and $jobs.
+
+# build DIR [cmake options...]: configure with Ninja and build everything.
+build() {
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+build_native() { build "$root/build/native"; }
+build_win32() { build "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"; }
+
+wine_tmp=""
+xvfb_pid=""
+
+# Xvfb first (a wineserver started without a display cannot open windows later), then a
+# persistent wineserver on a fresh prefix, then wineboot.
+start_wine() {
+  wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_tmp/display" \
+    >"$wine_tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$wine_tmp/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; return 1; }
+    sleep 0.1
+  done
+  [ -s "$wine_tmp/display" ] || { echo "Xvfb gave no display" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$wine_tmp/display")"
+  export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  wineserver -p
+  wineboot -i >/dev/null 2>&1
+}
+
+stop_wine() {
+  if [ -n "$wine_tmp" ]; then
+    WINEPREFIX="$wine_tmp/prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$wine_tmp"
+    wine_tmp=""
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  fi
+}

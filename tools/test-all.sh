@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Every test: installs what is missing, builds and tests natively (build/native), then cross-builds
+# the 32-bit Windows DLL and its tests (build/win32) and runs them under wine on a headless X
+# server. Fails if any step fails.
+#
+#   tools/test-all.sh [STAGE...]    stages: setup native win32 (default: all, in that order)
+#
+# Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
+# A new stage is a function stage_NAME below and its name in default_stages.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${QUORVEL_JOBS:-$(nproc)}
+# shellcheck source=tools/build-common.sh
+source "$root/tools/build-common.sh"
+trap stop_wine EXIT
+
+run_ctest() {  # build dir
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
+}
+
+stage_setup() { bash "$root/tools/setup-deps.sh"; }
+
+stage_native() {
+  build_native
+  run_ctest "$root/build/native"
+}
+
+stage_win32() {
+  build_win32
+  start_wine
+  run_ctest "$root/build/win32"
+  stop_wine
+}
+
+default_stages=(setup native win32)
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
+for stage in "${stages[@]}"; do
+  declare -F "stage_$stage" >/dev/null || { echo "unknown stage: $stage" >&2; exit 2; }
+done
+
+start=$SECONDS
+for stage in "${stages[@]}"; do
+  echo "== $stage" >&2
+  stage_start=$SECONDS
+  "stage_$stage"
+  echo "== $stage passed ($((SECONDS - stage_start)) s)" >&2
+done
+echo "== all passed ($((SECONDS - start)) s)" >&2
