@@ -157,6 +157,8 @@ TRect TForm::ComposePending() {
 }
 
 void TForm::Update() {
+  // From inside a paint the pending work joins the composition already running.
+  if (FComposing) return;
   ComposePending();
   if (FBackend) FBackend->UpdateNow();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FormProbe.h"
 
 namespace {
@@ -139,27 +141,42 @@ TEST_F(FormCompose, EnabledChangeNotifiesOncePerChange) {
   EXPECT_EQ(form.PendingRects(), (std::vector<TRect>{{20, 20, 60, 60}})) << "the default notice invalidates";
 }
 
-TEST_F(FormCompose, PaintThatInvalidatesAgainIsComposedInTheSamePass) {
-  // A control that moves a neighbour while it paints, as a knob places its dot.
-  class TMover : public probe::TProbe {
-   public:
-    using TProbe::TProbe;
-    TControl* Moved = nullptr;
-    void Paint() override {
-      TProbe::Paint();
-      if (Moved) Moved->SetBounds(Moved->Left(), 40, Moved->Width(), Moved->Height());
-    }
+// A control that does something to its neighbours while it paints, as a knob places its dot.
+class TBusyPainter : public probe::TProbe {
+ public:
+  using TProbe::TProbe;
+  std::function<void()> WhilePainting;
+  void Paint() override {
+    TProbe::Paint();
+    if (WhilePainting) WhilePainting();
+  }
+};
+
+TEST_F(FormCompose, WorkRequestedWhilePaintingIsComposedInTheSamePass) {
+  auto* busy = new TBusyPainter(&form);
+  busy->SetName("busy");
+  busy->Log = &log;
+  busy->SetBounds(0, 45, 10, 10);
+  busy->SetParent(&form);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Action;
+  } cases[] = {
+      {"moving a neighbour", [&] { apart->SetBounds(70, 40, 10, 10); }},
+      {"repainting a neighbour", [&] { apart->Repaint(); }},
   };
-  auto* mover = new TMover(&form);
-  mover->SetName("mover");
-  mover->Log = &log;
-  mover->SetBounds(0, 45, 10, 10);
-  mover->SetParent(&form);
-  mover->Moved = apart;
-  form.ComposePending();
-  EXPECT_TRUE(form.PendingRects().empty());
-  EXPECT_EQ(form.BackBuffer().Pixel(75, 45), clGray);
-  EXPECT_EQ(form.BackBuffer().Pixel(75, 5), clBlue);
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Name);
+    busy->WhilePainting = t.Action;
+    busy->Invalidate();
+    log.clear();
+    form.ComposePending();
+    busy->WhilePainting = nullptr;
+    EXPECT_TRUE(form.PendingRects().empty());
+    EXPECT_EQ(Painted(log), (std::vector<std::string>{"busy", "apart"}));
+    EXPECT_EQ(form.BackBuffer().Pixel(75, 45), clGray);
+    EXPECT_EQ(form.BackBuffer().Pixel(75, 5), clBlue);
+  }
 }
 
 TEST(FormSize, ClientSizeSizesTheBackBufferAndAlClientControlsFollow) {
