@@ -13,6 +13,11 @@ int RunInfo(const TQuorvelLibrary& library) {
   std::printf("  settings CLSID  %s\n", GuidText(library.PropertiesClsid()).c_str());
   std::printf("  SDK version     %d\n", library.SdkVersion());
   std::printf("  library         %s\n", library.Path().c_str());
+  std::int32_t width = -1, height = -1;
+  library.Exports().GetEditorSize(&width, &height);
+  if (width > 0 && height > 0) {
+    std::printf("  editor          %d x %d pixels\n", width, height);
+  }
 
   // The defaults as a fresh effect object reports them.
   TQuorvelEffect effect(library);
