@@ -24,7 +24,14 @@ std::string DescribeRender(const std::filesystem::path& in, const std::filesyste
                 stats.AudioSeconds(), stats.SampleRate,
                 stats.InputChannels == 1 ? "mono" : "stereo", Decibels(stats.PeakIn).c_str(),
                 Decibels(stats.PeakOut).c_str(), stats.Seconds, stats.TimesRealTime());
-  return in.string() + " -> " + out.string() + text;
+  std::string notes;
+  if (stats.InputChannels == 2) {
+    notes += "; the effect reads the left input channel only";
+  }
+  if (stats.PeakOut >= 32767.0 / 32768.0) {
+    notes += "; the output reached full scale (lower the input or the mix)";
+  }
+  return in.string() + " -> " + out.string() + text + notes;
 }
 
 }  // namespace quorvel
