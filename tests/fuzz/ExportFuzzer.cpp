@@ -1,0 +1,13 @@
+// libFuzzer entry: each input is one host session against the library's exports.
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzedHost.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TFuzzInput input({data, size});
+  TFuzzedHost host(input);
+  host.Run();
+  return 0;
+}

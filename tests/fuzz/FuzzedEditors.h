@@ -1,0 +1,31 @@
+#pragma once
+// The editor half of the fuzzed host: editors created into headless host windows, connected to
+// their effect, disconnected and reconnected, repainted, clicked and dragged, and destroyed, in
+// any order the host contract allows. Until the library builds editor forms, creation hands out
+// none and every later step has nothing to act on.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/headless/HeadlessWindow.h"
+#include "tests/fuzz/FuzzInput.h"
+
+struct TEditorSlot {
+  std::unique_ptr<QuorvelHeadlessWindow> Window;  // the host's parent window
+  std::vector<std::uint32_t> Pixels;
+  void* Form = nullptr;    // handed out by the library, owned by the host
+  bool Connected = false;  // false: the effect's link was cleared, the form still refers to it
+};
+
+namespace editors {
+
+enum class TOutcome { Unchanged, ParametersMayHaveChanged };
+
+// One editor step chosen by the input.
+TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in);
+
+// What a host does before freeing the effect: reconnect a detached form so that destroying the
+// effect's editor reaches it, then destroy it.
+void Close(TEditorSlot& slot, void* effect);
+
+}  // namespace editors

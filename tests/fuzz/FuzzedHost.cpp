@@ -1,0 +1,321 @@
+#include "tests/fuzz/FuzzedHost.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "effect/ParameterMapping.h"
+#include "effect/ParameterTable.h"
+#include "tests/fuzz/Finding.h"
+#include "tests/fuzz/LinkedExports.h"
+
+namespace {
+
+constexpr std::size_t WaveFormatSize = 18;  // WAVEFORMATEX without extension bytes
+constexpr std::uint16_t TagPCM = 1;
+constexpr std::uint16_t TagFloat = 3;
+
+// Finite float input is kept within 120 dB above full scale: past that a feedback close to 1
+// legitimately overflows single precision, and that is not audio any host sends. Infinities and
+// NaNs pass as they come.
+constexpr float InputBound = 1.0e6f;
+
+constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float Inf = std::numeric_limits<float>::infinity();
+
+bool SameFloat(float a, float b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::vector<std::uint8_t> TwinFormat(std::vector<std::uint8_t> format) {
+  std::uint16_t tag, bits;
+  std::memcpy(&tag, format.data(), 2);
+  std::memcpy(&bits, format.data() + 14, 2);
+  if (tag == TagPCM && bits == 16) {
+    const std::uint16_t floatTag = TagFloat, floatBits = 32;
+    std::memcpy(format.data(), &floatTag, 2);
+    std::memcpy(format.data() + 14, &floatBits, 2);
+  }
+  return format;
+}
+
+TSampleFormat KindOf(const std::vector<std::uint8_t>& format) {
+  std::uint16_t tag, bits;
+  std::memcpy(&tag, format.data(), 2);
+  std::memcpy(&bits, format.data() + 14, 2);
+  if (tag == TagFloat && bits == 32) return sfFloat32;
+  if (tag == TagPCM && bits == 16) return sfPCM16;
+  return sfNone;
+}
+
+std::int32_t NearestSaturated16(float v) {
+  const double clamped = v < -32768.0f ? -32768.0 : (v > 32767.0f ? 32767.0 : v);
+  return mapping::NearestInt(clamped);
+}
+
+// A buffer of exactly the stated size, so that the sanitizer sees any access beyond it.
+struct TBuffer {
+  explicit TBuffer(std::size_t bytes) : Bytes(bytes), Data(std::make_unique<unsigned char[]>(bytes)) {}
+  std::size_t Bytes;
+  std::unique_ptr<unsigned char[]> Data;
+};
+
+}  // namespace
+
+TFuzzedHost::~TFuzzedHost() {
+  for (TEffectSlot& slot : FSlots)
+    if (slot.Effect != nullptr) FreeEffect(slot);
+}
+
+void TFuzzedHost::Run() {
+  for (int i = 0; i < MaxOperations && !FIn.Empty(); ++i) Step();
+}
+
+TFuzzedHost::TEffectSlot* TFuzzedHost::AnyEffect() {
+  const std::uint32_t start = FIn.Below(MaxEffects);
+  for (int k = 0; k < MaxEffects; ++k) {
+    TEffectSlot& slot = FSlots[(start + static_cast<std::uint32_t>(k)) % MaxEffects];
+    if (slot.Effect != nullptr) return &slot;
+  }
+  return nullptr;
+}
+
+void TFuzzedHost::Step() {
+  const std::uint8_t op = FIn.Byte() % 12;
+  if (op == 0) return CreateEffect();
+  if (op == 1) return Identity();
+  TEffectSlot* slot = AnyEffect();
+  if (slot == nullptr) return CreateEffect();
+  switch (op) {
+    case 2: return FreeEffect(*slot);
+    case 3: return CheckFormats(*slot);
+    case 4: return SetFormat(*slot, false);
+    case 5: return SetFormat(*slot, true);
+    case 6: return SetParameter(*slot);
+    case 7: return GetParameter(*slot);
+    case 8: return GetMaxBufferSize(*slot);
+    case 9: return EditorOperation(*slot);
+    default: return Transform(*slot);
+  }
+}
+
+void TFuzzedHost::CreateEffect() {
+  for (TEffectSlot& slot : FSlots) {
+    if (slot.Effect != nullptr) continue;
+    slot = TEffectSlot{};
+    slot.Effect = DelphiCreateEffect();
+    slot.Twin = DelphiCreateEffect();
+    Require(slot.Effect != nullptr && slot.Twin != nullptr, "CreateEffect returns an effect");
+    for (const TParamInfo& p : QuorvelParams) slot.Params[p.Index] = p.Default;
+    return;
+  }
+}
+
+void TFuzzedHost::FreeEffect(TEffectSlot& slot) {
+  editors::Close(slot.Editor, slot.Effect);
+  Require(DelphiFreeEffect(slot.Effect) == 0 && DelphiFreeEffect(slot.Twin) == 0,
+          "FreeEffect returns 0");
+  slot = TEffectSlot{};
+}
+
+std::vector<std::uint8_t> TFuzzedHost::WaveFormat() {
+  std::vector<std::uint8_t> f(WaveFormatSize, 0);
+  std::uint16_t tag, bits;
+  const std::uint8_t kind = FIn.Byte();
+  if (kind < 100) {
+    tag = TagFloat, bits = 32;
+  } else if (kind < 200) {
+    tag = TagPCM, bits = 16;
+  } else {
+    static constexpr std::uint16_t tags[] = {TagPCM, TagFloat, 0xFFFE, 2};
+    static constexpr std::uint16_t widths[] = {8, 16, 24, 32, 64};
+    tag = FIn.Pick(tags);
+    bits = FIn.Pick(widths);
+  }
+  static constexpr std::uint16_t channelCounts[] = {1, 2, 1, 2, 0, 3, 6};
+  static constexpr std::int32_t rates[] = {44100, 48000, 96000, 192000, 22050,
+                                           8000,  11025, 0,     1,      -44100};
+  const std::uint16_t channels = FIn.Pick(channelCounts);
+  const std::int32_t rate = FIn.Pick(rates);
+  const auto blockAlign = static_cast<std::uint16_t>(std::uint32_t{channels} * bits / 8);
+  const std::uint32_t bytesPerSecond = static_cast<std::uint32_t>(rate) * blockAlign;
+  std::memcpy(f.data(), &tag, 2);
+  std::memcpy(f.data() + 2, &channels, 2);
+  std::memcpy(f.data() + 4, &rate, 4);
+  std::memcpy(f.data() + 8, &bytesPerSecond, 4);
+  std::memcpy(f.data() + 12, &blockAlign, 2);
+  std::memcpy(f.data() + 14, &bits, 2);
+  return f;
+}
+
+void TFuzzedHost::CheckFormats(TEffectSlot& slot) {
+  const TBuffer in(WaveFormatSize), out(WaveFormatSize);
+  const std::vector<std::uint8_t> a = WaveFormat(), b = WaveFormat();
+  std::memcpy(in.Data.get(), a.data(), WaveFormatSize);
+  std::memcpy(out.Data.get(), b.data(), WaveFormatSize);
+  auto boolean = [](std::int32_t r) { return r == 0 || r == -1; };
+  Require(boolean(DelphiCheckInputFormat(slot.Effect, in.Data.get())), "CheckInputFormat is -1 or 0");
+  Require(boolean(DelphiCheckOutputFormat(slot.Effect, out.Data.get())),
+          "CheckOutputFormat is -1 or 0");
+  Require(boolean(DelphiCheckTransform(slot.Effect, in.Data.get(), out.Data.get())),
+          "CheckTransform is -1 or 0");
+}
+
+void TFuzzedHost::SetFormat(TEffectSlot& slot, bool output) {
+  const std::vector<std::uint8_t> format = WaveFormat();
+  const std::vector<std::uint8_t> twinFormat = TwinFormat(format);
+  const TBuffer record(WaveFormatSize), twinRecord(WaveFormatSize);
+  std::memcpy(record.Data.get(), format.data(), WaveFormatSize);
+  std::memcpy(twinRecord.Data.get(), twinFormat.data(), WaveFormatSize);
+  auto set = output ? DelphiSetOutputFormat : DelphiSetInputFormat;
+  Require(set(slot.Effect, record.Data.get()) == 0 && set(slot.Twin, twinRecord.Data.get()) == 0,
+          "SetInputFormat and SetOutputFormat return 0");
+  std::uint16_t channels;
+  std::memcpy(&channels, format.data() + 2, 2);
+  (output ? slot.OutChannels : slot.InChannels) = channels;
+  slot.Kind = KindOf(format);
+}
+
+std::int32_t TFuzzedHost::ParameterIndex() {
+  // Mostly the sixteen slots, sometimes any index at all.
+  if (FIn.Below(8) != 0) return static_cast<std::int32_t>(FIn.Below(ParamCount));
+  return FIn.Raw<std::int32_t>();
+}
+
+void TFuzzedHost::SetParameter(TEffectSlot& slot) {
+  const std::int32_t index = ParameterIndex();
+  static constexpr float values[] = {0.0f,  1.0f, 0.5f, 0.25f,       0.75f,       -0.0f,
+                                     Nan,   Inf,  -Inf, FLT_TRUE_MIN, 0.99999994f, 1.0000001f,
+                                     2.0f,  -1.0f, FLT_MAX, 0.6f};
+  const float value = FIn.Pick(values);
+  Require(DelphiSetParameter(slot.Effect, index, value) == 0 &&
+              DelphiSetParameter(slot.Twin, index, value) == 0,
+          "SetParameter returns 0");
+  if (index >= 0 && index < ParamCount) slot.Params[static_cast<std::size_t>(index)] = value;
+}
+
+void TFuzzedHost::GetParameter(TEffectSlot& slot) {
+  const std::int32_t index = ParameterIndex();
+  const float value = DelphiGetParameter(slot.Effect, index);
+  if (index >= 0 && index < ParamCount)
+    Require(SameFloat(value, slot.Params[static_cast<std::size_t>(index)]),
+            "GetParameter returns the value stored");
+}
+
+void TFuzzedHost::GetMaxBufferSize(TEffectSlot& slot) {
+  const auto size = FIn.Raw<std::int32_t>();
+  std::int32_t result = ~size;
+  Require(DelphiGetMaxBufferSize(slot.Effect, size, &result) == 0 && result == size,
+          "GetMaxBufferSize hands the size back");
+}
+
+void TFuzzedHost::Identity() {
+  Require(DelphiDDXSDKVersion() == 4, "the interface version is 4");
+  using TText = std::int32_t (*)(char*, std::int32_t);
+  static constexpr TText texts[] = {DelphiEffectName, DelphiEffectDesc, DelphiEffectHelpFile,
+                                    DelphiPropertiesName};
+  const TText text = texts[FIn.Below(4)];
+  const std::int32_t maxCount = FIn.Raw<std::int8_t>();
+  // The library writes at most maxCount characters and a zero byte.
+  TBuffer buffer(static_cast<std::size_t>(maxCount < 0 ? 0 : maxCount) + 1);
+  Require(text(reinterpret_cast<char*>(buffer.Data.get()), maxCount) == 0, "text exports return 0");
+  Require(std::memchr(buffer.Data.get(), 0, buffer.Bytes) != nullptr, "the text ends in a zero byte");
+  TBuffer clsid(16);
+  Require((FIn.Byte() & 1 ? DelphiEffectCLSID : DelphiPropertiesCLSID)(clsid.Data.get()) == 0,
+          "CLSID exports return 0");
+}
+
+void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
+  if (editors::Step(slot.Editor, slot.Effect, FIn) == editors::TOutcome::ParametersMayHaveChanged)
+    ResyncParameters(slot);
+}
+
+void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
+  for (std::int32_t i = 0; i < ParamCount; ++i) {
+    const float value = DelphiGetParameter(slot.Effect, i);
+    slot.Params[static_cast<std::size_t>(i)] = value;
+    if (!SameFloat(DelphiGetParameter(slot.Twin, i), value)) DelphiSetParameter(slot.Twin, i, value);
+  }
+}
+
+void TFuzzedHost::Transform(TEffectSlot& slot) {
+  static constexpr std::int32_t frameCounts[] = {0, 1, 2, 63, 64, 512, 4096, 1000, -1,
+                                                 std::numeric_limits<std::int32_t>::min()};
+  std::int32_t frames = FIn.Pick(frameCounts);
+  if (frames > MaxFrames || frames < -MaxFrames) {
+    if (frames != std::numeric_limits<std::int32_t>::min()) frames %= MaxFrames + 1;
+  }
+
+  // The host's buffers: frames of the negotiated input, two samples per output frame. With no
+  // usable input channel count nothing may be read or written, so nothing is allocated.
+  const bool pcm = slot.Kind == sfPCM16;
+  const std::size_t sampleBytes = pcm ? 2 : 4;
+  const bool usable = slot.InChannels == 1 || slot.InChannels == 2;
+  const std::size_t count = frames > 0 && usable ? static_cast<std::size_t>(frames) : 0;
+  const std::size_t inSamples = count * static_cast<std::size_t>(usable ? slot.InChannels : 0);
+  TBuffer in(inSamples * sampleBytes), out(count * 2 * sampleBytes);
+  std::vector<float> twinIn(inSamples), twinOut(count * 2);
+
+  // A short pattern from the input, repeated: silence, scaled noise or raw sample bits.
+  std::array<float, 64> pattern{};
+  const std::uint8_t shape = FIn.Byte() % 4;
+  static constexpr float amplitudes[] = {1.0f, 0.001f, 32767.0f, InputBound, 1.0e-30f};
+  const float amplitude = shape == 1 ? FIn.Pick(amplitudes) : 1.0f;
+  for (std::size_t i = 0; i < pattern.size() && shape != 0; ++i) {
+    if (shape == 3) {
+      pattern[i] = pcm ? static_cast<float>(FIn.Raw<std::int16_t>()) : FIn.Raw<float>();
+    } else {
+      pattern[i] = amplitude * (static_cast<float>(FIn.Byte()) / 127.5f - 1.0f);
+      if (shape == 2 && i % 16 == 0) pattern[i] = FIn.Byte() & 1 ? -amplitude : amplitude;
+    }
+  }
+  for (std::size_t i = 0; i < inSamples; ++i) {
+    float x = pattern[i % pattern.size()];
+    if (pcm) {
+      x = std::nearbyint(std::isfinite(x) ? (x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x)) : 0.0f);
+      const auto s = static_cast<std::int16_t>(x);
+      std::memcpy(in.Data.get() + 2 * i, &s, 2);
+    } else {
+      if (std::isfinite(x) && std::fabs(x) > InputBound) x = std::copysign(InputBound, x);
+      std::memcpy(in.Data.get() + 4 * i, &x, 4);
+    }
+    twinIn[i] = x;
+  }
+  std::memset(out.Data.get(), 0xA5, out.Bytes);
+
+  const auto passThrough = FIn.Raw<std::int32_t>();
+  std::int32_t outCount = 0x5A5A5A5A, twinCount = 0x5A5A5A5A;
+  Require(DelphiTransform(slot.Effect, in.Data.get(), frames, out.Data.get(), passThrough,
+                          &outCount) == 0 &&
+              DelphiTransform(slot.Twin, twinIn.data(), frames, twinOut.data(), ~passThrough,
+                              &twinCount) == 0,
+          "Transform returns 0");
+
+  const std::int32_t expectedCount =
+      usable ? static_cast<std::int32_t>(static_cast<std::int64_t>(frames) * slot.OutChannels /
+                                         slot.InChannels)
+             : 0;
+  if (outCount != expectedCount || twinCount != expectedCount)
+    Finding("output count %d (twin %d) for %d frames, %d to %d channels, expected %d", outCount,
+            twinCount, frames, slot.InChannels, slot.OutChannels, expectedCount);
+
+  const bool feedbackBelowOne = mapping::ClampUnit(slot.Params[piFeedback]) < 1.0f;
+  for (std::size_t i = 0; i < 2 * count; ++i) {
+    const float reference = twinOut[i];
+    if (feedbackBelowOne && !std::isfinite(reference))
+      Finding("non-finite float output %g at sample %zu of %d frames (feedback %g)", reference, i,
+              frames, slot.Params[piFeedback]);
+    if (pcm) {
+      std::int16_t s;
+      std::memcpy(&s, out.Data.get() + 2 * i, 2);
+      if (std::isfinite(reference) && std::abs(s - NearestSaturated16(reference)) > 1)
+        Finding("16-bit output %d at sample %zu where the float stream gives %g", s, i, reference);
+    } else {
+      float s;
+      std::memcpy(&s, out.Data.get() + 4 * i, 4);
+      if (!SameFloat(s, reference))
+        Finding("float output %g at sample %zu differs from its twin's %g", s, i, reference);
+    }
+  }
+}

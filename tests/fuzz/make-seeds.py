@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Writes the export fuzzer's seed corpus: host sessions spelt in the fuzzer's input encoding
+(tests/fuzz/FuzzedHost.cpp and FuzzedEditors.cpp read it), so that fuzzing starts from formats,
+parameters, buffers and editor steps that reach deep into the library.
+
+    tests/fuzz/make-seeds.py [directory]   (default: tests/fuzz/corpus beside this script)
+"""
+import os
+import struct
+import sys
+
+# Operation bytes (the fuzzer takes them modulo 12).
+CREATE, IDENTITY, FREE, CHECK, SET_IN, SET_OUT, SET_PARAM, GET_PARAM, MAX_BUFFER, EDITOR, TRANSFORM = range(11)
+RAW = 0xFF  # a selector past every table: raw bits follow
+
+# Table positions in the fuzzer.
+CHANNELS = {1: 0, 2: 1, 0: 4, 3: 5, 6: 6}
+RATES = {44100: 0, 48000: 1, 96000: 2, 192000: 3, 22050: 4, 8000: 5, 11025: 6, 0: 7, 1: 8, -44100: 9}
+FRAMES = {0: 0, 1: 1, 2: 2, 63: 3, 64: 4, 512: 5, 4096: 6, 1000: 7, -1: 8, -2**31: 9}
+AMPLITUDES = {1.0: 0, 0.001: 1, 32767.0: 2, 1.0e6: 3, 1.0e-30: 4}
+
+
+class Session:
+    def __init__(self):
+        self.b = bytearray()
+
+    def byte(self, *values):
+        self.b.extend(v & 0xFF for v in values)
+        return self
+
+    def create(self):
+        return self.byte(CREATE)
+
+    def on(self, op, effect):
+        return self.byte(op, effect)
+
+    def fmt(self, kind, channels, rate):
+        self.byte({'float': 0, 'pcm': 100}[kind] if kind in ('float', 'pcm') else 200)
+        if kind not in ('float', 'pcm'):
+            tag, bits = kind
+            self.byte(RAW).b.extend(struct.pack('<H', tag))
+            self.byte(RAW).b.extend(struct.pack('<H', bits))
+        if channels in CHANNELS:
+            self.byte(CHANNELS[channels])
+        else:
+            self.byte(RAW).b.extend(struct.pack('<H', channels))
+        if rate in RATES:
+            self.byte(RATES[rate])
+        else:
+            self.byte(RAW).b.extend(struct.pack('<i', rate))
+        return self
+
+    def stream(self, effect, kind, channels, rate):
+        self.on(SET_IN, effect).fmt(kind, channels, rate)
+        return self.on(SET_OUT, effect).fmt(kind, 2, rate)
+
+    def param(self, effect, index, value):
+        self.on(SET_PARAM, effect).byte(1, index)
+        return self.byte(RAW).b.extend(struct.pack('<f', value)) or self
+
+    def get(self, effect, index):
+        return self.on(GET_PARAM, effect).byte(1, index)
+
+    def transform(self, effect, frames, shape='noise', amplitude=1.0, pattern=None):
+        self.on(TRANSFORM, effect)
+        if frames in FRAMES:
+            self.byte(FRAMES[frames])
+        else:
+            self.byte(RAW).b.extend(struct.pack('<i', frames))
+        if shape == 'silence':
+            self.byte(0)
+        elif shape == 'noise':
+            self.byte(1, AMPLITUDES[amplitude]).b.extend(((i * 97 + 31) % 256) for i in range(64))
+        elif shape == 'clicks':
+            self.byte(1 + 1)
+            for i in range(64):
+                self.byte((i * 53 + 7) % 256)
+                if i % 16 == 0:
+                    self.byte(i // 16)
+        else:  # raw samples
+            self.byte(3)
+            for v in pattern:
+                self.b.extend(struct.pack('<f', v) if shape == 'float' else struct.pack('<h', v))
+        self.b.extend(struct.pack('<i', 0x12345678))
+        return self
+
+    def editor(self, effect, step, *args):
+        self.on(EDITOR, effect).byte(step)
+        if step == 1:
+            self.b.extend(struct.pack('<i', 0))
+        elif step == 7:
+            action, x, y = args
+            self.byte(action, 1)  # left button
+            self.b.extend(struct.pack('<II', x + 40, y + 40))
+        return self
+
+    def drag(self, effect, x0, y0, x1, y1, steps=6):
+        self.editor(effect, 7, 0, x0, y0)
+        for k in range(1, steps + 1):
+            self.editor(effect, 7, 1, x0 + (x1 - x0) * k // steps, y0 + (y1 - y0) * k // steps)
+        return self.editor(effect, 7, 2, x1, y1)
+
+
+def seeds():
+    s = {}
+
+    x = Session().create().stream(0, 'float', 1, 44100)
+    for _ in range(16):
+        x.transform(0, 512)
+    s['default-float-mono'] = x
+
+    x = Session().create().stream(0, 'pcm', 2, 48000).param(0, 5, 0.99999994).param(0, 3, 1.0)
+    for _ in range(8):
+        x.transform(0, 4096, amplitude=32767.0)
+    s['pcm16-loud-feedback'] = x
+
+    x = Session().create().stream(0, 'float', 1, 44100)
+    x.param(0, 5, 0.99999994).param(0, 3, 1.0).param(0, 4, 1.0).param(0, 2, 0.0)
+    for mode in (0.0, 0.34, 0.67, 1.0):
+        x.param(0, 6, mode).param(0, 7, 0.0).transform(0, 4096, amplitude=1.0e6)
+        x.param(0, 7, 1.0).transform(0, 4096, shape='clicks')
+    s['feedback-near-one-all-modes'] = x
+
+    x = Session().create()
+    for rate in (8000, 192000, 11025, 1, 0, -44100, 2**31 - 1, 1000):
+        x.stream(0, 'float', 1, rate).param(0, 0, 1.0).param(0, 1, 1.0).transform(0, 1000)
+    s['odd-sample-rates'] = x
+
+    x = Session().create().stream(0, 'float', 2, 44100)
+    for value in (float('nan'), float('inf'), float('-inf'), 3.4e38, -1.0, 2.0, 1e-45):
+        for index in range(16):
+            x.param(0, index, value).get(0, index)
+        x.transform(0, 512)
+    s['parameters-out-of-range'] = x
+
+    x = Session().create().stream(0, 'float', 1, 44100)
+    x.transform(0, 64, shape='float', pattern=[float('nan'), float('inf'), float('-inf'), 1.0] * 16)
+    x.transform(0, 4096)
+    s['non-finite-input'] = x
+
+    x = Session().create().transform(0, 512)  # before any format
+    x.on(SET_IN, 0).fmt('float', 3, 44100).transform(0, 512)
+    x.on(SET_IN, 0).fmt((0xFFFE, 32), 2, 44100).on(SET_OUT, 0).fmt((1, 24), 6, 44100).transform(0, 63)
+    x.stream(0, 'pcm', 1, 44100).transform(0, -1).transform(0, -2**31).transform(0, 0)
+    s['unusual-formats-and-counts'] = x
+
+    x = Session().create().create().create()
+    for e in range(3):
+        x.stream(e, 'pcm' if e == 1 else 'float', 1 + e % 2, (44100, 48000, 96000)[e])
+    for round_ in range(6):
+        for e in range(3):
+            x.param(e, 1, round_ / 5.0).transform(e, 512)
+    x.on(FREE, 1).create().transform(1, 64)
+    s['three-effects'] = x
+
+    x = Session().create().stream(0, 'float', 1, 44100)
+    x.editor(0, 0).editor(0, 1).editor(0, 4).editor(0, 6)
+    x.drag(0, 60, 120, 60, 40).editor(0, 6).transform(0, 512)
+    x.editor(0, 7, 0, 300, 240).editor(0, 7, 2, 300, 240).editor(0, 6)
+    x.param(0, 3, 0.9).editor(0, 2).param(0, 4, 0.1).editor(0, 3).editor(0, 4)
+    x.drag(0, 480, 120, 520, 200).transform(0, 512).editor(0, 5).editor(0, 1).editor(0, 6)
+    x.on(FREE, 0)
+    s['editor-session'] = x
+
+    x = Session().byte(IDENTITY, 0, 3, 1, IDENTITY, 1, 0, 0, IDENTITY, 2, 200, 1, IDENTITY, 3, 100, 0)
+    x.create().on(CHECK, 0).fmt('float', 1, 44100).fmt('float', 2, 44100)
+    x.on(CHECK, 0).fmt('pcm', 2, 44100).fmt('pcm', 1, 48000)
+    x.on(MAX_BUFFER, 0).b.extend(struct.pack('<i', -5))
+    s['identity-and-checks'] = x
+    return s
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, 'corpus')
+    os.makedirs(out, exist_ok=True)
+    for name, session in seeds().items():
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(session.b)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,131 @@
+// Transform is safe to call from a host's audio thread: it allocates nothing, takes no lock and
+// makes no system call, in every stream layout and every processing path.
+#include <gtest/gtest.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/ParameterTable.h"
+#include "tests/reliability/AllocationCounter.h"
+#include "tests/reliability/LockCounter.h"
+#include "tests/reliability/ReliabilityHost.h"
+
+namespace {
+
+using namespace reliability;
+
+struct TPath {
+  TStream Stream;
+  float ChannelMode;
+  float BassMode;
+  float HiFi;
+  std::string Name() const {
+    return std::string(Stream.Pcm16 ? "16-bit" : "float") + (Stream.InChannels == 2 ? " stereo" : " mono") +
+           " mode " + std::to_string(ChannelMode) + " bass " + std::to_string(BassMode) + " hi-fi " +
+           std::to_string(HiFi);
+  }
+};
+
+// Every layout with every channel mode, bass mode on and off, interpolated and lo-fi taps.
+std::vector<TPath> AllPaths() {
+  std::vector<TPath> paths;
+  for (bool pcm : {false, true})
+    for (std::uint16_t in : {1, 2})
+      for (float mode : {0.0f, 1.0f / 3, 2.0f / 3, 1.0f})
+        for (float bass : {0.0f, 1.0f})
+          for (float hifi : {0.0f, 1.0f}) paths.push_back({{pcm, in, 44100}, mode, bass, hifi});
+  return paths;
+}
+
+// An effect on one path with buffers for `frames`, swept and fed back so that every tap is read.
+struct TRig {
+  TRig(const TPath& path, std::int32_t frames)
+      : Effect(path.Stream), Frames(frames), ExpectedCount(frames * 2 / path.Stream.InChannels),
+        In(static_cast<std::size_t>(frames) * path.Stream.InChannels * 4),
+        Out(static_cast<std::size_t>(frames) * 2 * 4) {
+    Effect.Set(piChannelMode, path.ChannelMode);
+    Effect.Set(piBassMode, path.BassMode);
+    Effect.Set(piHiFi, path.HiFi);
+    Effect.Set(piFeedback, 0.7f);
+    Effect.Set(piDepth, 0.8f);
+    Effect.Set(piRate, 0.9f);
+    const std::vector<float>& bass = BassLoop();
+    const std::size_t samples = static_cast<std::size_t>(frames) * path.Stream.InChannels;
+    for (std::size_t i = 0; i < samples; ++i) {
+      if (path.Stream.Pcm16) {
+        reinterpret_cast<std::int16_t*>(In.data())[i] = static_cast<std::int16_t>(bass[i % bass.size()] * 30000);
+      } else {
+        reinterpret_cast<float*>(In.data())[i] = bass[i % bass.size()];
+      }
+    }
+  }
+  std::int32_t Run() { return Effect.Transform(In.data(), Frames, Out.data()); }
+
+  TEffect Effect;
+  std::int32_t Frames;
+  std::int32_t ExpectedCount;
+  std::vector<unsigned char> In, Out;
+};
+
+TEST(RealTimeSafetyTest, CountersSeeTheLibrarysAllocationsAndLocks) {
+  // Without this the zero counts below would prove nothing.
+  heapcount::TScope heap;
+  const TEffect effect({});  // allocates its delay lines inside the library
+  EXPECT_GE(heap.Count(), 2u);
+  lockcount::TScope locks;
+  pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&m);
+  pthread_mutex_unlock(&m);
+  EXPECT_EQ(locks.Count(), 1u);
+}
+
+TEST(RealTimeSafetyTest, TransformAllocatesNothingAndTakesNoLock) {
+  for (const TPath& path : AllPaths()) {
+    SCOPED_TRACE(path.Name());
+    for (std::int32_t frames : {1, 64, 4096}) {
+      TRig rig(path, frames);
+      // From the very first call: a host may start its stream at any moment.
+      heapcount::TScope heap;
+      lockcount::TScope locks;
+      for (int i = 0; i < 4; ++i) ASSERT_EQ(rig.Run(), rig.ExpectedCount);
+      EXPECT_EQ(heap.Count(), 0u) << frames << " frames";
+      EXPECT_EQ(locks.Count(), 0u) << frames << " frames";
+    }
+  }
+}
+
+// In strict seccomp mode the kernel kills the process at any system call other than read, write,
+// exit and sigreturn. A child process enters it and processes every path: surviving shows that
+// Transform never calls into the kernel (no futex, no memory mapping, no clock, nothing).
+TEST(RealTimeSafetyTest, TransformMakesNoSystemCall) {
+  std::vector<std::unique_ptr<TRig>> rigs;
+  for (const TPath& path : AllPaths()) rigs.push_back(std::make_unique<TRig>(path, 512));
+
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Once outside strict mode, so that anything lazily prepared on first use (by the loader or
+    // a sanitizer runtime) is in place; then again where every system call is fatal.
+    for (auto& rig : rigs) rig->Run();
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
+    long wrong = 0;
+    for (int round = 0; round < 20; ++round)
+      for (auto& rig : rigs) wrong += rig->Run() != rig->ExpectedCount;
+    syscall(SYS_exit, wrong == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status)
+                                    << ": Transform made a system call";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
