@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Times `quorvel render` against `sox ... flanger` on the same 60 s, 44.1 kHz, mono 16-bit file,
 # each as a whole process (start-up, reading, processing, writing), and prints the ratio.
-# Usage: tools/bench-host.sh [BUILD_DIR] [RUNS]   (BUILD_DIR holds host/quorvel; default build)
+# Usage: tools/bench-host.sh [BUILD_DIR] [RUNS]   (BUILD_DIR holds host/quorvel; default build/native)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$repo/build}
+build=${1:-$repo/build/native}
 runs=${2:-7}
 quorvel=$build/host/quorvel
 [ -x "$quorvel" ] || { echo "no $quorvel; build the quorvel target first" >&2; exit 1; }
