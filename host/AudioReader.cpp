@@ -1,9 +1,10 @@
 #include "host/AudioReader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "host/UsageError.h"
 
@@ -28,8 +29,8 @@ TAudioReader::TAudioReader(const std::filesystem::path& path) : FPath(path) {
   FFile = sf_open_fd(FDescriptor, SFM_READ, &FInfo, SF_FALSE);
   if (FFile == nullptr) {
     close(FDescriptor);
-    throw TUsageError(name + ": not an audio file libsndfile can read (" +
-                      sf_strerror(nullptr) + ")");
+    throw TUsageError(name + ": not an audio file libsndfile can read (" + sf_strerror(nullptr) +
+                      ")");
   }
 }
 

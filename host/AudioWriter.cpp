@@ -8,8 +8,7 @@ TAudioWriter::TAudioWriter(const std::filesystem::path& path, SF_INFO info) : FF
   // libsndfile leaves the descriptor to us; the temporary file closes it.
   FSound = sf_open_fd(FFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (FSound == nullptr) {
-    throw TUsageError(path.string() + ": cannot write this format (" + sf_strerror(nullptr) +
-                      ")");
+    throw TUsageError(path.string() + ": cannot write this format (" + sf_strerror(nullptr) + ")");
   }
   // Float data written to an integer file saturates instead of wrapping.
   sf_command(FSound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -41,8 +40,8 @@ void TAudioWriter::Commit() {
   const int error = sf_close(FSound);
   FSound = nullptr;
   if (error != 0) {
-    throw TUsageError(FFile.Destination().string() + ": writing failed (" +
-                      sf_error_number(error) + ")");
+    throw TUsageError(FFile.Destination().string() + ": writing failed (" + sf_error_number(error) +
+                      ")");
   }
   FFile.Commit();
 }

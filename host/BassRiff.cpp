@@ -65,8 +65,8 @@ std::vector<std::int16_t> SynthesiseBassRiff() {
   }
   const double peak =
       std::max(1e-9, std::abs(*std::max_element(mix.begin(), mix.end(), [](double a, double b) {
-        return std::abs(a) < std::abs(b);
-      })));
+                 return std::abs(a) < std::abs(b);
+               })));
   std::vector<std::int16_t> samples(mix.size());
   for (std::size_t i = 0; i < mix.size(); ++i) {
     // Peaks at -6 dBFS leave the chorus room, as its 16-bit output wraps instead of clipping.

@@ -15,14 +15,16 @@ struct TNamed {
 };
 
 constexpr std::array Subtypes{
-    TNamed{"pcm16", SF_FORMAT_PCM_16}, TNamed{"pcm24", SF_FORMAT_PCM_24},
-    TNamed{"pcm32", SF_FORMAT_PCM_32}, TNamed{"float", SF_FORMAT_FLOAT},
+    TNamed{"pcm16", SF_FORMAT_PCM_16},  TNamed{"pcm24", SF_FORMAT_PCM_24},
+    TNamed{"pcm32", SF_FORMAT_PCM_32},  TNamed{"float", SF_FORMAT_FLOAT},
     TNamed{"double", SF_FORMAT_DOUBLE},
 };
 
 constexpr std::array Containers{
-    TNamed{".wav", SF_FORMAT_WAV},   TNamed{".aif", SF_FORMAT_AIFF},
-    TNamed{".aiff", SF_FORMAT_AIFF}, TNamed{".flac", SF_FORMAT_FLAC},
+    TNamed{".wav", SF_FORMAT_WAV},
+    TNamed{".aif", SF_FORMAT_AIFF},
+    TNamed{".aiff", SF_FORMAT_AIFF},
+    TNamed{".flac", SF_FORMAT_FLAC},
 };
 
 // libsndfile's own name of a container or a sample subtype.

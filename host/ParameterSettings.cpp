@@ -51,15 +51,15 @@ std::string Number(double value) {
 }
 
 [[noreturn]] void Unreadable(std::string_view name, std::string_view value, const char* hint) {
-  throw TUsageError("cannot read '" + std::string(value) + "' as a value for " +
-                    std::string(name) + " (" + hint + ")");
+  throw TUsageError("cannot read '" + std::string(value) + "' as a value for " + std::string(name) +
+                    " (" + hint + ")");
 }
 
 void CheckRange(std::string_view name, std::string_view value, double number, double low,
                 double high, const char* unit) {
   if (!(number >= low && number <= high)) {
-    throw TUsageError(std::string(name) + "=" + std::string(value) + " is outside " +
-                      Number(low) + ".." + Number(high) + (*unit != 0 ? " " : "") + unit);
+    throw TUsageError(std::string(name) + "=" + std::string(value) + " is outside " + Number(low) +
+                      ".." + Number(high) + (*unit != 0 ? " " : "") + unit);
   }
 }
 
@@ -198,8 +198,8 @@ std::string TParameterSettings::Summary() const {
   std::string text;
   for (int i = 0; i < QuorvelParamCount; ++i) {
     const auto index = static_cast<TParamIndex>(i);
-    text += (i == 0 ? "" : " ") + std::string(CommandLineNames[i]) + "=" +
-            Describe(index, FValues[i]);
+    text +=
+        (i == 0 ? "" : " ") + std::string(CommandLineNames[i]) + "=" + Describe(index, FValues[i]);
   }
   return text;
 }

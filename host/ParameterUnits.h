@@ -21,10 +21,14 @@ inline double RatePeriodSeconds(float value) { return mapping::LFOPeriodSeconds(
 
 inline std::string_view ChannelModeName(TChannelMode mode) {
   switch (mode) {
-    case cmMono: return "mono";
-    case cmStereo: return "stereo";
-    case cmDual: return "dual";
-    case cmHaas: return "haas";
+    case cmMono:
+      return "mono";
+    case cmStereo:
+      return "stereo";
+    case cmDual:
+      return "dual";
+    case cmHaas:
+      return "haas";
   }
   return "";
 }
@@ -32,13 +36,20 @@ inline std::string_view ChannelModeName(TChannelMode mode) {
 // What a parameter accepts besides a plain 0..1 number, for error messages.
 inline const char* UnitHint(TParamIndex index) {
   switch (index) {
-    case piBassMode: return "give on, off or 0..1";
-    case piHiFi: return "give on, off or 0..1";
-    case piChannelMode: return "give mono, stereo, dual, haas or 0..1";
-    case piCutoff: return "give 0..1 or 50..800 Hz, e.g. cutoff=200Hz";
-    case piDelay: return "give 0..1 or 0..20 ms, e.g. delay=5ms";
-    case piRate: return "give 0..1 or a period of 0.1..10 s, e.g. rate=2s or rate=0.5Hz";
-    default: return "give 0..1 or 0..100 %, e.g. 50%";
+    case piBassMode:
+      return "give on, off or 0..1";
+    case piHiFi:
+      return "give on, off or 0..1";
+    case piChannelMode:
+      return "give mono, stereo, dual, haas or 0..1";
+    case piCutoff:
+      return "give 0..1 or 50..800 Hz, e.g. cutoff=200Hz";
+    case piDelay:
+      return "give 0..1 or 0..20 ms, e.g. delay=5ms";
+    case piRate:
+      return "give 0..1 or a period of 0.1..10 s, e.g. rate=2s or rate=0.5Hz";
+    default:
+      return "give 0..1 or 0..100 %, e.g. 50%";
   }
 }
 

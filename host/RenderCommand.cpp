@@ -110,9 +110,9 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
       totalFrames += FramesOf(job.In);
     }
   }
-  TProgressBar bar(jobs.size() == 1 ? "rendering" : "rendering " + std::to_string(jobs.size()) +
-                                                        " files",
-                   totalFrames);
+  TProgressBar bar(
+      jobs.size() == 1 ? "rendering" : "rendering " + std::to_string(jobs.size()) + " files",
+      totalFrames);
 
   std::mutex reporting;
   std::atomic<std::size_t> next{0};

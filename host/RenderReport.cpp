@@ -20,8 +20,7 @@ std::string DescribeRender(const std::filesystem::path& in, const std::filesyste
   std::snprintf(text, sizeof text,
                 ": %lld frames (%.2f s at %d Hz, %s), peak in %s, out %s, %.3f s, "
                 "%.0fx real time",
-                static_cast<long long>(stats.Frames),
-                stats.AudioSeconds(), stats.SampleRate,
+                static_cast<long long>(stats.Frames), stats.AudioSeconds(), stats.SampleRate,
                 stats.InputChannels == 1 ? "mono" : "stereo", Decibels(stats.PeakIn).c_str(),
                 Decibels(stats.PeakOut).c_str(), stats.Seconds, stats.TimesRealTime());
   std::string notes;

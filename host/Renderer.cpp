@@ -61,7 +61,8 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
   const std::int64_t total = reader.Frames();
   // Disk blocks hold a whole number of effect buffers.
   const std::int64_t blockFrames =
-      std::int64_t(bufferFrames) * std::max<std::int64_t>(1, (16384 + bufferFrames - 1) / bufferFrames);
+      std::int64_t(bufferFrames) *
+      std::max<std::int64_t>(1, (16384 + bufferFrames - 1) / bufferFrames);
   TBlockQueue<TBlock<Sample>> toEffect(4);
   TBlockQueue<TBlock<Sample>> toDisk(4);
   std::exception_ptr writeFailure;
@@ -73,8 +74,8 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
       if (block.Frames <= 0) {
         break;
       }
-      stats.PeakIn = std::max(stats.PeakIn, Peak(block.Samples.data(),
-                                                  std::size_t(block.Frames) * channels));
+      stats.PeakIn =
+          std::max(stats.PeakIn, Peak(block.Samples.data(), std::size_t(block.Frames) * channels));
       if (!toEffect.Push(std::move(block))) {
         break;
       }
@@ -84,8 +85,8 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
   std::jthread writeThread([&] {
     try {
       while (auto block = toDisk.Pop()) {
-        stats.PeakOut = std::max(stats.PeakOut, Peak(block->Samples.data(),
-                                                      std::size_t(block->Frames) * 2));
+        stats.PeakOut =
+            std::max(stats.PeakOut, Peak(block->Samples.data(), std::size_t(block->Frames) * 2));
         writer.Write(block->Samples.data(), block->Frames);
       }
     } catch (...) {
@@ -105,9 +106,10 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
     while (auto in = toEffect.Pop()) {
       TBlock<Sample> out{std::vector<Sample>(std::size_t(in->Frames) * 2), in->Frames};
       for (std::int64_t done = 0; done < in->Frames; done += bufferFrames) {
-        const auto frames = static_cast<std::int32_t>(std::min<std::int64_t>(bufferFrames, in->Frames - done));
-        const std::int32_t outCount = effect.Transform(in->Samples.data() + done * channels,
-                                                       frames, out.Samples.data() + done * 2);
+        const auto frames =
+            static_cast<std::int32_t>(std::min<std::int64_t>(bufferFrames, in->Frames - done));
+        const std::int32_t outCount = effect.Transform(in->Samples.data() + done * channels, frames,
+                                                       out.Samples.data() + done * 2);
         if (outCount != frames * 2 / channels) {
           throw std::runtime_error("the effect reported " + std::to_string(outCount) +
                                    " output samples for " + std::to_string(frames) + " frames");
@@ -137,12 +139,14 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
 }  // namespace
 
 int MaxSampleRate() {
+  // The longest delay grows with the rate: the highest rate whose delay fits, by bisection.
   static const int rate = [] {
-    int r = DelayLineLength * 11;  // safely above the answer
-    while (LongestDelayFrames(r) >= DelayLineLength) {
-      --r;
+    int fits = 1, tooHigh = DelayLineLength * 11;
+    while (tooHigh - fits > 1) {
+      const int middle = fits + (tooHigh - fits) / 2;
+      (LongestDelayFrames(middle) < DelayLineLength ? fits : tooHigh) = middle;
     }
-    return r;
+    return fits;
   }();
   return rate;
 }

@@ -21,7 +21,7 @@ struct TRenderStats {
   std::int64_t Frames = 0;
   int SampleRate = 0;
   int InputChannels = 0;
-  double PeakIn = 0;   // full scale is 1
+  double PeakIn = 0;  // full scale is 1
   double PeakOut = 0;
   double Seconds = 0;  // wall time of the render
 

@@ -1,7 +1,6 @@
 // quorvel: renders audio files through the Quorvel effect library, snapshots its editor, and
 // shows what the library says about itself, all through the library's exports.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <exception>
 
@@ -21,10 +20,11 @@ std::string PresetList() {
 }
 
 void AddSettingsOptions(CLI::App& command, quorvel::TSettingsOptions& settings) {
-  command.add_option("--set,-s", settings.Sets,
-                     "NAME=VALUE: bass-mode, cutoff, delay, depth, rate, feedback, "
-                     "channel-mode, lo-fi, mix; as 0..1 or in units (cutoff=200Hz, delay=5ms, "
-                     "rate=2s, mix=50%, channel-mode=haas, bass-mode=on)")
+  command
+      .add_option("--set,-s", settings.Sets,
+                  "NAME=VALUE: bass-mode, cutoff, delay, depth, rate, feedback, "
+                  "channel-mode, lo-fi, mix; as 0..1 or in units (cutoff=200Hz, delay=5ms, "
+                  "rate=2s, mix=50%, channel-mode=haas, bass-mode=on)")
       ->type_name("NAME=VALUE");
   command.add_option("--preset,-p", settings.Preset, "start from a named preset")
       ->type_name("NAME");

@@ -48,7 +48,8 @@ TEST(EditorCommand, PictureShowsTheSettings) {
   ASSERT_EQ(first.Width, 560);
   ASSERT_EQ(first.Height, 285);
   EXPECT_GT(std::count_if(first.Rgb.begin(), first.Rgb.end(), [](png_byte b) { return b != 0; }),
-            560 * 285) << "a painted editor, not a blank picture";
+            560 * 285)
+      << "a painted editor, not a blank picture";
 
   const TImage again = run("b.png", {"channel-mode=mono", "cutoff=50Hz", "lo-fi=off"});
   EXPECT_EQ(Bytes(dir / "a.png"), Bytes(dir / "b.png")) << "the same settings, the same picture";
@@ -90,9 +91,9 @@ TEST(DemoCommand, WritesTheRiffItsPresetRendersAndTheEditor) {
     SCOPED_TRACE(preset);
     const TParameterSettings settings = PresetSettings(PresetByName(preset));
     const TAudio wet = ReadAudio(show / (std::string(preset) + ".wav"));
-    EXPECT_EQ(wet.Samples, ReferenceRender(show / "dry.wav",
-                                           {{settings.Values().begin(), settings.Values().end()},
-                                            4096}));
+    EXPECT_EQ(wet.Samples,
+              ReferenceRender(show / "dry.wav",
+                              {{settings.Values().begin(), settings.Values().end()}, 4096}));
   }
   EXPECT_EQ(ReadPng(show / "editor.png").Width, 560);
 }

@@ -2,8 +2,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <pty.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,9 +61,13 @@ static_assert(sizeof(TWaveFormatEx) == 18);
 TWaveFormatEx Format(bool pcm16, int channels, int rate) {
   const std::uint16_t bits = pcm16 ? 16 : 32;
   const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  return {static_cast<std::uint16_t>(pcm16 ? 1 : 3), static_cast<std::uint16_t>(channels),
-          static_cast<std::uint32_t>(rate), static_cast<std::uint32_t>(rate) * align, align,
-          bits, 0};
+  return {static_cast<std::uint16_t>(pcm16 ? 1 : 3),
+          static_cast<std::uint16_t>(channels),
+          static_cast<std::uint32_t>(rate),
+          static_cast<std::uint32_t>(rate) * align,
+          align,
+          bits,
+          0};
 }
 
 template <typename Fn>
@@ -88,8 +92,8 @@ Fn Symbol(void* library, const char* name) {
   auto freeEffect = Symbol<std::int32_t (*)(void*)>(library, "DelphiFreeEffect");
   auto setIn = Symbol<std::int32_t (*)(void*, const void*)>(library, "DelphiSetInputFormat");
   auto setOut = Symbol<std::int32_t (*)(void*, const void*)>(library, "DelphiSetOutputFormat");
-  auto setParam = Symbol<std::int32_t (*)(void*, std::int32_t, float)>(library,
-                                                                       "DelphiSetParameter");
+  auto setParam =
+      Symbol<std::int32_t (*)(void*, std::int32_t, float)>(library, "DelphiSetParameter");
   auto transform = Symbol<std::int32_t (*)(void*, const void*, std::int32_t, void*, std::int32_t,
                                            std::int32_t*)>(library, "DelphiTransform");
 
@@ -112,7 +116,7 @@ Fn Symbol(void* library, const char* name) {
   std::vector<double> result;
   for (;;) {
     const auto frames = static_cast<std::int32_t>(pcm16 ? sf_readf_short(file, in16.data(), n)
-                                                         : sf_readf_float(file, inF.data(), n));
+                                                        : sf_readf_float(file, inF.data(), n));
     if (frames <= 0) break;
     std::int32_t count = 0;
     if (pcm16) {
@@ -280,8 +284,8 @@ std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames
     const double freq = 55.0 * (1.0 + 0.5 * std::sin(2 * M_PI * 0.7 * t));
     phase += 2 * M_PI * freq / sampleRate;
     for (int c = 0; c < channels; ++c) {
-      const double h = 0.5 * std::sin(phase) + 0.25 * std::sin(3 * phase + c) +
-                       0.1 * std::sin(7.3 * phase);
+      const double h =
+          0.5 * std::sin(phase) + 0.25 * std::sin(3 * phase + c) + 0.1 * std::sin(7.3 * phase);
       samples.push_back(c == 0 ? h : -0.6 * h);
     }
   }

@@ -27,22 +27,23 @@ TEST_P(ParseValues, StoresTheEffectsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, ParseValues,
-    testing::Values(TParseCase{"cutoff=200Hz", piCutoff, 0.5}, TParseCase{"cutoff=50Hz", piCutoff, 0},
-                    TParseCase{"cutoff=0.8kHz", piCutoff, 1}, TParseCase{"CUTOFF = 100 hz", piCutoff, 0.25},
-                    TParseCase{"cutoff=0.3", piCutoff, 0.3}, TParseCase{"delay=10ms", piDelay, 0.5},
-                    TParseCase{"delay=20ms", piDelay, 1}, TParseCase{"rate=1s", piRate, 0.5},
-                    TParseCase{"rate=10s", piRate, 0}, TParseCase{"rate=100ms", piRate, 1},
-                    TParseCase{"rate=0.1Hz", piRate, 0}, TParseCase{"rate=1Hz", piRate, 0.5},
-                    TParseCase{"mix=50%", piMix, 0.5}, TParseCase{"feedback=0%", piFeedback, 0},
-                    TParseCase{"depth=100%", piDepth, 1}, TParseCase{"depth=.25", piDepth, 0.25},
-                    TParseCase{"channel-mode=mono", piChannelMode, 0},
-                    TParseCase{"channel-mode=stereo", piChannelMode, 1.0 / 3},
-                    TParseCase{"channel-mode=Dual", piChannelMode, 2.0 / 3},
-                    TParseCase{"channel-mode=haas", piChannelMode, 1},
-                    TParseCase{"bass-mode=off", piBassMode, 0}, TParseCase{"bass-mode=on", piBassMode, 1},
-                    // lo-fi is the inverse of the hi-fi parameter, in words and in numbers
-                    TParseCase{"lo-fi=on", piHiFi, 0}, TParseCase{"lo-fi=off", piHiFi, 1},
-                    TParseCase{"lo-fi=0.25", piHiFi, 0.75}));
+    testing::Values(
+        TParseCase{"cutoff=200Hz", piCutoff, 0.5}, TParseCase{"cutoff=50Hz", piCutoff, 0},
+        TParseCase{"cutoff=0.8kHz", piCutoff, 1}, TParseCase{"CUTOFF = 100 hz", piCutoff, 0.25},
+        TParseCase{"cutoff=0.3", piCutoff, 0.3}, TParseCase{"delay=10ms", piDelay, 0.5},
+        TParseCase{"delay=20ms", piDelay, 1}, TParseCase{"rate=1s", piRate, 0.5},
+        TParseCase{"rate=10s", piRate, 0}, TParseCase{"rate=100ms", piRate, 1},
+        TParseCase{"rate=0.1Hz", piRate, 0}, TParseCase{"rate=1Hz", piRate, 0.5},
+        TParseCase{"mix=50%", piMix, 0.5}, TParseCase{"feedback=0%", piFeedback, 0},
+        TParseCase{"depth=100%", piDepth, 1}, TParseCase{"depth=.25", piDepth, 0.25},
+        TParseCase{"channel-mode=mono", piChannelMode, 0},
+        TParseCase{"channel-mode=stereo", piChannelMode, 1.0 / 3},
+        TParseCase{"channel-mode=Dual", piChannelMode, 2.0 / 3},
+        TParseCase{"channel-mode=haas", piChannelMode, 1},
+        TParseCase{"bass-mode=off", piBassMode, 0}, TParseCase{"bass-mode=on", piBassMode, 1},
+        // lo-fi is the inverse of the hi-fi parameter, in words and in numbers
+        TParseCase{"lo-fi=on", piHiFi, 0}, TParseCase{"lo-fi=off", piHiFi, 1},
+        TParseCase{"lo-fi=0.25", piHiFi, 0.75}));
 
 TEST(ParseValues, UnitsComeBackAsGiven) {
   const struct {
@@ -50,9 +51,12 @@ TEST(ParseValues, UnitsComeBackAsGiven) {
     TParamIndex Index;
     const char* Shown;
   } cases[] = {
-      {"cutoff=200Hz", piCutoff, "200 Hz"},     {"delay=5ms", piDelay, "5 ms"},
-      {"rate=2s", piRate, "2 s"},               {"mix=40%", piMix, "40 %"},
-      {"channel-mode=haas", piChannelMode, "haas"}, {"lo-fi=on", piHiFi, "on"},
+      {"cutoff=200Hz", piCutoff, "200 Hz"},
+      {"delay=5ms", piDelay, "5 ms"},
+      {"rate=2s", piRate, "2 s"},
+      {"mix=40%", piMix, "40 %"},
+      {"channel-mode=haas", piChannelMode, "haas"},
+      {"lo-fi=on", piHiFi, "on"},
       {"bass-mode=off", piBassMode, "off"},
   };
   for (const auto& c : cases) {

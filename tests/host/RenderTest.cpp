@@ -58,7 +58,8 @@ TEST_P(RenderMatchesExports, SameSamples) {
   const TRenderCase& c = GetParam();
   TTempDir dir;
   const auto in = dir / c.InName;
-  const std::string outName = std::string("out") + std::filesystem::path(c.InName).extension().string();
+  const std::string outName =
+      std::string("out") + std::filesystem::path(c.InName).extension().string();
   WriteAudio(in, c.Format, c.Channels, c.SampleRate, TestSignal(c.Channels, c.SampleRate, 20011));
 
   std::vector<std::string> args{"render", c.InName, outName};
@@ -79,23 +80,49 @@ TEST_P(RenderMatchesExports, SameSamples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RenderMatchesExports,
-    testing::Values(
-        TRenderCase{"Pcm16MonoDefaults", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
-                    {}, Defaults(), 4096, 0},
-        TRenderCase{"FloatStereoInUnits", "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000,
-                    {"--set", "cutoff=200Hz", "--set", "delay=10ms", "--set", "rate=1s", "-s",
-                     "mix=50%", "-s", "channel-mode=stereo", "--buffer", "1000"},
-                    With(Defaults(), {{piCutoff, 0.5f}, {piDelay, 0.5f}, {piRate, 0.5f},
-                                      {piMix, 0.5f}, {piChannelMode, 1.0f / 3}}),
-                    1000, 0},
-        TRenderCase{"Pcm24FlacHaasLoFi", "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 44100,
-                    {"--set", "channel-mode=haas", "--set", "lo-fi=on", "--set", "bass-mode=off",
-                     "--buffer", "37"},
-                    With(Defaults(), {{piChannelMode, 1.0f}, {piHiFi, 0.0f}, {piBassMode, 0.0f}}),
-                    37, 1.0 / (1 << 23)},
-        TRenderCase{"AiffPcm16StereoPreset", "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
-                    22050, {"--preset", "jet-flanger", "--set", "mix=0.8"},
-                    With(PresetParams("jet-flanger"), {{piMix, 0.8f}}), 4096, 0}),
+    testing::Values(TRenderCase{"Pcm16MonoDefaults",
+                                "in.wav",
+                                SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                                1,
+                                44100,
+                                {},
+                                Defaults(),
+                                4096,
+                                0},
+                    TRenderCase{"FloatStereoInUnits",
+                                "in.wav",
+                                SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                                2,
+                                48000,
+                                {"--set", "cutoff=200Hz", "--set", "delay=10ms", "--set", "rate=1s",
+                                 "-s", "mix=50%", "-s", "channel-mode=stereo", "--buffer", "1000"},
+                                With(Defaults(), {{piCutoff, 0.5f},
+                                                  {piDelay, 0.5f},
+                                                  {piRate, 0.5f},
+                                                  {piMix, 0.5f},
+                                                  {piChannelMode, 1.0f / 3}}),
+                                1000,
+                                0},
+                    TRenderCase{"Pcm24FlacHaasLoFi",
+                                "in.flac",
+                                SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+                                1,
+                                44100,
+                                {"--set", "channel-mode=haas", "--set", "lo-fi=on", "--set",
+                                 "bass-mode=off", "--buffer", "37"},
+                                With(Defaults(),
+                                     {{piChannelMode, 1.0f}, {piHiFi, 0.0f}, {piBassMode, 0.0f}}),
+                                37,
+                                1.0 / (1 << 23)},
+                    TRenderCase{"AiffPcm16StereoPreset",
+                                "in.wav",
+                                SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                                2,
+                                22050,
+                                {"--preset", "jet-flanger", "--set", "mix=0.8"},
+                                With(PresetParams("jet-flanger"), {{piMix, 0.8f}}),
+                                4096,
+                                0}),
     [](const testing::TestParamInfo<TRenderCase>& info) { return info.param.Name; });
 
 TEST(RenderJobs, ParallelFilesEachMatchTheirOwnRender) {
@@ -108,8 +135,8 @@ TEST(RenderJobs, ParallelFilesEachMatchTheirOwnRender) {
   }
   std::vector<std::string> args{"render"};
   args.insert(args.end(), names.begin(), names.end());
-  args.insert(args.end(), {"--out-dir", "rendered", "--jobs", "3", "--set", "feedback=60%",
-                           "--buffer", "512"});
+  args.insert(args.end(),
+              {"--out-dir", "rendered", "--jobs", "3", "--set", "feedback=60%", "--buffer", "512"});
   const TRunResult run = RunQuorvel(args, dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Out.find("5 files rendered, 0 failed"), std::string::npos) << run.Out;
