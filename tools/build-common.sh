@@ -31,6 +31,7 @@ start_wine() {
   [ -s "$wine_tmp/display" ] || { echo "Xvfb gave no display" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$wine_tmp/display")"
   export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  mkdir -p "$WINEPREFIX"
   wineserver -p
   wineboot -i >/dev/null 2>&1
 }
