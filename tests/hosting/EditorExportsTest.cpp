@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "tests/hosting/EditorHostWindow.h"
@@ -21,6 +22,10 @@ float ModeValue(int mode) { return static_cast<float>(mode / 3.0); }
 
 class EditorExports : public ::testing::Test {
  protected:
+  // One host window for all cases: under wine, destroying a shown top-level window takes seconds.
+  static void SetUpTestSuite() { hostWindow = std::make_unique<TEditorHostWindow>(); }
+  static void TearDownTestSuite() { hostWindow.reset(); }
+
   void SetUp() override {
     if (!host.Usable()) GTEST_SKIP() << "no display for real windows";
     effect = X.CreateEffect();
@@ -118,7 +123,8 @@ class EditorExports : public ::testing::Test {
 
   TLoadedLibrary library{QUORVEL_LIBRARY_PATH};
   THostExports X{library};
-  TEditorHostWindow host;
+  static inline std::unique_ptr<TEditorHostWindow> hostWindow;
+  TEditorHostWindow& host = *hostWindow;
   void* effect = nullptr;
   void* editor = nullptr;
   std::intptr_t window = 0;

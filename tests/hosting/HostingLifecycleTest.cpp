@@ -80,7 +80,12 @@ void RegisterProbe(TEditorClass editorClass) {
 
 class HostingLifecycle : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterProbe(&NewProbeEditor); }
+  // One host window for all cases: under wine, destroying a shown top-level window takes seconds.
+  static void SetUpTestSuite() {
+    RegisterProbe(&NewProbeEditor);
+    hostWindow = std::make_unique<hosting_test::TEditorHostWindow>();
+  }
+  static void TearDownTestSuite() { hostWindow.reset(); }
 
   void SetUp() override {
     if (!host.Usable()) GTEST_SKIP() << "no display for real windows";
@@ -110,7 +115,8 @@ class HostingLifecycle : public ::testing::Test {
   }
   TForm* Precreated() const { return hosting::State().PrecreatedEditor.get(); }
 
-  hosting_test::TEditorHostWindow host;
+  static inline std::unique_ptr<hosting_test::TEditorHostWindow> hostWindow;
+  hosting_test::TEditorHostWindow& host = *hostWindow;
   TProbeEffect effect;
   std::vector<TForm*> handedOut;
 };
