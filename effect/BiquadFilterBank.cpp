@@ -50,7 +50,7 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
   const bool usesAlpha = filterType != ftGain && filterType != ftLowShelf && filterType != ftHighShelf;
   const float alpha = usesAlpha ? Single(D(sn) / (2.0 * D(q))) : 0.0f;
 
-  auto store = [](std::atomic<float>& field, double value) { field.store(Single(value), relaxed); };
+  auto store = [](std::atomic<double>& field, double value) { field.store(Single(value), relaxed); };
   switch (filterType) {
     case ftGain:
       s.B0.store(A, relaxed);
@@ -119,11 +119,15 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
 
 TBiquadCoefficients TBiquadFilterBank::Coefficients(int slot) const {
   const TBiquadSlot& s = FSlots[slot];
-  return {s.B0.load(relaxed), s.B1.load(relaxed), s.B2.load(relaxed), s.A1.load(relaxed),
-          s.A2.load(relaxed)};
+  auto single = [](const std::atomic<double>& field) { return Single(field.load(relaxed)); };
+  return {single(s.B0), single(s.B1), single(s.B2), single(s.A1), single(s.A2)};
 }
 
 TBiquadHistory TBiquadFilterBank::History(int slot) const {
-  const TBiquadSlot& s = FSlots[slot];
-  return {s.X1, s.X2, s.Y1, s.Y2};
+  return {Single(FX1[slot]), Single(FX2[slot]), Single(FY1[slot]), Single(FY2[slot])};
+}
+
+TFilterPairOutput TBiquadFilterBank::RunFilterPairOneByOne(int slot, float x) {
+  const float first = RunFilter(slot, x);
+  return {first, RunFilter(slot + 1, x)};
 }

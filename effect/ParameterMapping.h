@@ -12,8 +12,9 @@
 namespace mapping {
 
 constexpr float ClampUnit(float value) {
-  // Written so that NaN fails both comparisons and lands on 0.
-  return value >= 0.0f ? (value <= 1.0f ? value : 1.0f) : 0.0f;
+  // NaN fails the first comparison and lands on 0. The two selections compile to max and min.
+  const float low = value > 0.0f ? value : 0.0f;
+  return low < 1.0f ? low : 1.0f;
 }
 
 // Rounds to the nearest integer, halves to the even neighbour (the FPU's default rounding),

@@ -8,8 +8,9 @@ constexpr auto relaxed = std::memory_order_relaxed;
 }
 
 TQuorvel::TQuorvel()
-    : FDelayLineL(std::make_unique<float[]>(DelayLineLength)),
-      FDelayLineR(std::make_unique<float[]>(DelayLineLength)) {
+    : FDelayLines(std::make_unique<float[]>(2 * DelayLineLength)),
+      FDelayLineL(FDelayLines.get()),
+      FDelayLineR(FDelayLines.get() + DelayLineLength) {
   SetChannelConfigs(SetOf(ccMonoToStereo) | SetOf(ccStereoToStereo));
   SetSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16));
   for (const TParamInfo& p : QuorvelParams) SetParamValue(p.Index, p.Default);

@@ -73,8 +73,10 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   template <typename Sample, int InStride>
   void ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
 
-  std::unique_ptr<float[]> FDelayLineL;
-  std::unique_ptr<float[]> FDelayLineR;
+  // Both rings in one block, left then right, so that the frame loop needs one base register.
+  std::unique_ptr<float[]> FDelayLines;
+  float* FDelayLineL;
+  float* FDelayLineR;
   std::int32_t FWritePos = 0;
   std::int32_t FLFOStep = 1;
   std::int32_t FLFOPos = 0;

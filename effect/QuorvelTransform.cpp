@@ -16,9 +16,9 @@ constexpr auto relaxed = std::memory_order_relaxed;
 constexpr std::uint32_t RingMask = TQuorvel::DelayLineLength - 1;
 
 // Under TSseControlScope this rounds to nearest, halves to even.
-inline std::int32_t Nearest(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
-// Toward zero; for the non-negative sweep position that is its integer part.
-inline std::int32_t Truncate(float v) { return _mm_cvttss_si32(_mm_set_ss(v)); }
+inline std::int32_t Nearest(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
+// Toward zero.
+inline std::int32_t Truncate(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
 
 // One bad sample from the host must not poison the delay lines and the filter histories.
 inline float ReadSample(const float* p) {
@@ -27,19 +27,24 @@ inline float ReadSample(const float* p) {
 }
 inline float ReadSample(const std::int16_t* p) { return *p; }
 
-inline void WriteSample(float* p, double v) { *p = static_cast<float>(v); }
+// Both output samples of a frame, from lane 0 (left) and lane 1 (right).
+inline void WriteFrame(float* p, __m128d v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v)); }
 // 16-bit output saturates: a wrapped overload would be a full-scale click.
-inline void WriteSample(std::int16_t* p, double v) {
-  v = v < -32768.0 ? -32768.0 : v;
-  v = v > 32767.0 ? 32767.0 : v;
-  *p = static_cast<std::int16_t>(_mm_cvtsd_si32(_mm_set_sd(v)));
+inline void WriteFrame(std::int16_t* p, __m128d v) {
+  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-32768.0)), _mm_set1_pd(32767.0));
+  const __m128i n = _mm_cvtpd_epi32(v);
+  p[0] = static_cast<std::int16_t>(_mm_cvtsi128_si32(n));
+  p[1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
 }
 
-inline float Tap(const float* line, std::uint32_t index, double frac) {
-  const double a = line[index];
-  const double b = line[(index + 1) & RingMask];
-  return static_cast<float>(a + frac * (b - a));
+// The parameters' 0..1 clamp (NaN as 0) as one max and one min.
+inline double ClampedParam(const std::atomic<float>& param) {
+  const __m128 v = _mm_set_ss(param.load(relaxed));
+  return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(v, _mm_setzero_ps()), _mm_set_ss(1.0f)));
 }
+
+// Two single-precision values as lanes 0 and 1.
+inline __m128 Pair(float first, float second) { return _mm_unpacklo_ps(_mm_set_ss(first), _mm_set_ss(second)); }
 
 }  // namespace
 
@@ -78,28 +83,37 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
 
 template <typename Sample, int InStride>
 void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
-  float* const lineL = FDelayLineL.get();
-  float* const lineR = FDelayLineR.get();
+  // The right ring sits right behind the left one: R[i] is lines[RightRing + i].
+  float* const lines = FDelayLineL;
+  constexpr std::uint32_t RightRing = DelayLineLength;
   std::uint32_t writePos = static_cast<std::uint32_t>(FWritePos);
   std::int32_t lfoStep = FLFOStep;
   std::int32_t lfoPos = FLFOPos;
-  float wetL = 0.0f;
-  float wetR = 0.0f;
+  // The wet pair (left, right) persists from frame to frame within a call.
+  __m128 wet = _mm_setzero_ps();
 
-  for (std::int32_t frame = 0; frame < frames; ++frame, in += InStride, out += 2) {
+  for (const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride; in != end;
+       in += InStride, out += 2) {
+    // The settings are read afresh for every frame. Hiding where `self` points from the
+    // compiler keeps it from hoisting each field's address out of the loop into spilled
+    // registers; every read stays one load relative to the object.
+    TQuorvel* self = this;
+    asm("" : "+r"(self));
     // Only the first channel of a frame feeds the effect.
     const float x = ReadSample(in);
     float low = 0.0f;
     float high = x;
-    if (FBassSplit.load(relaxed)) {
-      low = FFilterBank.RunFilter(LowBandSlot, x);
-      high = FFilterBank.RunFilter(HighBandSlot, x);
+    if (self->FBassSplit.load(relaxed)) {
+      static_assert(HighBandSlot == LowBandSlot + 1);
+      const TFilterPairOutput bands = self->FFilterBank.RunFilterPair(LowBandSlot, x);
+      low = bands.First;
+      high = bands.Second;
     }
 
     writePos = (writePos - 1) & RingMask;
 
     // Triangle 0, 1, ..., half - 1, ..., 1, 0, ...
-    const std::int32_t half = FLFOHalf.load(relaxed);
+    const std::int32_t half = self->FLFOHalf.load(relaxed);
     lfoPos += lfoStep;
     if (lfoPos <= 0) {
       lfoStep = -lfoStep;
@@ -109,69 +123,78 @@ void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames)
       lfoPos = half - 1;
     }
 
-    const std::int32_t depth = FDepthSamples.load(relaxed);
-    const float t = static_cast<float>(static_cast<double>(lfoPos) / half * depth);
-    const std::uint32_t base = writePos + static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
-    const TChannelMode mode = FChanMode.load(relaxed);
+    // The sweep position t, rounded to single and held in double for what follows.
+    const double depth = self->FDepthSamples.load(relaxed);
+    const double t = static_cast<float>(static_cast<double>(lfoPos) / half * depth);
+    const std::uint32_t base = writePos + static_cast<std::uint32_t>(self->FDelayOffset.load(relaxed));
+    const TChannelMode mode = self->FChanMode.load(relaxed);
     const bool dual = mode == cmDual;
 
-    // In Dual the right tap sweeps the mirror image: delay offset + depth - t.
-    float tapL;
-    float tapR;
+    // Both taps side by side, lane 0 the left line and lane 1 the right; each is
+    // a + frac (b - a) in double, rounded to single. t is never negative, so truncation gives its
+    // integer part.
     const std::int32_t whole = Truncate(t);
-    if (FInterpolate.load(relaxed) && static_cast<float>(whole) != t) {
+    const double frac = t - whole;
+    __m128 taps;
+    if (self->FInterpolate.load(relaxed) && frac != 0.0) {
       const std::uint32_t j = (base + static_cast<std::uint32_t>(whole)) & RingMask;
-      const double frac = static_cast<double>(t) - whole;
-      tapL = Tap(lineL, j, frac);
+      std::uint32_t jR = j;
+      double fracR = frac;
       if (dual) {
-        const float mirrored = static_cast<float>(static_cast<double>(depth) - t);
+        // The right tap sweeps the mirror image: delay offset + depth - t.
+        const double mirrored = static_cast<float>(depth - t);
         const std::int32_t mirroredWhole = Truncate(mirrored);
-        tapR = Tap(lineR, (base + static_cast<std::uint32_t>(mirroredWhole)) & RingMask,
-                   static_cast<double>(mirrored) - mirroredWhole);
-      } else {
-        tapR = Tap(lineR, j, frac);
+        jR = (base + static_cast<std::uint32_t>(mirroredWhole)) & RingMask;
+        fracR = mirrored - mirroredWhole;
       }
+      const __m128d a = _mm_cvtps_pd(Pair(lines[j], lines[RightRing + jR]));
+      const __m128d b = _mm_cvtps_pd(
+          Pair(lines[(j + 1) & RingMask], lines[RightRing + ((jR + 1) & RingMask)]));
+      const __m128d f = _mm_set_pd(fracR, frac);
+      taps = _mm_cvtpd_ps(_mm_add_pd(a, _mm_mul_pd(f, _mm_sub_pd(b, a))));
     } else {
       const std::int32_t n = Nearest(t);
-      tapL = lineL[(base + static_cast<std::uint32_t>(n)) & RingMask];
-      tapR = lineR[(base + static_cast<std::uint32_t>(dual ? depth - n : n)) & RingMask];
+      const std::int32_t nR = dual ? static_cast<std::int32_t>(depth) - n : n;
+      taps = Pair(lines[(base + static_cast<std::uint32_t>(n)) & RingMask],
+                  lines[RightRing + ((base + static_cast<std::uint32_t>(nR)) & RingMask)]);
     }
 
-    const double fb = mapping::ClampUnit(FParams[piFeedback].load(relaxed));
-    const double h = high;
-    auto lineInput = [fb, h](float wet) { return static_cast<float>((1.0 - fb) * h + fb * wet); };
+    // The wet pair by mode; sums of two singles rounded to single.
+    const __m128 highs = _mm_set1_ps(high);
     switch (mode) {
       case cmMono:
-        wetL = static_cast<float>(h + tapL);
-        wetR = wetL;
-        lineL[writePos] = lineInput(wetL);
-        lineR[writePos] = lineL[writePos];
+        wet = _mm_add_ps(highs, _mm_shuffle_ps(taps, taps, 0));  // both lanes high + tapL
         break;
       case cmStereo:
-        wetL = static_cast<float>(h + tapL);
-        wetR = static_cast<float>(h - tapR);
-        lineL[writePos] = lineInput(wetL);
-        lineR[writePos] = lineInput(wetR);
+        wet = _mm_add_ps(highs, _mm_xor_ps(taps, _mm_set_ps(0.0f, 0.0f, -0.0f, 0.0f)));  // high - tapR
         break;
       case cmDual:
-        wetL = static_cast<float>(h + tapL);
-        wetR = static_cast<float>(h + tapR);
-        lineL[writePos] = lineInput(wetL);
-        lineR[writePos] = lineInput(wetR);
+        wet = _mm_add_ps(highs, taps);
         break;
       case cmHaas:
         // The right output is the delayed left line; nothing recirculates through the left.
-        wetL = high;
-        wetR = tapL;
-        lineL[writePos] = lineInput(wetL);
-        lineR[writePos] = lineInput(wetR);
+        wet = _mm_unpacklo_ps(highs, taps);  // high, tapL
         break;
     }
+    const __m128d wetD = _mm_cvtps_pd(wet);
 
-    const double mix = mapping::ClampUnit(FParams[piMix].load(relaxed));
-    const double dry = FDryGain.load(relaxed) * h;
-    WriteSample(out, mix * wetL + low + dry);
-    WriteSample(out + 1, mix * wetR + low + dry);
+    // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
+    // to both lines.
+    const double fb = ClampedParam(self->FParams[piFeedback]);
+    const double h = high;
+    if (mode <= cmHaas) {
+      const __m128 lineIn = _mm_cvtpd_ps(
+          _mm_add_pd(_mm_set1_pd((1.0 - fb) * h), _mm_mul_pd(_mm_set1_pd(fb), wetD)));
+      lines[writePos] = _mm_cvtss_f32(lineIn);
+      lines[RightRing + writePos] =
+          _mm_cvtss_f32(mode == cmMono ? lineIn : _mm_shuffle_ps(lineIn, lineIn, 1));
+    }
+
+    // Output m w + low + dry gain * high, summed in that order in double.
+    const double mix = ClampedParam(self->FParams[piMix]);
+    const double dry = self->FDryGain.load(relaxed) * h;
+    WriteFrame(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(mix), wetD), _mm_set1_pd(low)),
+                               _mm_set1_pd(dry)));
   }
 
   FWritePos = static_cast<std::int32_t>(writePos);

@@ -285,3 +285,36 @@ TEST(BiquadFilterBankTest, SlotsAreIndependent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Running two neighbouring slots side by side gives exactly what running them one by one gives,
+// for the crossover's row and for any other pairing of types.
+TEST(BiquadFilterBankTest, PairOfSlotsMatchesOneByOne) {
+  struct TPairCase {
+    TFilterType First, Second;
+  };
+  const TPairCase cases[] = {{ftLowPass, ftHighPass}, {ftNotch, ftLowPass},
+                             {ftLowPass, ftPeaking}, {ftLowShelf, ftHighPass},
+                             {ftGain, static_cast<TFilterType>(9)}};
+  std::vector<float> input(400);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(0.05f * i) + (i % 13 == 0 ? 1.0f : 0.0f);
+  for (const TPairCase& c : cases) {
+    TBankAt pair(44100), single(44100);
+    for (TBiquadFilterBank* bank : {static_cast<TBiquadFilterBank*>(&pair), static_cast<TBiquadFilterBank*>(&single)}) {
+      bank->DesignFilter(0, c.First, 150, 0.7f, 2);
+      bank->DesignFilter(1, c.Second, 300, 0.9f, -3);
+    }
+    for (float x : input) {
+      const TFilterPairOutput both = pair.RunFilterPair(0, x);
+      ASSERT_EQ(both.First, single.RunFilter(0, x)) << int(c.First) << "/" << int(c.Second);
+      ASSERT_EQ(both.Second, single.RunFilter(1, x)) << int(c.First) << "/" << int(c.Second);
+    }
+    for (int slot : {0, 1}) {
+      EXPECT_EQ(pair.History(slot).Y1, single.History(slot).Y1);
+      EXPECT_EQ(pair.History(slot).X2, single.History(slot).X2);
+    }
+  }
+}
+
+}  // namespace
