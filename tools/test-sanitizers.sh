@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The native suite under sanitizers:
 #   1. AddressSanitizer with UndefinedBehaviorSanitizer, leak detection on: every native test.
+#      GCC's "undefined" leaves out float-cast-overflow (a NaN or out-of-range float converted to
+#      an integer), so it is named as well.
 #   2. ThreadSanitizer: the suites whose tests carry the CTest label "threads".
 # Any sanitizer report fails the run (reports abort the test, which then fails).
 #
@@ -29,7 +31,7 @@ configure() {  # dir, sanitizers
 run_asan() {
   local dir=$prefix-asan
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $dir"
-  configure "$dir" address,undefined
+  configure "$dir" address,undefined,float-cast-overflow
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
 }

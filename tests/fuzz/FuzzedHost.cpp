@@ -193,14 +193,17 @@ void TFuzzedHost::SetParameter(TEffectSlot& slot) {
               DelphiSetParameter(slot.Twin, index, value) == 0,
           "SetParameter returns 0");
   if (index >= 0 && index < ParamCount) slot.Params[static_cast<std::size_t>(index)] = value;
+  // A connected form echoes the change back into every parameter, switches in canonical form.
+  if (slot.Editor.Form != nullptr) ResyncParameters(slot);
 }
 
 void TFuzzedHost::GetParameter(TEffectSlot& slot) {
   const std::int32_t index = ParameterIndex();
   const float value = DelphiGetParameter(slot.Effect, index);
-  if (index >= 0 && index < ParamCount)
-    Require(SameFloat(value, slot.Params[static_cast<std::size_t>(index)]),
-            "GetParameter returns the value stored");
+  if (index >= 0 && index < ParamCount &&
+      !SameFloat(value, slot.Params[static_cast<std::size_t>(index)]))
+    Finding("GetParameter(%d) returns %a, the host stored %a", index, value,
+            slot.Params[static_cast<std::size_t>(index)]);
 }
 
 void TFuzzedHost::GetMaxBufferSize(TEffectSlot& slot) {

@@ -21,17 +21,8 @@ using namespace reliability;
 constexpr std::uint32_t Rate = 44100;
 constexpr std::int32_t BufferFrames = 512;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-constexpr bool Sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool Sanitized = false;
-#endif
-
-// The full hour without a sanitizer; under one, where each frame costs many times more, ten
-// minutes of audio along the same path.
-constexpr double SoakSeconds = Sanitized ? 600.0 : 3600.0;
+// The full hour in every build: even under AddressSanitizer it takes seconds.
+constexpr double SoakSeconds = 3600.0;
 
 // With the input within -1..1, the crossover's 1 dB and its overshoot keep either band within
 // about 2; a feedback f lets a delay line hold at most 2 / (1 - f), 200 at the 0.99 used here.
