@@ -38,7 +38,11 @@ class TEditorHostWindow {
   }
   ~TEditorHostWindow() {
 #if defined(_WIN32)
-    if (FWindow) DestroyWindow(FWindow);
+    if (FWindow) {
+      // Hidden first: wine takes seconds to destroy a top-level window that is still shown.
+      ShowWindow(FWindow, SW_HIDE);
+      DestroyWindow(FWindow);
+    }
 #endif
   }
   TEditorHostWindow(const TEditorHostWindow&) = delete;
