@@ -152,6 +152,21 @@ void BM_EngineFilterPair(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFilterPair)->Arg(64)->Arg(512)->Arg(8192);
 
+// The same pair as two plain one-slot calls, for comparison.
+void BM_EngineFilterPairOneByOne(benchmark::State& state) {
+  TFilterPair pair(512);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < pair.In.size(); ++i) {
+      pair.Out[2 * i] = pair.Bank.RunFilter(0, pair.In[i]);
+      pair.Out[2 * i + 1] = pair.Bank.RunFilter(1, pair.In[i]);
+    }
+    benchmark::DoNotOptimize(pair.Out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 512);
+}
+BENCHMARK(BM_EngineFilterPairOneByOne);
+
 void BM_EngineMonoToStereoCopy(benchmark::State& state) {
   const auto frames = static_cast<std::size_t>(state.range(0));
   const std::vector<float> in = Noise(frames, 0.5f);
@@ -197,7 +212,8 @@ void BM_EngineFormat(benchmark::State& state) {
 BENCHMARK(BM_EngineFormat)->ArgNames({"pcm16", "in"})->ArgsProduct({{0, 1}, {1, 2}})->UseManualTime();
 
 // Feedback near 1: normal signal, and silence after the tail has decayed to the bottom of the
-// single-precision range, where unflushed subnormals would cost many times a normal frame. The
+// single-precision range, where unflushed subnormals cost many times a normal frame on many CPUs
+// (the tail measured here is wholly subnormal when nothing flushes it). The
 // iteration count keeps the whole measurement inside the stretch the tail would spend there.
 constexpr float NearOne = 0.999f;
 constexpr int TailIterations = 10000;

@@ -1,5 +1,6 @@
 #include "effect/BiquadFilterBank.h"
 
+#include <bit>
 #include <cmath>
 
 #include "plugin/FloatingPointMask.h"
@@ -14,6 +15,28 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // coefficient is formed in double from those singles and rounded once when stored.
 constexpr float Single(double v) { return static_cast<float>(v); }
 constexpr double D(float v) { return v; }
+
+// Writes one slot's half of a shared coefficient word. Compare-and-swap, so that designs of the
+// two slots of a word never undo each other.
+void StoreLane(std::atomic<std::uint64_t>& word, int slot, float value) {
+  const int shift = 32 * (slot & 1);
+  const std::uint64_t mask = std::uint64_t{0xFFFFFFFF} << shift;
+  const std::uint64_t bits = std::uint64_t{std::bit_cast<std::uint32_t>(value)} << shift;
+  std::uint64_t old = word.load(relaxed);
+  while (!word.compare_exchange_weak(old, (old & ~mask) | bits, relaxed)) {
+  }
+}
+
+// One slot's view of the shared coefficient words.
+struct TLane {
+  std::atomic<std::uint64_t>& Word;
+  int Slot;
+  void store(float value) const { StoreLane(Word, Slot, value); }
+};
+
+struct TSlotCoefficients {
+  TLane B0, B1, B2, A1, A2;
+};
 
 }  // namespace
 
@@ -50,10 +73,13 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
   const bool usesAlpha = filterType != ftGain && filterType != ftLowShelf && filterType != ftHighShelf;
   const float alpha = usesAlpha ? Single(D(sn) / (2.0 * D(q))) : 0.0f;
 
-  auto store = [](std::atomic<double>& field, double value) { field.store(Single(value), relaxed); };
+  TBiquadCoefficientWords& words = FCoefficients[slot / 2];
+  const TSlotCoefficients c{{words.B0, slot}, {words.B1, slot}, {words.B2, slot}, {words.A1, slot},
+                            {words.A2, slot}};
+  auto store = [](const TLane& lane, double value) { lane.store(Single(value)); };
   switch (filterType) {
     case ftGain:
-      s.B0.store(A, relaxed);
+      c.B0.store(A);
       break;
     case ftLowPass:
     case ftHighPass:
@@ -61,21 +87,21 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
     case ftNotch: {
       const float k = Single(1.0 / (1.0 + D(alpha)));
       const float a1 = Single(-2.0 * D(cs) * D(k));
-      s.A1.store(a1, relaxed);
-      store(s.A2, (1.0 - D(alpha)) * D(k));
+      c.A1.store(a1);
+      store(c.A2, (1.0 - D(alpha)) * D(k));
       if (filterType == ftLowPass) {
         const float b1 = Single((1.0 - D(cs)) * D(k) * D(A));
-        s.B1.store(b1, relaxed);
-        store(s.B0, 0.5 * D(b1));
+        c.B1.store(b1);
+        store(c.B0, 0.5 * D(b1));
       } else if (filterType == ftHighPass) {
         const float b1 = Single(-(1.0 + D(cs)) * D(k) * D(A));
-        s.B1.store(b1, relaxed);
-        store(s.B0, -0.5 * D(b1));
+        c.B1.store(b1);
+        store(c.B0, -0.5 * D(b1));
       } else if (filterType == ftBandPass) {
-        store(s.B0, D(alpha) * D(k) * D(A));
+        store(c.B0, D(alpha) * D(k) * D(A));
       } else {
-        store(s.B0, D(k) * D(A));
-        store(s.B1, D(a1) * D(A));
+        store(c.B0, D(k) * D(A));
+        store(c.B1, D(a1) * D(A));
       }
       break;
     }
@@ -88,18 +114,18 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
       const float beta = Single(D(sn) * std::sqrt((D(A) * D(A) + 1.0) / ShelfSlope - D(M) * D(M)));
       if (filterType == ftLowShelf) {
         const float k = Single(1.0 / (D(P) + D(Mc) + D(beta)));
-        store(s.A1, -2.0 * (D(M) + D(Pc)) * D(k));
-        store(s.A2, (D(P) + D(Mc) - D(beta)) * D(k));
-        store(s.B0, D(A) * (D(P) - D(Mc) + D(beta)) * D(k));
-        store(s.B1, 2.0 * D(A) * (D(M) - D(Pc)) * D(k));
-        store(s.B2, D(A) * (D(P) - D(Mc) - D(beta)) * D(k));
+        store(c.A1, -2.0 * (D(M) + D(Pc)) * D(k));
+        store(c.A2, (D(P) + D(Mc) - D(beta)) * D(k));
+        store(c.B0, D(A) * (D(P) - D(Mc) + D(beta)) * D(k));
+        store(c.B1, 2.0 * D(A) * (D(M) - D(Pc)) * D(k));
+        store(c.B2, D(A) * (D(P) - D(Mc) - D(beta)) * D(k));
       } else {
         const float k = Single(1.0 / (D(P) - D(Mc) + D(beta)));
-        store(s.A1, 2.0 * (D(M) - D(Pc)) * D(k));
-        store(s.A2, (D(P) - D(Mc) - D(beta)) * D(k));
-        store(s.B0, D(A) * (D(P) + D(Mc) + D(beta)) * D(k));
-        store(s.B1, -2.0 * D(A) * (D(M) + D(Pc)) * D(k));
-        store(s.B2, D(A) * (D(P) + D(Mc) - D(beta)) * D(k));
+        store(c.A1, 2.0 * (D(M) - D(Pc)) * D(k));
+        store(c.A2, (D(P) - D(Mc) - D(beta)) * D(k));
+        store(c.B0, D(A) * (D(P) + D(Mc) + D(beta)) * D(k));
+        store(c.B1, -2.0 * D(A) * (D(M) + D(Pc)) * D(k));
+        store(c.B2, D(A) * (D(P) + D(Mc) - D(beta)) * D(k));
       }
       break;
     }
@@ -107,10 +133,10 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
       const float alphaA = Single(D(alpha) * D(A));
       const float alphaOverA = Single(D(alpha) / D(A));
       const float k = Single(1.0 / (1.0 + D(alphaOverA)));
-      store(s.A1, -2.0 * D(cs) * D(k));
-      store(s.A2, (1.0 - D(alphaOverA)) * D(k));
-      store(s.B0, (1.0 + D(alphaA)) * D(k));
-      store(s.B2, (1.0 - D(alphaA)) * D(k));
+      store(c.A1, -2.0 * D(cs) * D(k));
+      store(c.A2, (1.0 - D(alphaOverA)) * D(k));
+      store(c.B0, (1.0 + D(alphaA)) * D(k));
+      store(c.B2, (1.0 - D(alphaA)) * D(k));
       break;
     }
   }
@@ -118,9 +144,8 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
 }
 
 TBiquadCoefficients TBiquadFilterBank::Coefficients(int slot) const {
-  const TBiquadSlot& s = FSlots[slot];
-  auto single = [](const std::atomic<double>& field) { return Single(field.load(relaxed)); };
-  return {single(s.B0), single(s.B1), single(s.B2), single(s.A1), single(s.A2)};
+  const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
+  return {Lane(c.B0, slot), Lane(c.B1, slot), Lane(c.B2, slot), Lane(c.A1, slot), Lane(c.A2, slot)};
 }
 
 TBiquadHistory TBiquadFilterBank::History(int slot) const {

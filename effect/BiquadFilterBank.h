@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 enum TFilterType : std::uint8_t {
@@ -31,12 +32,17 @@ struct TBiquadHistory {
   float X1, X2, Y1, Y2;
 };
 
-// Every coefficient and history value is a single-precision value; they are held at double width
-// so that the per-sample recursion, which works in double, converts nothing.
+// The type and the design cache of one slot.
 struct TBiquadSlot {
-  std::atomic<double> B0{0}, B1{0}, B2{0}, A1{0}, A2{0};
   std::atomic<TFilterType> LastType{ftGain};
   float LastFreq = 0, LastQ = 0, LastGain = 0;
+};
+
+// The coefficients of slots 2k and 2k + 1: each word holds one coefficient of both slots, two
+// singles side by side (slot 2k in the low half), so that a pair of slots reads each coefficient
+// with one load.
+struct TBiquadCoefficientWords {
+  std::atomic<std::uint64_t> B0{0}, B1{0}, B2{0}, A1{0}, A2{0};
 };
 
 // The two outputs of a pair of neighbouring slots fed the same sample.
@@ -67,6 +73,15 @@ class TBiquadFilterBank {
   }
 
  private:
+  static float Lane(const std::atomic<std::uint64_t>& word, int slot) {
+    const std::uint64_t bits = word.load(std::memory_order_relaxed) >> (32 * (slot & 1));
+    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+  }
+  // Both lanes of a word as doubles, slot 2k in lane 0.
+  static __m128d Lanes(const std::atomic<std::uint64_t>& word) {
+    const auto bits = static_cast<long long>(word.load(std::memory_order_relaxed));
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_set_epi64x(0, bits)));
+  }
   static constexpr bool SymmetricRow(TFilterType type) {
     return type == ftLowPass || type == ftHighPass || type == ftNotch;
   }
@@ -76,30 +91,31 @@ class TBiquadFilterBank {
 
   std::int32_t FFilterSampleRate = 0;
   std::array<TBiquadSlot, SlotCount> FSlots{};
-  // Histories by slot, so that neighbouring slots load and store as pairs.
+  std::array<TBiquadCoefficientWords, SlotCount / 2> FCoefficients{};
+  // Single-precision histories held at double width, by slot, so that neighbouring slots load
+  // and store as pairs and the recursion, which works in double, converts nothing.
   alignas(16) double FX1[SlotCount]{}, FX2[SlotCount]{}, FY1[SlotCount]{}, FY2[SlotCount]{};
 };
 
 // The rows of the recursion other than the low-pass, high-pass and notch row.
 inline double TBiquadFilterBank::RunOtherRow(int slot, TFilterType type, double xd) const {
-  constexpr auto relaxed = std::memory_order_relaxed;
-  const TBiquadSlot& s = FSlots[slot];
+  const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
   const double x1 = FX1[slot], x2 = FX2[slot], y1 = FY1[slot], y2 = FY2[slot];
   switch (type) {
     case ftGain:
-      return s.B0.load(relaxed) * xd;
+      return Lane(c.B0, slot) * xd;
     case ftBandPass: {
-      const double b0 = s.B0.load(relaxed);
-      return b0 * xd - b0 * x2 - s.A1.load(relaxed) * y1 - s.A2.load(relaxed) * y2;
+      const double b0 = Lane(c.B0, slot);
+      return b0 * xd - b0 * x2 - Lane(c.A1, slot) * y1 - Lane(c.A2, slot) * y2;
     }
     case ftLowShelf:
     case ftHighShelf:
-      return s.B0.load(relaxed) * xd + s.B1.load(relaxed) * x1 + s.B2.load(relaxed) * x2 -
-             s.A1.load(relaxed) * y1 - s.A2.load(relaxed) * y2;
+      return Lane(c.B0, slot) * xd + Lane(c.B1, slot) * x1 + Lane(c.B2, slot) * x2 -
+             Lane(c.A1, slot) * y1 - Lane(c.A2, slot) * y2;
     case ftPeaking: {
-      const double a1 = s.A1.load(relaxed);
-      return s.B0.load(relaxed) * xd + a1 * x1 + s.B2.load(relaxed) * x2 - a1 * y1 -
-             s.A2.load(relaxed) * y2;
+      const double a1 = Lane(c.A1, slot);
+      return Lane(c.B0, slot) * xd + a1 * x1 + Lane(c.B2, slot) * x2 - a1 * y1 -
+             Lane(c.A2, slot) * y2;
     }
     default:
       return 0.0;  // an undesignable type outputs 0
@@ -114,10 +130,10 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
   double y;
   const TFilterType type = FSlots[slot].LastType.load(relaxed);
   if (SymmetricRow(type)) {
-    const TBiquadSlot& s = FSlots[slot];
-    const double b0 = s.B0.load(relaxed);
-    y = b0 * xd + s.B1.load(relaxed) * FX1[slot] + b0 * FX2[slot] - s.A1.load(relaxed) * FY1[slot] -
-        s.A2.load(relaxed) * FY2[slot];
+    const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
+    const double b0 = Lane(c.B0, slot);
+    y = b0 * xd + Lane(c.B1, slot) * FX1[slot] + b0 * FX2[slot] - Lane(c.A1, slot) * FY1[slot] -
+        Lane(c.A2, slot) * FY2[slot];
   } else {
     y = RunOtherRow(slot, type, xd);
   }
@@ -131,15 +147,15 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
 
 inline TFilterPairOutput TBiquadFilterBank::RunFilterPair(int slot, float x) {
   constexpr auto relaxed = std::memory_order_relaxed;
-  const TBiquadSlot& a = FSlots[slot];
-  const TBiquadSlot& b = FSlots[slot + 1];
-  if (!SymmetricRow(a.LastType.load(relaxed)) || !SymmetricRow(b.LastType.load(relaxed)))
+  if (slot % 2 != 0 || !SymmetricRow(FSlots[slot].LastType.load(relaxed)) ||
+      !SymmetricRow(FSlots[slot + 1].LastType.load(relaxed)))
     return RunFilterPairOneByOne(slot, x);
   // The same operations in the same order as RunFilter, one lane per slot.
-  const __m128d b0 = _mm_set_pd(b.B0.load(relaxed), a.B0.load(relaxed));
-  const __m128d b1 = _mm_set_pd(b.B1.load(relaxed), a.B1.load(relaxed));
-  const __m128d a1 = _mm_set_pd(b.A1.load(relaxed), a.A1.load(relaxed));
-  const __m128d a2 = _mm_set_pd(b.A2.load(relaxed), a.A2.load(relaxed));
+  const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
+  const __m128d b0 = Lanes(c.B0);
+  const __m128d b1 = Lanes(c.B1);
+  const __m128d a1 = Lanes(c.A1);
+  const __m128d a2 = Lanes(c.A2);
   const __m128d xd = _mm_set1_pd(x);
   const __m128d x1 = _mm_loadu_pd(FX1 + slot);
   const __m128d x2 = _mm_loadu_pd(FX2 + slot);

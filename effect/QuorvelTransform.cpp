@@ -136,7 +136,8 @@ void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames)
     const std::int32_t whole = Truncate(t);
     const double frac = t - whole;
     __m128 taps;
-    if (self->FInterpolate.load(relaxed) && frac != 0.0) {
+    // frac is never negative either: "not a whole number" is frac > 0.
+    if (self->FInterpolate.load(relaxed) && frac > 0.0) {
       const std::uint32_t j = (base + static_cast<std::uint32_t>(whole)) & RingMask;
       std::uint32_t jR = j;
       double fracR = frac;
