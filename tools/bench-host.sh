@@ -17,21 +17,24 @@ in=$work/bass-60s.wav
 # A bass-like test signal: a sawtooth sweeping 40..120 Hz under a little noise.
 sox -n -r 44100 -b 16 -c 1 "$in" synth 60 sawtooth 40-120 synth 60 whitenoise amod 0.02 gain -6
 
-# Median wall time in milliseconds of RUNS runs of a command.
-median_ms() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    times+=($(( (end - start) / 1000000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+# Wall time of one run in milliseconds.
+run_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $(( (end - start) / 1000000 ))
 }
+median() { sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 
-quorvel_ms=$(median_ms "$quorvel" render "$in" "$work/quorvel.wav")
-sox_ms=$(median_ms sox "$in" "$work/sox.wav" flanger)
+# The two alternate, so that a change in the machine's load hits both alike.
+quorvel_times=() sox_times=()
+for _ in $(seq "$runs"); do
+  quorvel_times+=("$(run_ms "$quorvel" render "$in" "$work/quorvel.wav")")
+  sox_times+=("$(run_ms sox "$in" "$work/sox.wav" flanger)")
+done
+quorvel_ms=$(printf '%s\n' "${quorvel_times[@]}" | median)
+sox_ms=$(printf '%s\n' "${sox_times[@]}" | median)
 
 echo "60 s, 44.1 kHz mono 16-bit, median of $runs whole-process runs:"
 echo "  quorvel render (default settings, stereo out): ${quorvel_ms} ms"

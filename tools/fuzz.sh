@@ -6,13 +6,13 @@
 #
 #   tools/fuzz.sh [seconds]      (default 90)
 #
-# Environment: QUORVEL_JOBS (build jobs, default 2), QUORVEL_FUZZ_BUILD (build directory,
-# default <repo>/build-rel-fuzz).
+# Environment: QUORVEL_JOBS (build jobs, default the number of processors), QUORVEL_FUZZ_BUILD
+# (build directory, default <repo>/build-rel-fuzz).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-90}
-jobs=${QUORVEL_JOBS:-2}
+jobs=${QUORVEL_JOBS:-$(nproc)}
 build=${QUORVEL_FUZZ_BUILD:-$root/build-rel-fuzz}
 
 # The whole library gets coverage instrumentation, so that libFuzzer is guided by its code.

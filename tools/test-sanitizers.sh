@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # The native suite under sanitizers:
 #   1. AddressSanitizer with UndefinedBehaviorSanitizer, leak detection on: every native test.
-#      GCC's "undefined" leaves out float-cast-overflow (a NaN or out-of-range float converted to
-#      an integer), so it is named as well.
+#      Built with clang: GCC's AddressSanitizer does not check the loads and stores of SSE
+#      intrinsics (the engine writes its output frames with them), clang's does.
 #   2. ThreadSanitizer: the suites whose tests carry the CTest label "threads".
 # Any sanitizer report fails the run (reports abort the test, which then fails).
 #
 #   tools/test-sanitizers.sh [asan|tsan|all]     (default all)
 #
-# Environment: QUORVEL_JOBS (parallel build and test jobs, default 2), CXX/CC (compiler, default
-# the system's g++), QUORVEL_BUILD_PREFIX (default <repo>/build-rel: dirs <prefix>-asan, -tsan).
+# Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors),
+# CC/CXX (compilers, default clang/clang++), QUORVEL_BUILD_PREFIX (default <repo>/build-rel:
+# dirs <prefix>-asan, <prefix>-tsan).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=${QUORVEL_JOBS:-2}
+jobs=${QUORVEL_JOBS:-$(nproc)}
 prefix=${QUORVEL_BUILD_PREFIX:-$root/build-rel}
 what=${1:-all}
 
@@ -24,7 +25,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=1
 
 configure() {  # dir, sanitizers
-  cmake -S "$root" -B "$1" -G Ninja -DQUORVEL_SANITIZE="$2" -DQUORVEL_HOST=OFF \
+  CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$1" -G Ninja -DQUORVEL_SANITIZE="$2" -DQUORVEL_HOST=OFF \
         -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 }
 

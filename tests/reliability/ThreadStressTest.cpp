@@ -122,7 +122,9 @@ void Control(TEffect& effect, const TStream& stream, std::uint32_t seed, bool wi
   if (withEditor) editor.emplace(effect.Handle());
   for (std::int64_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
     const auto index = static_cast<std::int32_t>(rng() % 16);
-    const float value = rng() % 32 == 0 ? std::numeric_limits<float>::quiet_NaN() : unit(rng);
+    // Not-a-number only where no editor shows it: what the knobs make of it is checked apart.
+    const bool nan = !withEditor && rng() % 32 == 0;
+    const float value = nan ? std::numeric_limits<float>::quiet_NaN() : unit(rng);
     effect.Set(index, value);
     Exports().GetParameter(effect.Handle(), static_cast<std::int32_t>(rng() % 16));
     if (i % 16 == 0) {
