@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,36 +48,44 @@ double Peak(const float* samples, std::size_t count) {
 
 template <typename Sample>
 struct TBlock {
-  std::vector<Sample> Samples;
+  std::unique_ptr<Sample[]> Samples;  // not zeroed: every use fills it first
   std::int64_t Frames = 0;
 };
 
 // Reading, the effect and writing run on three threads, so that the effect (which has to run
-// in order on one thread) never waits for the disk. The effect still sees exactly the calls of
-// a plain loop: bufferFrames per Transform, the last one shorter.
+// in order on one thread) never waits for the disk. Blocks go round between the three and are
+// never reallocated. The effect still sees exactly the calls of a plain loop: bufferFrames per
+// Transform, the last one shorter.
 template <typename Sample>
 void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
              std::int32_t bufferFrames, TRenderStats& stats, const TProgressFn& progress) {
   const int channels = reader.Channels();
   const std::int64_t total = reader.Frames();
   // Disk blocks hold a whole number of effect buffers.
+  constexpr std::int64_t DiskFrames = 65536;
   const std::int64_t blockFrames =
-      std::int64_t(bufferFrames) *
-      std::max<std::int64_t>(1, (16384 + bufferFrames - 1) / bufferFrames);
-  TBlockQueue<TBlock<Sample>> toEffect(4);
-  TBlockQueue<TBlock<Sample>> toDisk(4);
+      bufferFrames * std::max<std::int64_t>(1, (DiskFrames + bufferFrames - 1) / bufferFrames);
+  constexpr std::size_t BlocksEach = 4;
+  TBlockQueue<TBlock<Sample>> freeIn(BlocksEach), toEffect(BlocksEach);
+  TBlockQueue<TBlock<Sample>> freeOut(BlocksEach), toDisk(BlocksEach);
+  for (std::size_t i = 0; i < BlocksEach; ++i) {
+    freeIn.Push({std::make_unique_for_overwrite<Sample[]>(std::size_t(blockFrames) * channels)});
+    freeOut.Push({std::make_unique_for_overwrite<Sample[]>(std::size_t(blockFrames) * 2)});
+  }
+  auto closeAll = [&] {
+    for (auto* queue : {&freeIn, &toEffect, &freeOut, &toDisk}) queue->Close();
+  };
   std::exception_ptr writeFailure;
 
   std::jthread readThread([&] {
-    for (;;) {
-      TBlock<Sample> block{std::vector<Sample>(std::size_t(blockFrames) * channels)};
-      block.Frames = reader.Read(block.Samples.data(), blockFrames);
-      if (block.Frames <= 0) {
+    while (auto block = freeIn.Pop()) {
+      block->Frames = reader.Read(block->Samples.get(), blockFrames);
+      if (block->Frames <= 0) {
         break;
       }
       stats.PeakIn =
-          std::max(stats.PeakIn, Peak(block.Samples.data(), std::size_t(block.Frames) * channels));
-      if (!toEffect.Push(std::move(block))) {
+          std::max(stats.PeakIn, Peak(block->Samples.get(), std::size_t(block->Frames) * channels));
+      if (!toEffect.Push(std::move(*block))) {
         break;
       }
     }
@@ -86,51 +95,51 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
     try {
       while (auto block = toDisk.Pop()) {
         stats.PeakOut =
-            std::max(stats.PeakOut, Peak(block->Samples.data(), std::size_t(block->Frames) * 2));
-        writer.Write(block->Samples.data(), block->Frames);
+            std::max(stats.PeakOut, Peak(block->Samples.get(), std::size_t(block->Frames) * 2));
+        writer.Write(block->Samples.get(), block->Frames);
+        freeOut.Push(std::move(*block));
       }
     } catch (...) {
       writeFailure = std::current_exception();
+      closeAll();
     }
-    toDisk.Close();
   });
-  auto stop = [&] {
-    toEffect.Close();
-    toDisk.Close();
-    for (auto* thread : {&readThread, &writeThread}) {
-      if (thread->joinable()) thread->join();
-    }
-  };
 
   try {
     while (auto in = toEffect.Pop()) {
-      TBlock<Sample> out{std::vector<Sample>(std::size_t(in->Frames) * 2), in->Frames};
+      auto out = freeOut.Pop();
+      if (!out) {
+        break;  // the writer failed; its error is reported below
+      }
       for (std::int64_t done = 0; done < in->Frames; done += bufferFrames) {
         const auto frames =
             static_cast<std::int32_t>(std::min<std::int64_t>(bufferFrames, in->Frames - done));
-        const std::int32_t outCount = effect.Transform(in->Samples.data() + done * channels, frames,
-                                                       out.Samples.data() + done * 2);
+        const std::int32_t outCount = effect.Transform(in->Samples.get() + done * channels,
+                                                       frames, out->Samples.get() + done * 2);
         if (outCount != frames * 2 / channels) {
           throw std::runtime_error("the effect reported " + std::to_string(outCount) +
                                    " output samples for " + std::to_string(frames) + " frames");
         }
       }
+      out->Frames = in->Frames;
       stats.Frames += in->Frames;
-      if (!toDisk.Push(std::move(out))) {
-        break;  // the writer failed; its error is reported below
+      freeIn.Push(std::move(*in));
+      if (!toDisk.Push(std::move(*out))) {
+        break;
       }
       if (progress) {
         progress(stats.Frames, total);
       }
     }
   } catch (...) {
-    stop();
-    throw;
+    closeAll();
+    throw;  // the jthreads join on the way out
   }
-  // Queued blocks still go to disk after the close; only then is the reader released.
+  // What is queued still goes to disk; then the reader, if still waiting, is let go.
   toDisk.Close();
   writeThread.join();
-  stop();
+  closeAll();
+  readThread.join();
   if (writeFailure) {
     std::rethrow_exception(writeFailure);
   }
