@@ -70,7 +70,8 @@ constexpr std::int32_t LFOHalfSamples(std::int32_t periodSamples) {
 // Depth of the sweep in samples: proportional to the period, so the delay moves by
 // 0.015 * depth samples per sample whatever the rate.
 inline std::int32_t DepthSamples(float value, std::int32_t sampleRate, double periodSeconds) {
-  return NearestInt(((ClampUnit(value) * 0.0075) * sampleRate) * periodSeconds);
+  const std::int32_t depth = NearestInt(((ClampUnit(value) * 0.0075) * sampleRate) * periodSeconds);
+  return depth < 0 ? 0 : depth;  // a rate that reads as negative must not sweep backwards
 }
 // The largest delay swing in seconds for a depth value and an LFO period.
 constexpr double DepthSeconds(float value, double periodSeconds) {

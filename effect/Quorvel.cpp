@@ -4,8 +4,22 @@
 #include "plugin/FloatingPointMask.h"
 
 namespace {
+
 constexpr auto relaxed = std::memory_order_relaxed;
+
+// The crossover needs a positive rate and a frequency below half of it, or its recursion runs
+// away and leaves non-finite values in the histories for good. A stream without a usable rate
+// (0, or one so large it reads as negative) gets the crossover designed for the default rate,
+// and a cutoff above 0.45 of the rate (only at rates below about 1800 Hz) is lowered to that.
+std::int32_t CrossoverRate(std::int32_t streamRate) {
+  return streamRate >= 1 ? streamRate : TQuorvel::DefaultSampleRate;
 }
+float CrossoverFreq(float cutoff, std::int32_t crossoverRate) {
+  const auto limit = static_cast<float>(0.45 * crossoverRate);
+  return cutoff < limit ? cutoff : limit;
+}
+
+}  // namespace
 
 TQuorvel::TQuorvel()
     : FDelayLines(std::make_unique<float[]>(2 * DelayLineLength)),
@@ -17,7 +31,7 @@ TQuorvel::TQuorvel()
   if (FSampleRate.load(relaxed) < 1) FSampleRate.store(DefaultSampleRate, relaxed);
   // Consistent from the start: processing or connecting an editor before the host sets a format
   // gives the default sound and switch states, not zero settings and an undesigned crossover.
-  FFilterBank.ResetFilters(FSampleRate.load(relaxed));
+  FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
   RecalcSettings();
 }
 
@@ -27,7 +41,7 @@ std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_
 
 std::int32_t TQuorvel::SetOutputFormat(const void* format) {
   const std::int32_t result = TDelphiDirectXPluginBase::SetOutputFormat(format);
-  FFilterBank.ResetFilters(FSampleRate.load(relaxed));
+  FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
   RecalcSettings();
   return result;
 }
@@ -61,6 +75,7 @@ void TQuorvel::RecalcSettings() {
   FLFOHalf.store(mapping::LFOHalfSamples(periodSamples), relaxed);
   FDepthSamples.store(mapping::DepthSamples(param(piDepth), rate, period), relaxed);
 
-  FFilterBank.DesignFilter(LowBandSlot, ftLowPass, cutoff, CrossoverQ, CrossoverGainDB);
-  FFilterBank.DesignFilter(HighBandSlot, ftHighPass, cutoff, CrossoverQ, CrossoverGainDB);
+  const float designFreq = CrossoverFreq(cutoff, FFilterBank.FilterSampleRate());
+  FFilterBank.DesignFilter(LowBandSlot, ftLowPass, designFreq, CrossoverQ, CrossoverGainDB);
+  FFilterBank.DesignFilter(HighBandSlot, ftHighPass, designFreq, CrossoverQ, CrossoverGainDB);
 }

@@ -103,6 +103,31 @@ TEST(QuorvelRobustnessTest, FeedbackAboveOneDoesNotGrow) {
   for (float s : out.Samples) ASSERT_LE(std::fabs(s), 1.0f);
 }
 
+// An output format without a usable rate (0, one that reads as negative, one below twice the
+// cutoff) still gives a stable crossover: the output stays finite, and a later usable format
+// brings back the normal settings.
+TEST(QuorvelRobustnessTest, UnusableSampleRatesKeepTheCrossoverStable) {
+  struct TCase {
+    const char* Name;
+    std::uint32_t Rate;
+    float Cutoff;
+    std::int32_t BankRate;
+  };
+  for (const TCase c : {TCase{"zero", 0, 0.25f, 44100},
+                        {"reads as negative", static_cast<std::uint32_t>(-44100), 0.25f, 44100},
+                        {"below twice the cutoff", 1000, 1.0f, 1000}}) {
+    const auto q = MakeEngine({{piCutoff, c.Cutoff}}, false, 1, c.Rate);
+    EXPECT_EQ(q->FilterBank().FilterSampleRate(), c.BankRate) << c.Name;
+    EXPECT_GE(q->DelayOffset(), 1) << c.Name;
+    EXPECT_GE(q->DepthSamples(), 0) << c.Name;
+    const std::vector<float> in = Noise(20000, 0.8f, 23);
+    for (float s : Process(*q, in).Samples) ASSERT_TRUE(std::isfinite(s)) << c.Name;
+    Configure(*q, false, 1, 44100);
+    EXPECT_EQ(q->DelayOffset(), 495) << c.Name;
+    for (float s : Process(*q, in).Samples) ASSERT_TRUE(std::isfinite(s)) << c.Name;
+  }
+}
+
 // A NaN or infinite sample counts as silence and leaves no trace in lines or filter histories.
 TEST(QuorvelRobustnessTest, NonFiniteInputIsProcessedAsZero) {
   for (const float bad : {NaN, Inf, -Inf}) {
