@@ -17,3 +17,18 @@
 inline void Require(bool condition, const char* what) {
   if (!condition) Finding("%s", what);
 }
+
+// With QUORVEL_FUZZ_TRACE set, each host step is printed: rerunning a finding shows its story.
+inline bool Tracing() {
+  static const bool tracing = std::getenv("QUORVEL_FUZZ_TRACE") != nullptr;
+  return tracing;
+}
+
+inline void Trace(const char* format, ...) {
+  if (!Tracing()) return;
+  std::va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
+}

@@ -45,6 +45,7 @@ TOutcome Mouse(TEditorSlot& slot, TFuzzInput& in) {
   const std::int32_t button = in.Below(8) == 0 ? static_cast<std::int32_t>(in.Below(3)) : 0;
   const std::int32_t x = static_cast<std::int32_t>(in.Below(WindowWidth + 80)) - 40;
   const std::int32_t y = static_cast<std::int32_t>(in.Below(WindowHeight + 80)) - 40;
+  Trace("  mouse action %d button %d at %d,%d", action, button, x, y);
   slot.Window->Mouse(slot.Window.get(), action, button, x, y);
   return TOutcome::ParametersMayHaveChanged;
 }
@@ -52,7 +53,11 @@ TOutcome Mouse(TEditorSlot& slot, TFuzzInput& in) {
 }  // namespace
 
 TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
-  switch (in.Below(8)) {
+  static constexpr const char* names[] = {"size", "open", "disconnect", "reconnect",
+                                          "focus", "destroy", "pump", "mouse"};
+  const std::uint32_t step = in.Below(8);
+  Trace("editor %s", names[step]);
+  switch (step) {
     case 0: {
       std::int32_t width = 0, height = 0;
       Require(DelphiGetEditorSize(&width, &height) == 0, "GetEditorSize returns 0");

@@ -107,12 +107,14 @@ void TFuzzedHost::CreateEffect() {
     slot.Effect = DelphiCreateEffect();
     slot.Twin = DelphiCreateEffect();
     Require(slot.Effect != nullptr && slot.Twin != nullptr, "CreateEffect returns an effect");
+    Trace("create effect %td", &slot - FSlots.data());
     for (const TParamInfo& p : QuorvelParams) slot.Params[p.Index] = p.Default;
     return;
   }
 }
 
 void TFuzzedHost::FreeEffect(TEffectSlot& slot) {
+  Trace("free effect %td", &slot - FSlots.data());
   editors::Close(slot.Editor, slot.Effect);
   Require(DelphiFreeEffect(slot.Effect) == 0 && DelphiFreeEffect(slot.Twin) == 0,
           "FreeEffect returns 0");
@@ -171,8 +173,14 @@ void TFuzzedHost::SetFormat(TEffectSlot& slot, bool output) {
   auto set = output ? DelphiSetOutputFormat : DelphiSetInputFormat;
   Require(set(slot.Effect, record.Data.get()) == 0 && set(slot.Twin, twinRecord.Data.get()) == 0,
           "SetInputFormat and SetOutputFormat return 0");
-  std::uint16_t channels;
+  std::uint16_t channels, tag, bits;
+  std::int32_t rate;
+  std::memcpy(&tag, format.data(), 2);
   std::memcpy(&channels, format.data() + 2, 2);
+  std::memcpy(&rate, format.data() + 4, 4);
+  std::memcpy(&bits, format.data() + 14, 2);
+  Trace("effect %td: set %s format tag %u, %u bits, %u channels, %d Hz", &slot - FSlots.data(),
+        output ? "output" : "input", tag, bits, channels, rate);
   (output ? slot.OutChannels : slot.InChannels) = channels;
   slot.Kind = KindOf(format);
 }
@@ -192,6 +200,7 @@ void TFuzzedHost::SetParameter(TEffectSlot& slot) {
   Require(DelphiSetParameter(slot.Effect, index, value) == 0 &&
               DelphiSetParameter(slot.Twin, index, value) == 0,
           "SetParameter returns 0");
+  Trace("effect %td: set parameter %d to %a (%g)", &slot - FSlots.data(), index, value, value);
   if (index >= 0 && index < ParamCount) slot.Params[static_cast<std::size_t>(index)] = value;
   // A connected form echoes the change back into every parameter, switches in canonical form.
   if (slot.Editor.Form != nullptr) ResyncParameters(slot);
@@ -230,13 +239,22 @@ void TFuzzedHost::Identity() {
 }
 
 void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
-  if (editors::Step(slot.Editor, slot.Effect, FIn) == editors::TOutcome::ParametersMayHaveChanged)
-    ResyncParameters(slot);
+  if (editors::Step(slot.Editor, slot.Effect, FIn) != editors::TOutcome::ParametersMayHaveChanged)
+    return;
+  // A change on the form recalculates the effect's settings at the rate of the moment, which an
+  // input format may have changed since the last recalculation; the twin saw no such change. The
+  // host setting one parameter to its own value brings both to the same rate.
+  const float bassMode = DelphiGetParameter(slot.Effect, piBassMode);
+  DelphiSetParameter(slot.Effect, piBassMode, bassMode);
+  ResyncParameters(slot);
+  DelphiSetParameter(slot.Twin, piBassMode, DelphiGetParameter(slot.Twin, piBassMode));
 }
 
 void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
   for (std::int32_t i = 0; i < ParamCount; ++i) {
     const float value = DelphiGetParameter(slot.Effect, i);
+    if (!SameFloat(slot.Params[static_cast<std::size_t>(i)], value))
+      Trace("  editor changed parameter %d to %g", i, value);
     slot.Params[static_cast<std::size_t>(i)] = value;
     if (!SameFloat(DelphiGetParameter(slot.Twin, i), value)) DelphiSetParameter(slot.Twin, i, value);
   }
@@ -288,6 +306,9 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   std::memset(out.Data.get(), 0xA5, out.Bytes);
 
   const auto passThrough = FIn.Raw<std::int32_t>();
+  Trace("effect %td: transform %d frames, %s, %d to %d channels, input shape %u",
+        &slot - FSlots.data(), frames, pcm ? "16-bit" : "float", slot.InChannels, slot.OutChannels,
+        shape);
   std::int32_t outCount = 0x5A5A5A5A, twinCount = 0x5A5A5A5A;
   Require(DelphiTransform(slot.Effect, in.Data.get(), frames, out.Data.get(), passThrough,
                           &outCount) == 0 &&

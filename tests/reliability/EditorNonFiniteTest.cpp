@@ -1,8 +1,8 @@
-// A host may store NaN or an infinity in any parameter (the values are kept as given). With the
-// editor open, such a value reaches the form's knobs, through the push on connection and through
-// each later change; the editor must then neither crash nor compute with the non-finite value in
-// ways the language leaves undefined (which the sanitizer build reports), and must show a
-// finite value again as soon as the host sets one.
+// A host may store NaN, an infinity or a float of huge magnitude in any parameter (the values are
+// kept as given). With the editor open, such a value reaches the form's knobs, through the push on
+// connection and through each later change; the editor must then neither crash nor compute with
+// it in ways the language leaves undefined (a NaN turned into a pixel position, which the
+// sanitizer build reports), and must go on as before once the host sets a usable value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,9 +18,12 @@ namespace {
 using namespace reliability;
 
 constexpr TParamIndex KnobParams[] = {piCutoff, piDelay, piDepth, piRate, piFeedback, piMix};
-constexpr float NonFinite[] = {std::numeric_limits<float>::quiet_NaN(),
-                               std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity()};
+// The largest floats overflow the dial's angle to an infinity, whose cosine is NaN.
+constexpr float Unshowable[] = {std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::max(),
+                                -std::numeric_limits<float>::max()};
 
 class TOpenEditor {
  public:
@@ -48,12 +51,12 @@ class TOpenEditor {
   void* FForm = nullptr;
 };
 
-TEST(EditorNonFiniteTest, KnobsTakeNonFiniteParametersWhileOpen) {
+TEST(EditorNonFiniteTest, KnobsTakeUnshowableParametersWhileOpen) {
   TEffect effect({});
   TOpenEditor editor(effect.Handle());
   if (!editor.Exists()) GTEST_SKIP() << "the library builds no editor form";
   for (TParamIndex index : KnobParams) {
-    for (float value : NonFinite) {
+    for (float value : Unshowable) {
       SCOPED_TRACE(testing::Message() << "parameter " << index << " = " << value);
       effect.Set(index, value);
       editor.Show();
@@ -64,8 +67,8 @@ TEST(EditorNonFiniteTest, KnobsTakeNonFiniteParametersWhileOpen) {
   }
 }
 
-TEST(EditorNonFiniteTest, NonFiniteParametersArePushedOnConnection) {
-  for (float value : NonFinite) {
+TEST(EditorNonFiniteTest, UnshowableParametersArePushedOnConnection) {
+  for (float value : Unshowable) {
     SCOPED_TRACE(value);
     TEffect effect({});
     for (TParamIndex index : KnobParams) effect.Set(index, value);
