@@ -147,6 +147,19 @@ snap
 d=$(dot depth) e=$(expected_dot depth "$want")
 near "$d" "$e" && pass "depth dot at $d" || fail "depth dot at $d, want $e"
 
+# A drag that leaves the window keeps going to the knob that holds the pointer, and the release
+# out there still ends it: from straight above the mix knob to far right of the window.
+cx=$((wx + kx[mix])) cy=$((wy + ky[mix]))
+xdotool mousemove "$cx" $((cy - 25)) mousedown 1
+sleep 0.1
+xdotool mousemove $((cx + 60)) $((cy + 5))
+sleep 0.1
+xdotool mousemove $((cx + 200)) $((cy + 30))
+sleep 0.2
+xdotool mouseup 1
+want=$(awk 'BEGIN { f = atan2(-30, 200) / (2 * 3.14159265358979); printf "%.7f", (0.75 - 1 / 14 - f) / (6 / 7) }')
+got=$(until_param 8 "$want") && pass "mix dragged outside the window to $got" || fail "mix is $got after a drag outside the window, want $want"
+
 # 2. Each mode button picks its mode and lights only its own LED.
 values=(0 0.333333343 0.666666687 1)
 modes=(mono stereo dual haas)
