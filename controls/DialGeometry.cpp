@@ -22,8 +22,13 @@ TPoint DialPoint(int cx, int cy, int r, float wedge, int n, double p, bool isTex
 }
 
 TPoint ValuePoint(int cx, int cy, int r, float wedge, float value) {
+  // A value with no place on the dial (NaN, an infinity) shows at the minimum end instead of
+  // becoming NaN pixel coordinates.
+  if (!std::isfinite(value)) value = 0.0f;
   const double w = wedge;
-  const float f = static_cast<float>((1.0 - w) * (1.0 - value) + w / 2 - 0.25);
+  float f = static_cast<float>((1.0 - w) * (1.0 - value) + w / 2 - 0.25);
+  // From 2^24 on a single is a whole number of turns, and 2 pi times it may overflow.
+  if (std::fabs(f) >= 16777216.0f) f = 0.0f;
   return TurnPoint(cx, cy, r, f);
 }
 

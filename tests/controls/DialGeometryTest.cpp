@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 
 namespace {
@@ -118,6 +120,18 @@ TEST(DialGeometry, ValuesOutsideTheRangeRunOnAroundTheCircle) {
   const float turn = 1.0f / (1.0f - kWedge);
   EXPECT_EQ(ValuePoint(52, 52, 22, kWedge, 0.25f + turn), ValuePoint(52, 52, 22, kWedge, 0.25f));
   EXPECT_EQ(ValuePoint(52, 52, 22, kWedge, 0.25f - turn), ValuePoint(52, 52, 22, kWedge, 0.25f));
+}
+
+// Hosts can store any float in a parameter, and the effect shows it on its knob as it is.
+TEST(DialGeometry, ValuesWithNoPlaceOnTheDialGiveAPointOnIt) {
+  const TPoint minimum = ValuePoint(52, 52, 22, kWedge, 0.0f);
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  for (float v : {std::numeric_limits<float>::quiet_NaN(), inf, -inf})
+    EXPECT_EQ(ValuePoint(52, 52, 22, kWedge, v), minimum) << v;
+  for (float v : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), 1e30f}) {
+    const TPoint p = ValuePoint(52, 52, 22, kWedge, v);
+    EXPECT_NEAR(std::hypot(p.X - 52, p.Y - 52), 22.0, 1.0) << v;
+  }
 }
 
 }  // namespace
