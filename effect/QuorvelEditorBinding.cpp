@@ -2,7 +2,6 @@
 // form's values read back into the parameters.
 #include "effect/ParameterMapping.h"
 #include "effect/Quorvel.h"
-#include "platform/Form.h"
 #include "plugin/FloatingPointMask.h"
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 
 // The connected form, when it is one that shows this effect.
-TQuorvelEditorLink* EditorLinkOf(TForm* editor) { return dynamic_cast<TQuorvelEditorLink*>(editor); }
+TQuorvelEditorLink* EditorLinkOf(TObject* editor) { return dynamic_cast<TQuorvelEditorLink*>(editor); }
 
 // Holds a flag up for a scope, and lets it down also when the scope is left by an exception.
 class TFlagScope {
@@ -29,7 +28,7 @@ class TFlagScope {
 void TQuorvel::EditorConnected() {
   TDelphiDirectXPluginBase::EditorConnected();
   fpu::MaskExceptions();
-  TQuorvelEditorLink* form = EditorLinkOf(Editor());
+  TQuorvelEditorLink* form = EditorLinkOf(EditorObject());
   if (!form) return;
   form->SetEffect(this);
   // The form calls back after every setter; while it is half updated it must not overwrite the
@@ -49,7 +48,7 @@ void TQuorvel::EditorConnected() {
 
 void TQuorvel::EditorParameterChanged(std::int32_t index, float /*value*/) {
   fpu::MaskExceptions();
-  TQuorvelEditorLink* form = EditorLinkOf(Editor());
+  TQuorvelEditorLink* form = EditorLinkOf(EditorObject());
   if (!form) return;
   // The settings are recalculated only after this returns, so the switch states are derived here
   // from the new value by the same rules.
@@ -70,7 +69,7 @@ void TQuorvel::EditorParameterChanged(std::int32_t index, float /*value*/) {
 
 void TQuorvel::ReadEditorValues() {
   if (FUpdatingEditor.load()) return;
-  const TQuorvelEditorLink* form = EditorLinkOf(Editor());
+  const TQuorvelEditorLink* form = EditorLinkOf(EditorObject());
   if (!form) return;
   fpu::MaskExceptions();
   const TQuorvelEditorValues v = form->EditorValues();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/Form.h"
 #include "plugin/EditorHosting.h"
 
 namespace {
@@ -125,3 +126,5 @@ void TDelphiDirectXPluginBase::SetParamValue(std::int32_t index, float value) {
   if (!ValidIndex(index)) return;
   FParams[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
 }
+
+TObject* TDelphiDirectXPluginBase::EditorObject() const { return Editor(); }

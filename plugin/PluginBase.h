@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/NotifyEvent.h"
 #include "plugin/PluginTypes.h"
 
 class TForm;
@@ -44,6 +45,9 @@ class TDelphiDirectXPluginBase {
   static TWaveFormatInfo ReadWaveFormat(const void* format);
 
   TForm* Editor() const { return FEditor.load(std::memory_order_acquire); }
+  // The connected editor as a plain object, so that an effect class can find its own interface on
+  // it without knowing forms.
+  TObject* EditorObject() const;
   // Used by the editor-destroy export: takes the editor and clears the link.
   TForm* TakeEditor() { return FEditor.exchange(nullptr, std::memory_order_acq_rel); }
 
