@@ -41,9 +41,11 @@ void TQuorvel::EditorConnected() {
   form->SetDepth(param(piDepth));
   form->SetRate(param(piRate));
   form->SetFeedback(param(piFeedback));
+  // Mix goes before the mode: entering Haas saves both knobs' values, and a mix pushed after it
+  // would show on the held knob and be lost when Haas is left.
+  form->SetMix(param(piMix));
   form->SetChannelMode(ChanMode());
   form->SetLoFi(!Interpolate());
-  form->SetMix(param(piMix));
 }
 
 void TQuorvel::EditorParameterChanged(std::int32_t index, float /*value*/) {

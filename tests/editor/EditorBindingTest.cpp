@@ -78,6 +78,13 @@ TEST_F(EditorBinding, ConnectingInHaasModeChangesNoParameterWhileTheFormHoldsIts
   EXPECT_FALSE(form.rkCutoff->Enabled());
   EXPECT_EQ(form.rbLoFi->ButtonState(), rlbUpOn);
   EXPECT_EQ(form.SavedFeedback(), 0.4f);
+  EXPECT_EQ(form.SavedMix(), 0.7f);
+  EXPECT_EQ(form.rkMix->Value(), 1.0f) << "the held mix knob shows what Haas holds";
+
+  // Leaving Haas on the form brings back the host's feedback and mix, not the form's old ones.
+  ClickOn(form, *form.rbStereo);
+  EXPECT_EQ(Param(piFeedback), 0.4f);
+  EXPECT_EQ(Param(piMix), 0.7f);
 }
 
 TEST_F(EditorBinding, HostChangesReachTheControls) {
