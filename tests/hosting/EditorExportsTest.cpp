@@ -221,7 +221,7 @@ TEST_F(EditorExports, ConnectingInHaasModeHoldsTheFeedbackKnob) {
   Set(piMix, 0.7f);
   EmbedAndConnect();
   ExpectDotAt(Knob("feedback"), 0.0);
-  ExpectDotAt(Knob("mix"), 0.7);
+  ExpectDotAt(Knob("mix"), 1.0);  // held by Haas; the host's 0.7 comes back when Haas is left
   EXPECT_FLOAT_EQ(P(piFeedback), 0.4f);
   EXPECT_FLOAT_EQ(P(piMix), 0.7f);
 }
