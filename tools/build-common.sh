@@ -34,6 +34,9 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   wineserver -p
   wineboot -i >/dev/null 2>&1
+  # Unmanaged top-level windows: with no window manager, wine otherwise waits 2 s for one each
+  # time a shown top-level window is hidden or destroyed (every test process that opens one).
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 }
 
 stop_wine() {
