@@ -22,7 +22,8 @@ float ModeValue(int mode) { return static_cast<float>(mode / 3.0); }
 
 class EditorExports : public ::testing::Test {
  protected:
-  // One host window for all cases: under wine, destroying a shown top-level window takes seconds.
+  // One host window for all cases: under wine with managed windows, taking a shown top-level
+  // window down costs seconds.
   static void SetUpTestSuite() { hostWindow = std::make_unique<TEditorHostWindow>(); }
   static void TearDownTestSuite() { hostWindow.reset(); }
 

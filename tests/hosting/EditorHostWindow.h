@@ -38,11 +38,7 @@ class TEditorHostWindow {
   }
   ~TEditorHostWindow() {
 #if defined(_WIN32)
-    if (FWindow) {
-      // Hidden first: wine takes seconds to destroy a top-level window that is still shown.
-      ShowWindow(FWindow, SW_HIDE);
-      DestroyWindow(FWindow);
-    }
+    if (FWindow) DestroyWindow(FWindow);
 #endif
   }
   TEditorHostWindow(const TEditorHostWindow&) = delete;

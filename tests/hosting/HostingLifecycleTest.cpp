@@ -80,7 +80,8 @@ void RegisterProbe(TEditorClass editorClass) {
 
 class HostingLifecycle : public ::testing::Test {
  protected:
-  // One host window for all cases: under wine, destroying a shown top-level window takes seconds.
+  // One host window for all cases: under wine with managed windows, taking a shown top-level
+  // window down costs seconds.
   static void SetUpTestSuite() {
     RegisterProbe(&NewProbeEditor);
     hostWindow = std::make_unique<hosting_test::TEditorHostWindow>();
