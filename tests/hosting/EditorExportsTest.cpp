@@ -214,17 +214,27 @@ INSTANTIATE_TEST_SUITE_P(
         TConnectCase{"BassOffMono", {{{piBassMode, 0.2f}, {piChannelMode, 0.1f}, {piCutoff, 0.9f}, {piRate, 0.01f}}}, "1000"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// The mode is pushed before the mix, so Haas holds the feedback knob at 0 and the mix knob then
-// shows the effect's own mix.
-TEST_F(EditorExports, ConnectingInHaasModeHoldsTheFeedbackKnob) {
+// Connecting in Haas mode holds both knobs like a click on Haas, and leaving Haas brings back the
+// effect's own values, which connecting left untouched.
+TEST_F(EditorExports, ConnectingInHaasModeHoldsFeedbackAndMixUntilHaasIsLeft) {
   Set(piChannelMode, 1.0f);
   Set(piFeedback, 0.4f);
   Set(piMix, 0.7f);
   EmbedAndConnect();
   ExpectDotAt(Knob("feedback"), 0.0);
-  ExpectDotAt(Knob("mix"), 1.0);  // held by Haas; the host's 0.7 comes back when Haas is left
+  ExpectDotAt(Knob("mix"), 1.0);
   EXPECT_FLOAT_EQ(P(piFeedback), 0.4f);
   EXPECT_FLOAT_EQ(P(piMix), 0.7f);
+
+  Set(piDepth, 0.3f);  // any change sends the whole form: Haas holds
+  EXPECT_FLOAT_EQ(P(piFeedback), 0.0f);
+  EXPECT_FLOAT_EQ(P(piMix), 1.0f);
+
+  const TButtonPlace& stereo = ModeButtons[1];
+  host.Click(stereo.ClickX(), stereo.ClickY());
+  EXPECT_FLOAT_EQ(P(piFeedback), 0.4f);
+  EXPECT_FLOAT_EQ(P(piMix), 0.7f);
+  ExpectDotAt(Knob("mix"), 0.7);
 }
 
 struct THostChange {
