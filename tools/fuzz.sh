@@ -35,7 +35,8 @@ status=0
   -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build"/ \
   >"$build"/fuzz.log 2>&1 || status=$?
 
-grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)' "$build"/fuzz.log || true
+grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)' "$build"/fuzz.log \
+  || true
 grep -E 'cov: [0-9]+' "$build"/fuzz.log | tail -1 || true
 if [ "$status" -ne 0 ]; then
   echo "fuzzing found a fault (exit $status); the end of the log:" >&2

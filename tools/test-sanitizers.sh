@@ -19,14 +19,16 @@ prefix=${QUORVEL_BUILD_PREFIX:-$root/build-rel}
 what=${1:-all}
 
 # halt_on_error with -fno-sanitize-recover=all (set by QUORVEL_SANITIZE) makes every report fatal.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:detect_odr_violation=2
+asan=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=$asan:check_initialization_order=1:strict_init_order=1:detect_odr_violation=2
 export LSAN_OPTIONS=report_objects=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=1
 
 configure() {  # dir, sanitizers
-  CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$1" -G Ninja -DQUORVEL_SANITIZE="$2" -DQUORVEL_HOST=OFF \
-        -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$1" -G Ninja \
+    -DQUORVEL_SANITIZE="$2" -DQUORVEL_HOST=OFF -DQUORVEL_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 }
 
 run_asan() {
@@ -43,7 +45,8 @@ thread_suites() {
   local dir=$1 file
   for file in "$dir"/tests/*/*_include.cmake; do
     [ -e "$file" ] || continue
-    if grep -Eq 'TEST_PROPERTIES \[==\[LABELS;([^]]*;)?threads(;|\])' "$file"; then
+    pattern='TEST_PROPERTIES \[==\[LABELS;([^]]*;)?threads(;|\])'
+    if grep -Eq "$pattern" "$file"; then
       basename "$file" | sed 's/\[[0-9]*\]_include\.cmake$//'
     fi
   done | sort -u

@@ -53,8 +53,8 @@ TOutcome Mouse(TEditorSlot& slot, TFuzzInput& in) {
 }  // namespace
 
 TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
-  static constexpr const char* names[] = {"size", "open", "disconnect", "reconnect",
-                                          "focus", "destroy", "pump", "mouse"};
+  static constexpr const char* names[] = {"size",  "open",    "disconnect", "reconnect",
+                                          "focus", "destroy", "pump",       "mouse"};
   const std::uint32_t step = in.Below(8);
   Trace("editor %s", names[step]);
   switch (step) {
@@ -87,7 +87,8 @@ TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
       Destroy(slot, effect);
       return TOutcome::Unchanged;
     case 6:
-      if (slot.Window != nullptr && slot.Window->Pump != nullptr) slot.Window->Pump(slot.Window.get());
+      if (slot.Window != nullptr && slot.Window->Pump != nullptr)
+        slot.Window->Pump(slot.Window.get());
       return TOutcome::Unchanged;
     default:
       return Mouse(slot, in);

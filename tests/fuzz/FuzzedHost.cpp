@@ -56,7 +56,8 @@ std::int32_t NearestSaturated16(float v) {
 
 // A buffer of exactly the stated size, so that the sanitizer sees any access beyond it.
 struct TBuffer {
-  explicit TBuffer(std::size_t bytes) : Bytes(bytes), Data(std::make_unique<unsigned char[]>(bytes)) {}
+  explicit TBuffer(std::size_t bytes)
+      : Bytes(bytes), Data(std::make_unique<unsigned char[]>(bytes)) {}
   std::size_t Bytes;
   std::unique_ptr<unsigned char[]> Data;
 };
@@ -88,15 +89,24 @@ void TFuzzedHost::Step() {
   TEffectSlot* slot = AnyEffect();
   if (slot == nullptr) return CreateEffect();
   switch (op) {
-    case 2: return FreeEffect(*slot);
-    case 3: return CheckFormats(*slot);
-    case 4: return SetFormat(*slot, false);
-    case 5: return SetFormat(*slot, true);
-    case 6: return SetParameter(*slot);
-    case 7: return GetParameter(*slot);
-    case 8: return GetMaxBufferSize(*slot);
-    case 9: return EditorOperation(*slot);
-    default: return Transform(*slot);
+    case 2:
+      return FreeEffect(*slot);
+    case 3:
+      return CheckFormats(*slot);
+    case 4:
+      return SetFormat(*slot, false);
+    case 5:
+      return SetFormat(*slot, true);
+    case 6:
+      return SetParameter(*slot);
+    case 7:
+      return GetParameter(*slot);
+    case 8:
+      return GetMaxBufferSize(*slot);
+    case 9:
+      return EditorOperation(*slot);
+    default:
+      return Transform(*slot);
   }
 }
 
@@ -157,7 +167,8 @@ void TFuzzedHost::CheckFormats(TEffectSlot& slot) {
   std::memcpy(in.Data.get(), a.data(), WaveFormatSize);
   std::memcpy(out.Data.get(), b.data(), WaveFormatSize);
   auto boolean = [](std::int32_t r) { return r == 0 || r == -1; };
-  Require(boolean(DelphiCheckInputFormat(slot.Effect, in.Data.get())), "CheckInputFormat is -1 or 0");
+  Require(boolean(DelphiCheckInputFormat(slot.Effect, in.Data.get())),
+          "CheckInputFormat is -1 or 0");
   Require(boolean(DelphiCheckOutputFormat(slot.Effect, out.Data.get())),
           "CheckOutputFormat is -1 or 0");
   Require(boolean(DelphiCheckTransform(slot.Effect, in.Data.get(), out.Data.get())),
@@ -193,9 +204,9 @@ std::int32_t TFuzzedHost::ParameterIndex() {
 
 void TFuzzedHost::SetParameter(TEffectSlot& slot) {
   const std::int32_t index = ParameterIndex();
-  static constexpr float values[] = {0.0f,  1.0f, 0.5f, 0.25f,       0.75f,       -0.0f,
-                                     Nan,   Inf,  -Inf, FLT_TRUE_MIN, 0.99999994f, 1.0000001f,
-                                     2.0f,  -1.0f, FLT_MAX, 0.6f};
+  static constexpr float values[] = {0.0f, 1.0f,  0.5f,    0.25f,        0.75f,       -0.0f,
+                                     Nan,  Inf,   -Inf,    FLT_TRUE_MIN, 0.99999994f, 1.0000001f,
+                                     2.0f, -1.0f, FLT_MAX, 0.6f};
   const float value = FIn.Pick(values);
   Require(DelphiSetParameter(slot.Effect, index, value) == 0 &&
               DelphiSetParameter(slot.Twin, index, value) == 0,
@@ -232,7 +243,8 @@ void TFuzzedHost::Identity() {
   // The library writes at most maxCount characters and a zero byte.
   TBuffer buffer(static_cast<std::size_t>(maxCount < 0 ? 0 : maxCount) + 1);
   Require(text(reinterpret_cast<char*>(buffer.Data.get()), maxCount) == 0, "text exports return 0");
-  Require(std::memchr(buffer.Data.get(), 0, buffer.Bytes) != nullptr, "the text ends in a zero byte");
+  Require(std::memchr(buffer.Data.get(), 0, buffer.Bytes) != nullptr,
+          "the text ends in a zero byte");
   TBuffer clsid(16);
   Require((FIn.Byte() & 1 ? DelphiEffectCLSID : DelphiPropertiesCLSID)(clsid.Data.get()) == 0,
           "CLSID exports return 0");
@@ -256,13 +268,14 @@ void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
     if (!SameFloat(slot.Params[static_cast<std::size_t>(i)], value))
       Trace("  editor changed parameter %d to %g", i, value);
     slot.Params[static_cast<std::size_t>(i)] = value;
-    if (!SameFloat(DelphiGetParameter(slot.Twin, i), value)) DelphiSetParameter(slot.Twin, i, value);
+    if (!SameFloat(DelphiGetParameter(slot.Twin, i), value))
+      DelphiSetParameter(slot.Twin, i, value);
   }
 }
 
 void TFuzzedHost::Transform(TEffectSlot& slot) {
-  static constexpr std::int32_t frameCounts[] = {0, 1, 2, 63, 64, 512, 4096, 1000, -1,
-                                                 std::numeric_limits<std::int32_t>::min()};
+  static constexpr std::int32_t frameCounts[] = {
+      0, 1, 2, 63, 64, 512, 4096, 1000, -1, std::numeric_limits<std::int32_t>::min()};
   std::int32_t frames = FIn.Pick(frameCounts);
   if (frames > MaxFrames || frames < -MaxFrames) {
     if (frames != std::numeric_limits<std::int32_t>::min()) frames %= MaxFrames + 1;
@@ -294,7 +307,8 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   for (std::size_t i = 0; i < inSamples; ++i) {
     float x = pattern[i % pattern.size()];
     if (pcm) {
-      x = std::nearbyint(std::isfinite(x) ? (x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x)) : 0.0f);
+      x = std::nearbyint(
+          std::isfinite(x) ? (x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x)) : 0.0f);
       const auto s = static_cast<std::int16_t>(x);
       std::memcpy(in.Data.get() + 2 * i, &s, 2);
     } else {

@@ -19,11 +19,10 @@ using namespace reliability;
 
 constexpr TParamIndex KnobParams[] = {piCutoff, piDelay, piDepth, piRate, piFeedback, piMix};
 // The largest floats overflow the dial's angle to an infinity, whose cosine is NaN.
-constexpr float Unshowable[] = {std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::max(),
-                                -std::numeric_limits<float>::max()};
+constexpr float Unshowable[] = {
+    std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+    -std::numeric_limits<float>::max()};
 
 class TOpenEditor {
  public:

@@ -27,9 +27,9 @@ struct TPath {
   float BassMode;
   float HiFi;
   std::string Name() const {
-    return std::string(Stream.Pcm16 ? "16-bit" : "float") + (Stream.InChannels == 2 ? " stereo" : " mono") +
-           " mode " + std::to_string(ChannelMode) + " bass " + std::to_string(BassMode) + " hi-fi " +
-           std::to_string(HiFi);
+    return std::string(Stream.Pcm16 ? "16-bit" : "float") +
+           (Stream.InChannels == 2 ? " stereo" : " mono") + " mode " + std::to_string(ChannelMode) +
+           " bass " + std::to_string(BassMode) + " hi-fi " + std::to_string(HiFi);
   }
 };
 
@@ -47,7 +47,9 @@ std::vector<TPath> AllPaths() {
 // An effect on one path with buffers for `frames`, swept and fed back so that every tap is read.
 struct TRig {
   TRig(const TPath& path, std::int32_t frames)
-      : Effect(path.Stream), Frames(frames), ExpectedCount(frames * 2 / path.Stream.InChannels),
+      : Effect(path.Stream),
+        Frames(frames),
+        ExpectedCount(frames * 2 / path.Stream.InChannels),
         In(static_cast<std::size_t>(frames) * path.Stream.InChannels * 4),
         Out(static_cast<std::size_t>(frames) * 2 * 4) {
     Effect.Set(piChannelMode, path.ChannelMode);
@@ -60,7 +62,8 @@ struct TRig {
     const std::size_t samples = static_cast<std::size_t>(frames) * path.Stream.InChannels;
     for (std::size_t i = 0; i < samples; ++i) {
       if (path.Stream.Pcm16) {
-        reinterpret_cast<std::int16_t*>(In.data())[i] = static_cast<std::int16_t>(bass[i % bass.size()] * 30000);
+        reinterpret_cast<std::int16_t*>(In.data())[i] =
+            static_cast<std::int16_t>(bass[i % bass.size()] * 30000);
       } else {
         reinterpret_cast<float*>(In.data())[i] = bass[i % bass.size()];
       }
@@ -122,8 +125,8 @@ TEST(RealTimeSafetyTest, TransformMakesNoSystemCall) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status)
-                                    << ": Transform made a system call";
+  ASSERT_FALSE(WIFSIGNALED(status))
+      << "killed by signal " << WTERMSIG(status) << ": Transform made a system call";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -45,10 +45,17 @@ void RandomChange(TEffect& effect, std::mt19937& rng) {
   const auto index = static_cast<TParamIndex>(rng() % QuorvelParamCount);
   float value = unit(rng);
   switch (rng() % 16) {
-    case 0: value = -value; break;
-    case 1: value = 1.0f + value; break;
-    case 2: value = std::nanf(""); break;
-    default: break;
+    case 0:
+      value = -value;
+      break;
+    case 1:
+      value = 1.0f + value;
+      break;
+    case 2:
+      value = std::nanf("");
+      break;
+    default:
+      break;
   }
   if (index == piFeedback) value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, MaxFeedback);
   effect.Set(index, value);
@@ -82,8 +89,10 @@ TSoakFigures Soak(bool pcm16, std::uint32_t seed) {
 
     for (const Sample s : out) {
       const float v = static_cast<float>(s) / scale;
-      if (!std::isfinite(v)) ++figures.NonFinite;
-      else figures.Peak = std::max(figures.Peak, std::fabs(v));
+      if (!std::isfinite(v))
+        ++figures.NonFinite;
+      else
+        figures.Peak = std::max(figures.Peak, std::fabs(v));
     }
     ++figures.Buffers;
   }
@@ -95,13 +104,15 @@ template <typename Sample>
 void RunSoak(const char* name, bool pcm16, std::uint32_t seed) {
   const auto start = std::chrono::steady_clock::now();
   const TSoakFigures f = Soak<Sample>(pcm16, seed);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double audio = static_cast<double>(f.Buffers) * BufferFrames / Rate;
-  std::printf("soak %s: %.0f s of audio in %.1f s (%.0fx real time), %lld buffers, %lld parameter "
-              "changes, peak %.3g, %lld non-finite, %llu allocations in Transform\n",
-              name, audio, wall, audio / wall, static_cast<long long>(f.Buffers),
-              static_cast<long long>(f.ParameterChanges), f.Peak,
-              static_cast<long long>(f.NonFinite), static_cast<unsigned long long>(f.TransformAllocations));
+  std::printf(
+      "soak %s: %.0f s of audio in %.1f s (%.0fx real time), %lld buffers, %lld parameter "
+      "changes, peak %.3g, %lld non-finite, %llu allocations in Transform\n",
+      name, audio, wall, audio / wall, static_cast<long long>(f.Buffers),
+      static_cast<long long>(f.ParameterChanges), f.Peak, static_cast<long long>(f.NonFinite),
+      static_cast<unsigned long long>(f.TransformAllocations));
   EXPECT_EQ(f.NonFinite, 0);
   EXPECT_EQ(f.WrongCounts, 0);
   EXPECT_LE(f.Peak, OutputBound);

@@ -58,8 +58,9 @@ void Audio(TEffect& effect, const TStream& stream, TAudioResult& result) {
     }
     std::fill(outFloat.begin(), outFloat.end(), Untouched);
     std::fill(out16.begin(), out16.end(), std::int16_t{-12345});
-    const std::int32_t count = stream.Pcm16 ? effect.Transform(in16.data(), Frames, out16.data())
-                                            : effect.Transform(inFloat.data(), Frames, outFloat.data());
+    const std::int32_t count = stream.Pcm16
+                                   ? effect.Transform(in16.data(), Frames, out16.data())
+                                   : effect.Transform(inFloat.data(), Frames, outFloat.data());
     if (count == -1) {
       // The other audio thread held the effect: nothing may have been written.
       ++result.Skipped;
@@ -101,7 +102,8 @@ class TEditorUnderLoad {
     if (FWindow.Mouse != nullptr) {
       const int x = static_cast<int>(rng() % 560), y = static_cast<int>(rng() % 285);
       FWindow.Mouse(&FWindow, QUORVEL_MOUSE_DOWN, QUORVEL_BUTTON_LEFT, x, y);
-      FWindow.Mouse(&FWindow, QUORVEL_MOUSE_MOVE, QUORVEL_BUTTON_LEFT, x, y - static_cast<int>(rng() % 60));
+      FWindow.Mouse(&FWindow, QUORVEL_MOUSE_MOVE, QUORVEL_BUTTON_LEFT, x,
+                    y - static_cast<int>(rng() % 60));
       FWindow.Mouse(&FWindow, QUORVEL_MOUSE_UP, QUORVEL_BUTTON_LEFT, x, y);
     }
   }
@@ -152,8 +154,8 @@ TEST(ThreadStressTest, EffectsProcessWhileOtherThreadsChangeThem) {
                            std::cref(stop), std::ref(changes));
     std::vector<std::thread> audio;
     for (std::size_t a = 0; a < std::size(AudioLanes); ++a)
-      audio.emplace_back(Audio, std::ref(*effects[AudioLanes[a]]), std::cref(Streams[AudioLanes[a]]),
-                         std::ref(results[a]));
+      audio.emplace_back(Audio, std::ref(*effects[AudioLanes[a]]),
+                         std::cref(Streams[AudioLanes[a]]), std::ref(results[a]));
     for (std::thread& t : audio) t.join();
     stop = true;
     for (std::thread& t : control) t.join();
@@ -173,10 +175,11 @@ TEST(ThreadStressTest, EffectsProcessWhileOtherThreadsChangeThem) {
   EXPECT_EQ(results[2].Skipped.load(), 0);
   EXPECT_EQ(results[3].Skipped.load(), 0);
   EXPECT_GT(changes.load(), 0);
-  std::printf("thread stress: %lld buffers processed, %lld found the effect busy, %lld control "
-              "steps on other threads\n",
-              static_cast<long long>(processed), static_cast<long long>(skipped),
-              static_cast<long long>(changes.load()));
+  std::printf(
+      "thread stress: %lld buffers processed, %lld found the effect busy, %lld control "
+      "steps on other threads\n",
+      static_cast<long long>(processed), static_cast<long long>(skipped),
+      static_cast<long long>(changes.load()));
 }
 
 }  // namespace
