@@ -1,7 +1,8 @@
 // The counting hooks. Without a sanitizer the C library's allocation functions are replaced, so
 // that malloc from any code counts (operator new of the C++ runtime ends up there too). A
 // sanitizer brings its own allocator and C entry points; there the C++ allocation functions are
-// replaced instead, which is where all of the library's allocations go.
+// replaced instead, which is where all of the library's allocations go. Every hook is visible by
+// name (the project hides symbols by default), or the loaded library would bypass it.
 #include "tests/reliability/AllocationCounter.h"
 
 #include <malloc.h>
@@ -54,24 +55,24 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 
-void* malloc(std::size_t size) {
+[[gnu::visibility("default")]] void* malloc(std::size_t size) {
   void* p = __libc_malloc(size);
   Allocated(p);
   return p;
 }
 
-void free(void* p) {
+[[gnu::visibility("default")]] void free(void* p) {
   Freeing(p);
   __libc_free(p);
 }
 
-void* calloc(std::size_t count, std::size_t size) {
+[[gnu::visibility("default")]] void* calloc(std::size_t count, std::size_t size) {
   void* p = __libc_calloc(count, size);
   Allocated(p);
   return p;
 }
 
-void* realloc(void* p, std::size_t size) {
+[[gnu::visibility("default")]] void* realloc(void* p, std::size_t size) {
   const auto before = static_cast<std::int64_t>(p != nullptr ? malloc_usable_size(p) : 0);
   void* q = __libc_realloc(p, size);
   if (q != nullptr) {
@@ -84,15 +85,18 @@ void* realloc(void* p, std::size_t size) {
   return q;
 }
 
-void* memalign(std::size_t alignment, std::size_t size) {
+[[gnu::visibility("default")]] void* memalign(std::size_t alignment, std::size_t size) {
   void* p = __libc_memalign(alignment, size);
   Allocated(p);
   return p;
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+[[gnu::visibility("default")]] void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  return memalign(alignment, size);
+}
 
-int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+[[gnu::visibility("default")]] int posix_memalign(void** out, std::size_t alignment,
+                                                  std::size_t size) {
   if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
   void* p = memalign(alignment, size);
   if (p == nullptr) return ENOMEM;
@@ -121,23 +125,43 @@ void* OrThrow(void* p) {
 }
 }  // namespace
 
-void* operator new(std::size_t n) { return OrThrow(CountedNew(n)); }
-void* operator new[](std::size_t n) { return OrThrow(CountedNew(n)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedNew(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
+[[gnu::visibility("default")]] void* operator new(std::size_t n) { return OrThrow(CountedNew(n)); }
+[[gnu::visibility("default")]] void* operator new[](std::size_t n) {
+  return OrThrow(CountedNew(n));
+}
+[[gnu::visibility("default")]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  return CountedNew(n);
+}
+[[gnu::visibility("default")]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  return CountedNew(n);
+}
+[[gnu::visibility("default")]] void* operator new(std::size_t n, std::align_val_t a) {
   return OrThrow(CountedNew(n, static_cast<std::size_t>(a)));
 }
-void* operator new[](std::size_t n, std::align_val_t a) {
+[[gnu::visibility("default")]] void* operator new[](std::size_t n, std::align_val_t a) {
   return OrThrow(CountedNew(n, static_cast<std::size_t>(a)));
 }
-void operator delete(void* p) noexcept { CountedDelete(p); }
-void operator delete[](void* p) noexcept { CountedDelete(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedDelete(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedDelete(p); }
-void operator delete(void* p, std::align_val_t) noexcept { CountedDelete(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { CountedDelete(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { CountedDelete(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { CountedDelete(p); }
+[[gnu::visibility("default")]] void operator delete(void* p) noexcept { CountedDelete(p); }
+[[gnu::visibility("default")]] void operator delete[](void* p) noexcept { CountedDelete(p); }
+[[gnu::visibility("default")]] void operator delete(void* p, std::size_t) noexcept {
+  CountedDelete(p);
+}
+[[gnu::visibility("default")]] void operator delete[](void* p, std::size_t) noexcept {
+  CountedDelete(p);
+}
+[[gnu::visibility("default")]] void operator delete(void* p, std::align_val_t) noexcept {
+  CountedDelete(p);
+}
+[[gnu::visibility("default")]] void operator delete[](void* p, std::align_val_t) noexcept {
+  CountedDelete(p);
+}
+[[gnu::visibility("default")]] void operator delete(void* p, std::size_t,
+                                                    std::align_val_t) noexcept {
+  CountedDelete(p);
+}
+[[gnu::visibility("default")]] void operator delete[](void* p, std::size_t,
+                                                      std::align_val_t) noexcept {
+  CountedDelete(p);
+}
 
 #endif

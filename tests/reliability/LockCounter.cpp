@@ -1,5 +1,6 @@
 // The lock entry points of the threads library, replaced in the executable (where the dynamic
-// linker finds them first) by versions that count and then call the originals.
+// linker finds them first) by versions that count and then call the originals. They are visible
+// by name (the project hides symbols by default), or the loaded library would bypass them.
 #include "tests/reliability/LockCounter.h"
 
 #include <dlfcn.h>
@@ -35,22 +36,22 @@ std::uint64_t ThreadLocks() { return tLocks; }
 
 extern "C" {
 
-int pthread_mutex_lock(pthread_mutex_t* m) {
+[[gnu::visibility("default")]] int pthread_mutex_lock(pthread_mutex_t* m) {
   ++tLocks;
   return Original(gMutexLock, "pthread_mutex_lock")(m);
 }
 
-int pthread_mutex_trylock(pthread_mutex_t* m) {
+[[gnu::visibility("default")]] int pthread_mutex_trylock(pthread_mutex_t* m) {
   ++tLocks;
   return Original(gMutexTrylock, "pthread_mutex_trylock")(m);
 }
 
-int pthread_rwlock_rdlock(pthread_rwlock_t* l) {
+[[gnu::visibility("default")]] int pthread_rwlock_rdlock(pthread_rwlock_t* l) {
   ++tLocks;
   return Original(gReadLock, "pthread_rwlock_rdlock")(l);
 }
 
-int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
+[[gnu::visibility("default")]] int pthread_rwlock_wrlock(pthread_rwlock_t* l) {
   ++tLocks;
   return Original(gWriteLock, "pthread_rwlock_wrlock")(l);
 }

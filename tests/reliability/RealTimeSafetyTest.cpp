@@ -1,5 +1,6 @@
 // Transform is safe to call from a host's audio thread: it allocates nothing, takes no lock and
 // makes no system call, in every stream layout and every processing path.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -82,9 +83,13 @@ TEST(RealTimeSafetyTest, CountersSeeTheLibrarysAllocationsAndLocks) {
   heapcount::TScope heap;
   const TEffect effect({});  // allocates its delay lines inside the library
   EXPECT_GE(heap.Count(), 2u);
+  // The loaded library's calls are bound by name through the global scope, as this lookup is.
+  using TLock = int (*)(pthread_mutex_t*);
+  const auto lock = reinterpret_cast<TLock>(dlsym(RTLD_DEFAULT, "pthread_mutex_lock"));
+  ASSERT_NE(lock, nullptr);
   lockcount::TScope locks;
   pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
-  pthread_mutex_lock(&m);
+  lock(&m);
   pthread_mutex_unlock(&m);
   EXPECT_EQ(locks.Count(), 1u);
 }
