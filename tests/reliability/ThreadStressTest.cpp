@@ -95,8 +95,9 @@ class TEditorUnderLoad {
   TEditorUnderLoad(const TEditorUnderLoad&) = delete;
   TEditorUnderLoad& operator=(const TEditorUnderLoad&) = delete;
 
-  void Exercise(std::mt19937& rng) {
-    if (FForm == nullptr) return;
+  // Repaints and clicks the editor; false when the library built none.
+  bool Exercise(std::mt19937& rng) {
+    if (FForm == nullptr) return false;
     Exports().FocusEditor(FEffect);
     if (FWindow.Pump != nullptr) FWindow.Pump(&FWindow);
     if (FWindow.Mouse != nullptr) {
@@ -106,6 +107,7 @@ class TEditorUnderLoad {
                     y - static_cast<int>(rng() % 60));
       FWindow.Mouse(&FWindow, QUORVEL_MOUSE_UP, QUORVEL_BUTTON_LEFT, x, y);
     }
+    return true;
   }
 
  private:
@@ -116,7 +118,8 @@ class TEditorUnderLoad {
 };
 
 void Control(TEffect& effect, const TStream& stream, std::uint32_t seed, bool withEditor,
-             const std::atomic<bool>& stop, std::atomic<std::int64_t>& changes) {
+             const std::atomic<bool>& stop, std::atomic<std::int64_t>& changes,
+             std::atomic<std::int64_t>& editorSteps) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> unit(-0.25f, 1.25f);
   const std::uint32_t rates[] = {22050, 44100, 48000, 96000};
@@ -134,7 +137,7 @@ void Control(TEffect& effect, const TStream& stream, std::uint32_t seed, bool wi
       s.Rate = rates[rng() % 4];
       effect.SetStream(s);
     }
-    if (editor && i % 8 == 0) editor->Exercise(rng);
+    if (editor && i % 8 == 0 && editor->Exercise(rng)) ++editorSteps;
     ++changes;
     if (i % 4 == 0) std::this_thread::yield();
   }
@@ -145,13 +148,13 @@ TEST(ThreadStressTest, EffectsProcessWhileOtherThreadsChangeThem) {
   for (const TStream& s : Streams) effects.push_back(std::make_unique<TEffect>(s));
 
   std::atomic<bool> stop{false};
-  std::atomic<std::int64_t> changes{0};
+  std::atomic<std::int64_t> changes{0}, editorSteps{0};
   std::vector<TAudioResult> results(std::size(AudioLanes));
   {
     std::vector<std::thread> control;
     for (int e = 0; e < EffectCount; ++e)
       control.emplace_back(Control, std::ref(*effects[e]), std::cref(Streams[e]), 1000u + e, e == 0,
-                           std::cref(stop), std::ref(changes));
+                           std::cref(stop), std::ref(changes), std::ref(editorSteps));
     std::vector<std::thread> audio;
     for (std::size_t a = 0; a < std::size(AudioLanes); ++a)
       audio.emplace_back(Audio, std::ref(*effects[AudioLanes[a]]),
@@ -177,9 +180,9 @@ TEST(ThreadStressTest, EffectsProcessWhileOtherThreadsChangeThem) {
   EXPECT_GT(changes.load(), 0);
   std::printf(
       "thread stress: %lld buffers processed, %lld found the effect busy, %lld control "
-      "steps on other threads\n",
+      "steps on other threads, %lld editor repaints and clicks among them\n",
       static_cast<long long>(processed), static_cast<long long>(skipped),
-      static_cast<long long>(changes.load()));
+      static_cast<long long>(changes.load()), static_cast<long long>(editorSteps.load()));
 }
 
 }  // namespace
