@@ -15,10 +15,13 @@ seconds=${1:-90}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 build=${QUORVEL_FUZZ_BUILD:-$root/build-rel-fuzz}
 
-# The whole library gets coverage instrumentation, so that libFuzzer is guided by its code.
+# The library gets coverage instrumentation, so that libFuzzer is guided by its code, except
+# where the input steers nothing (tests/fuzz/coverage-ignore.txt says which; a change to that list
+# takes effect in a new build directory).
+coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$root/tests/fuzz/coverage-ignore.txt"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined \
-  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+  -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" \
   -DQUORVEL_HOST=OFF -DQUORVEL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target quorvel_export_fuzzer
 
