@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds and tests natively (build/native), then cross-builds
 # the 32-bit Windows DLL and its tests (build/win32) and runs them under wine on a headless X
-# server. Fails if any step fails.
+# server, then runs the native suite under sanitizers and fuzzes the exports for 90 s. Fails if
+# any step fails.
 #
-#   tools/test-all.sh [STAGE...]    stages: setup native win32 (default: all, in that order)
+#   tools/test-all.sh [STAGE...]    stages: setup native win32 sanitizers fuzz (default: all, in
+#                                   that order)
 #
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
 # A new stage is a function stage_NAME below and its name in default_stages.
@@ -33,7 +35,11 @@ stage_win32() {
   stop_wine
 }
 
-default_stages=(setup native win32)
+stage_sanitizers() { QUORVEL_JOBS=$jobs bash "$root/tools/test-sanitizers.sh"; }
+
+stage_fuzz() { QUORVEL_JOBS=$jobs bash "$root/tools/fuzz.sh"; }
+
+default_stages=(setup native win32 sanitizers fuzz)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
