@@ -50,6 +50,21 @@ struct TFilterPairOutput {
   float First, Second;
 };
 
+// A pair of neighbouring slots that both run the low-pass, high-pass and notch row, taken out of
+// the bank for a run of samples: coefficients and histories stay in registers between samples,
+// and the histories go back into the bank at the end of the run. Each Step gives exactly what
+// RunFilterPair would.
+class TFilterPairRun {
+ public:
+  // Both outputs as singles, the first slot in lane 0 and the second in lane 1.
+  inline __m128 Step(float x);
+
+ private:
+  friend class TBiquadFilterBank;
+  __m128d FB0{}, FB1{}, FA1{}, FA2{};
+  __m128d FX1{}, FX2{}, FY1{}, FY2{};
+};
+
 class TBiquadFilterBank {
  public:
   static constexpr int SlotCount = 4;
@@ -64,6 +79,11 @@ class TBiquadFilterBank {
   // RunFilter(slot, x) and RunFilter(slot + 1, x), with the same results; both slots are worked
   // side by side when both run the low-pass, high-pass and notch row (the crossover's case).
   inline TFilterPairOutput RunFilterPair(int slot, float x);
+  // Takes slots `slot` (even) and `slot` + 1 out for a run of TFilterPairRun::Step, with the
+  // coefficients as they are now; false, taking nothing, unless both run the low-pass, high-pass
+  // and notch row. EndPairRun puts the histories back; until then the slots must not run here.
+  inline bool BeginPairRun(int slot, TFilterPairRun& run) const;
+  inline void EndPairRun(int slot, const TFilterPairRun& run);
 
   std::int32_t FilterSampleRate() const { return FFilterSampleRate; }
   TBiquadCoefficients Coefficients(int slot) const;
@@ -145,30 +165,49 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
   return out;
 }
 
-inline TFilterPairOutput TBiquadFilterBank::RunFilterPair(int slot, float x) {
+inline __m128 TFilterPairRun::Step(float x) {
+  // The same operations in the same order as RunFilter, one lane per slot.
+  const __m128d xd = _mm_set1_pd(x);
+  __m128d y = _mm_add_pd(_mm_mul_pd(FB0, xd), _mm_mul_pd(FB1, FX1));
+  y = _mm_add_pd(y, _mm_mul_pd(FB0, FX2));
+  y = _mm_sub_pd(y, _mm_mul_pd(FA1, FY1));
+  y = _mm_sub_pd(y, _mm_mul_pd(FA2, FY2));
+  const __m128 out = _mm_cvtpd_ps(y);
+  FY2 = FY1;
+  FY1 = _mm_cvtps_pd(out);
+  FX2 = FX1;
+  FX1 = xd;
+  return out;
+}
+
+inline bool TBiquadFilterBank::BeginPairRun(int slot, TFilterPairRun& run) const {
   constexpr auto relaxed = std::memory_order_relaxed;
   if (slot % 2 != 0 || !SymmetricRow(FSlots[slot].LastType.load(relaxed)) ||
       !SymmetricRow(FSlots[slot + 1].LastType.load(relaxed)))
-    return RunFilterPairOneByOne(slot, x);
-  // The same operations in the same order as RunFilter, one lane per slot.
+    return false;
   const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
-  const __m128d b0 = Lanes(c.B0);
-  const __m128d b1 = Lanes(c.B1);
-  const __m128d a1 = Lanes(c.A1);
-  const __m128d a2 = Lanes(c.A2);
-  const __m128d xd = _mm_set1_pd(x);
-  const __m128d x1 = _mm_loadu_pd(FX1 + slot);
-  const __m128d x2 = _mm_loadu_pd(FX2 + slot);
-  const __m128d y1 = _mm_loadu_pd(FY1 + slot);
-  const __m128d y2 = _mm_loadu_pd(FY2 + slot);
-  __m128d y = _mm_add_pd(_mm_mul_pd(b0, xd), _mm_mul_pd(b1, x1));
-  y = _mm_add_pd(y, _mm_mul_pd(b0, x2));
-  y = _mm_sub_pd(y, _mm_mul_pd(a1, y1));
-  y = _mm_sub_pd(y, _mm_mul_pd(a2, y2));
-  const __m128 out = _mm_cvtpd_ps(y);
-  _mm_storeu_pd(FY2 + slot, y1);
-  _mm_storeu_pd(FY1 + slot, _mm_cvtps_pd(out));
-  _mm_storeu_pd(FX2 + slot, x1);
-  _mm_storeu_pd(FX1 + slot, xd);
+  run.FB0 = Lanes(c.B0);
+  run.FB1 = Lanes(c.B1);
+  run.FA1 = Lanes(c.A1);
+  run.FA2 = Lanes(c.A2);
+  run.FX1 = _mm_loadu_pd(FX1 + slot);
+  run.FX2 = _mm_loadu_pd(FX2 + slot);
+  run.FY1 = _mm_loadu_pd(FY1 + slot);
+  run.FY2 = _mm_loadu_pd(FY2 + slot);
+  return true;
+}
+
+inline void TBiquadFilterBank::EndPairRun(int slot, const TFilterPairRun& run) {
+  _mm_storeu_pd(FX1 + slot, run.FX1);
+  _mm_storeu_pd(FX2 + slot, run.FX2);
+  _mm_storeu_pd(FY1 + slot, run.FY1);
+  _mm_storeu_pd(FY2 + slot, run.FY2);
+}
+
+inline TFilterPairOutput TBiquadFilterBank::RunFilterPair(int slot, float x) {
+  TFilterPairRun run;
+  if (!BeginPairRun(slot, run)) return RunFilterPairOneByOne(slot, x);
+  const __m128 out = run.Step(x);
+  EndPairRun(slot, run);
   return {_mm_cvtss_f32(out), _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1))};
 }

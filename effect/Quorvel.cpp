@@ -78,4 +78,6 @@ void TQuorvel::RecalcSettings() {
   const float designFreq = CrossoverFreq(cutoff, FFilterBank.FilterSampleRate());
   FFilterBank.DesignFilter(LowBandSlot, ftLowPass, designFreq, CrossoverQ, CrossoverGainDB);
   FFilterBank.DesignFilter(HighBandSlot, ftHighPass, designFreq, CrossoverQ, CrossoverGainDB);
+  // Publishes all of the above to a running frame loop.
+  FSettingsGeneration.fetch_add(1, std::memory_order_release);
 }

@@ -3,8 +3,11 @@
 // bass crossover of its own, and two modulated delay lines with feedback.
 //
 // Threads: parameter and format calls may run on one thread while Transform runs on another.
-// Everything the former write and the latter read is a relaxed atomic, read afresh for every
-// frame; the delay lines and the oscillator belong to Transform alone, guarded by FProcessing.
+// Everything the former write and the latter read is a relaxed atomic, seen whole. Each
+// recalculation then bumps a generation counter (release); the frame loop loads the counter for
+// every frame (acquire) and reads the settings again whenever it moved, so a change reaches the
+// running call from the next frame on. The delay lines and the oscillator belong to Transform
+// alone, guarded by FProcessing.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -70,8 +73,17 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<bool> FUpdatingEditor{false};
 
  private:
+  struct TFrameSettings;
+  struct TFrameState;
+  struct TFrameRuns;
   template <typename Sample, int InStride>
   void ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
+  // Frames from `in` up to `end` under one generation of the settings; returns where it stopped,
+  // at `end` or at the first frame that finds the generation moved on.
+  template <typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
+  const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
+                          const Sample* end, Sample*& out);
+  void ReadFrameSettings(TFrameSettings& s) const;
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;
@@ -91,6 +103,8 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<float> FRateParam{0};
   std::atomic<std::int32_t> FLFOPeriod{0};
   std::atomic<std::int32_t> FLFOHalf{0};
+  // Bumped after every recalculation, once the settings and the crossover are stored.
+  std::atomic<std::uint32_t> FSettingsGeneration{0};
 
   TBiquadFilterBank FFilterBank;
 };

@@ -81,124 +81,232 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
   return 0;
 }
 
-template <typename Sample, int InStride>
-void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
+// One generation of everything the frame loop reads from the parameter side, in the form the
+// loop uses it.
+struct TQuorvel::TFrameSettings {
+  std::uint32_t Generation;
+  bool BassSplit;
+  TChannelMode Mode;
+  bool Interpolate;
+  bool PairRun;  // the crossover runs in registers (both slots on the symmetric row)
+  TFilterPairRun Crossover;
+  double Half, Depth;
+  std::int32_t HalfInt, DepthInt;
+  std::uint32_t DelayOffset;
+  __m128d Feedback, OneMinusFeedback, Mix, Dry;
+};
+
+// What carries over from one run of frames to the next within a call.
+struct TQuorvel::TFrameState {
+  std::uint32_t WritePos;
+  std::int32_t LFOStep, LFOPos;
+  // The wet pair (left, right) persists from frame to frame within a call.
+  __m128 Wet;
+};
+
+void TQuorvel::ReadFrameSettings(TFrameSettings& s) const {
+  // The generation first: a recalculation that lands after it bumps it again, and the loop then
+  // reads everything once more.
+  s.Generation = FSettingsGeneration.load(std::memory_order_acquire);
+  s.BassSplit = FBassSplit.load(relaxed);
+  s.Mode = FChanMode.load(relaxed);
+  s.Interpolate = FInterpolate.load(relaxed);
+  s.PairRun = s.BassSplit && FFilterBank.BeginPairRun(LowBandSlot, s.Crossover);
+  s.HalfInt = FLFOHalf.load(relaxed);
+  s.DepthInt = FDepthSamples.load(relaxed);
+  s.Half = s.HalfInt;
+  s.Depth = s.DepthInt;
+  s.DelayOffset = static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
+  const double fb = ClampedParam(FParams[piFeedback]);
+  s.Feedback = _mm_set1_pd(fb);
+  s.OneMinusFeedback = _mm_set1_pd(1.0 - fb);
+  s.Mix = _mm_set1_pd(ClampedParam(FParams[piMix]));
+  s.Dry = _mm_set1_pd(FDryGain.load(relaxed));
+}
+
+// Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
+// frame (a slot on another row, which only a transient state of the bank gives).
+template <typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
+const Sample* TQuorvel::RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
+                                  const Sample* end, Sample*& outRef) {
+  static_assert(HighBandSlot == LowBandSlot + 1);
+  constexpr bool ModeKnown = Mode <= cmHaas;
+  // Mono and Haas read the left line only.
+  constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
   // The right ring sits right behind the left one: R[i] is lines[RightRing + i].
   float* const lines = FDelayLineL;
   constexpr std::uint32_t RightRing = DelayLineLength;
-  std::uint32_t writePos = static_cast<std::uint32_t>(FWritePos);
-  std::int32_t lfoStep = FLFOStep;
-  std::int32_t lfoPos = FLFOPos;
-  // The wet pair (left, right) persists from frame to frame within a call.
-  __m128 wet = _mm_setzero_ps();
+  std::uint32_t writePos = state.WritePos;
+  std::int32_t lfoStep = state.LFOStep;
+  std::int32_t lfoPos = state.LFOPos;
+  __m128 wet = state.Wet;
+  TFilterPairRun crossover = s.Crossover;
+  Sample* out = outRef;
+  const std::int32_t top = s.HalfInt - 1;
 
-  for (const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride; in != end;
-       in += InStride, out += 2) {
-    // The settings are read afresh for every frame. Hiding where `self` points from the
-    // compiler keeps it from hoisting each field's address out of the loop into spilled
-    // registers; every read stays one load relative to the object.
-    TQuorvel* self = this;
-    asm("" : "+r"(self));
+  // Called with at least one frame to go, so that every run makes progress however often the
+  // settings change.
+  do {
     // Only the first channel of a frame feeds the effect.
     const float x = ReadSample(in);
-    float low = 0.0f;
+    __m128d lowV = _mm_setzero_pd();
     float high = x;
-    if (self->FBassSplit.load(relaxed)) {
-      static_assert(HighBandSlot == LowBandSlot + 1);
-      const TFilterPairOutput bands = self->FFilterBank.RunFilterPair(LowBandSlot, x);
-      low = bands.First;
+    if constexpr (Bass == 1) {
+      const __m128 bands = crossover.Step(x);
+      lowV = _mm_cvtps_pd(_mm_shuffle_ps(bands, bands, 0));
+      high = _mm_cvtss_f32(_mm_shuffle_ps(bands, bands, 1));
+    } else if constexpr (Bass == 2) {
+      const TFilterPairOutput bands = FFilterBank.RunFilterPair(LowBandSlot, x);
+      lowV = _mm_set1_pd(bands.First);
       high = bands.Second;
     }
 
     writePos = (writePos - 1) & RingMask;
 
     // Triangle 0, 1, ..., half - 1, ..., 1, 0, ...
-    const std::int32_t half = self->FLFOHalf.load(relaxed);
     lfoPos += lfoStep;
     if (lfoPos <= 0) {
       lfoStep = -lfoStep;
       lfoPos = 0;
-    } else if (lfoPos >= half - 1) {
+    } else if (lfoPos >= top) {
       lfoStep = -lfoStep;
-      lfoPos = half - 1;
+      lfoPos = top;
     }
 
-    // The sweep position t, rounded to single and held in double for what follows.
-    const double depth = self->FDepthSamples.load(relaxed);
-    const double t = static_cast<float>(static_cast<double>(lfoPos) / half * depth);
-    const std::uint32_t base = writePos + static_cast<std::uint32_t>(self->FDelayOffset.load(relaxed));
-    const TChannelMode mode = self->FChanMode.load(relaxed);
-    const bool dual = mode == cmDual;
-
-    // Both taps side by side, lane 0 the left line and lane 1 the right; each is
-    // a + frac (b - a) in double, rounded to single. t is never negative, so truncation gives its
-    // integer part.
-    const std::int32_t whole = Truncate(t);
-    const double frac = t - whole;
-    __m128 taps;
-    // frac is never negative either: "not a whole number" is frac > 0.
-    if (self->FInterpolate.load(relaxed) && frac > 0.0) {
-      const std::uint32_t j = (base + static_cast<std::uint32_t>(whole)) & RingMask;
-      std::uint32_t jR = j;
-      double fracR = frac;
-      if (dual) {
-        // The right tap sweeps the mirror image: delay offset + depth - t.
-        const double mirrored = static_cast<float>(depth - t);
-        const std::int32_t mirroredWhole = Truncate(mirrored);
-        jR = (base + static_cast<std::uint32_t>(mirroredWhole)) & RingMask;
-        fracR = mirrored - mirroredWhole;
-      }
-      const __m128d a = _mm_cvtps_pd(Pair(lines[j], lines[RightRing + jR]));
-      const __m128d b = _mm_cvtps_pd(
-          Pair(lines[(j + 1) & RingMask], lines[RightRing + ((jR + 1) & RingMask)]));
-      const __m128d f = _mm_set_pd(fracR, frac);
-      taps = _mm_cvtpd_ps(_mm_add_pd(a, _mm_mul_pd(f, _mm_sub_pd(b, a))));
-    } else {
-      const std::int32_t n = Nearest(t);
-      const std::int32_t nR = dual ? static_cast<std::int32_t>(depth) - n : n;
-      taps = Pair(lines[(base + static_cast<std::uint32_t>(n)) & RingMask],
-                  lines[RightRing + ((base + static_cast<std::uint32_t>(nR)) & RingMask)]);
-    }
-
-    // The wet pair by mode; sums of two singles rounded to single.
     const __m128 highs = _mm_set1_ps(high);
-    switch (mode) {
-      case cmMono:
+    if constexpr (ModeKnown) {
+      // The sweep position t, rounded to single and held in double for what follows.
+      const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
+      const std::uint32_t base = writePos + s.DelayOffset;
+
+      // Both taps side by side, lane 0 the left line and lane 1 the right; each is
+      // a + frac (b - a) in double, rounded to single. t is never negative, so truncation gives
+      // its integer part.
+      __m128 taps;
+      const std::int32_t whole = Truncate(t);
+      const double frac = t - whole;
+      // frac is never negative either: "not a whole number" is frac > 0.
+      if (Interpolate && frac > 0.0) {
+        const std::uint32_t j = (base + static_cast<std::uint32_t>(whole)) & RingMask;
+        std::uint32_t jR = j;
+        double fracR = frac;
+        if constexpr (Mode == cmDual) {
+          // The right tap sweeps the mirror image: delay offset + depth - t.
+          const double mirrored = static_cast<float>(s.Depth - t);
+          const std::int32_t mirroredWhole = Truncate(mirrored);
+          jR = (base + static_cast<std::uint32_t>(mirroredWhole)) & RingMask;
+          fracR = mirrored - mirroredWhole;
+        }
+        const std::uint32_t j1 = (j + 1) & RingMask;
+        if constexpr (ReadsRight) {
+          const __m128d a = _mm_cvtps_pd(Pair(lines[j], lines[RightRing + jR]));
+          const __m128d b = _mm_cvtps_pd(Pair(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
+          const __m128d f = _mm_set_pd(fracR, frac);
+          taps = _mm_cvtpd_ps(_mm_add_pd(a, _mm_mul_pd(f, _mm_sub_pd(b, a))));
+        } else {
+          const double a = lines[j];
+          taps = _mm_set_ss(static_cast<float>(a + frac * (lines[j1] - a)));
+        }
+      } else {
+        const std::int32_t n = Nearest(t);
+        const float left = lines[(base + static_cast<std::uint32_t>(n)) & RingMask];
+        if constexpr (ReadsRight) {
+          const std::int32_t nR = Mode == cmDual ? s.DepthInt - n : n;
+          taps = Pair(left, lines[RightRing + ((base + static_cast<std::uint32_t>(nR)) & RingMask)]);
+        } else {
+          taps = _mm_set_ss(left);
+        }
+      }
+
+      // The wet pair by mode; sums of two singles rounded to single.
+      if constexpr (Mode == cmMono) {
         wet = _mm_add_ps(highs, _mm_shuffle_ps(taps, taps, 0));  // both lanes high + tapL
-        break;
-      case cmStereo:
+      } else if constexpr (Mode == cmStereo) {
         wet = _mm_add_ps(highs, _mm_xor_ps(taps, _mm_set_ps(0.0f, 0.0f, -0.0f, 0.0f)));  // high - tapR
-        break;
-      case cmDual:
+      } else if constexpr (Mode == cmDual) {
         wet = _mm_add_ps(highs, taps);
-        break;
-      case cmHaas:
+      } else {
         // The right output is the delayed left line; nothing recirculates through the left.
         wet = _mm_unpacklo_ps(highs, taps);  // high, tapL
-        break;
+      }
     }
+    // Any other mode leaves the wet pair as it was and writes no line.
     const __m128d wetD = _mm_cvtps_pd(wet);
+    const __m128d h = _mm_cvtps_pd(highs);
 
     // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
     // to both lines.
-    const double fb = ClampedParam(self->FParams[piFeedback]);
-    const double h = high;
-    if (mode <= cmHaas) {
-      const __m128 lineIn = _mm_cvtpd_ps(
-          _mm_add_pd(_mm_set1_pd((1.0 - fb) * h), _mm_mul_pd(_mm_set1_pd(fb), wetD)));
+    if constexpr (ModeKnown) {
+      const __m128 lineIn =
+          _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(s.OneMinusFeedback, h), _mm_mul_pd(s.Feedback, wetD)));
       lines[writePos] = _mm_cvtss_f32(lineIn);
       lines[RightRing + writePos] =
-          _mm_cvtss_f32(mode == cmMono ? lineIn : _mm_shuffle_ps(lineIn, lineIn, 1));
+          _mm_cvtss_f32(Mode == cmMono ? lineIn : _mm_shuffle_ps(lineIn, lineIn, 1));
     }
 
     // Output m w + low + dry gain * high, summed in that order in double.
-    const double mix = ClampedParam(self->FParams[piMix]);
-    const double dry = self->FDryGain.load(relaxed) * h;
-    WriteFrame(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(mix), wetD), _mm_set1_pd(low)),
-                               _mm_set1_pd(dry)));
-  }
+    WriteFrame(out, _mm_add_pd(_mm_add_pd(_mm_mul_pd(s.Mix, wetD), lowV), _mm_mul_pd(s.Dry, h)));
+    in += InStride;
+    out += 2;
+  } while (in != end && FSettingsGeneration.load(std::memory_order_acquire) == s.Generation);
 
-  FWritePos = static_cast<std::int32_t>(writePos);
-  FLFOStep = lfoStep;
-  FLFOPos = lfoPos;
+  if constexpr (Bass == 1) FFilterBank.EndPairRun(LowBandSlot, crossover);
+  state.WritePos = writePos;
+  state.LFOStep = lfoStep;
+  state.LFOPos = lfoPos;
+  state.Wet = wet;
+  outRef = out;
+  return in;
+}
+
+// The run of frames for one combination of the settings that shape the loop.
+struct TQuorvel::TFrameRuns {
+  template <typename Sample, int InStride, int Mode, bool Interpolate>
+  static constexpr auto Pick(int bass) {
+    switch (bass) {
+      case 0:
+        return &TQuorvel::RunFrames<Sample, InStride, Mode, Interpolate, 0>;
+      case 1:
+        return &TQuorvel::RunFrames<Sample, InStride, Mode, Interpolate, 1>;
+      default:
+        return &TQuorvel::RunFrames<Sample, InStride, Mode, Interpolate, 2>;
+    }
+  }
+  template <typename Sample, int InStride, int Mode>
+  static constexpr auto Pick(bool interpolate, int bass) {
+    return interpolate ? Pick<Sample, InStride, Mode, true>(bass)
+                       : Pick<Sample, InStride, Mode, false>(bass);
+  }
+  template <typename Sample, int InStride>
+  static constexpr auto Pick(TChannelMode mode, bool interpolate, int bass) {
+    switch (mode) {
+      case cmMono:
+        return Pick<Sample, InStride, cmMono>(interpolate, bass);
+      case cmStereo:
+        return Pick<Sample, InStride, cmStereo>(interpolate, bass);
+      case cmDual:
+        return Pick<Sample, InStride, cmDual>(interpolate, bass);
+      case cmHaas:
+        return Pick<Sample, InStride, cmHaas>(interpolate, bass);
+      default:
+        return Pick<Sample, InStride, cmHaas + 1>(interpolate, bass);
+    }
+  }
+};
+
+template <typename Sample, int InStride>
+void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
+  TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos, _mm_setzero_ps()};
+  const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
+  TFrameSettings s;
+  while (in != end) {
+    // The settings are read afresh whenever a recalculation has run since they were last read.
+    ReadFrameSettings(s);
+    const int bass = !s.BassSplit ? 0 : s.PairRun ? 1 : 2;
+    const auto run = TFrameRuns::Pick<Sample, InStride>(s.Mode, s.Interpolate, bass);
+    in = (this->*run)(s, state, in, end, out);
+  }
+  FWritePos = static_cast<std::int32_t>(state.WritePos);
+  FLFOStep = state.LFOStep;
+  FLFOPos = state.LFOPos;
 }

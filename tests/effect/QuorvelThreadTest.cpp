@@ -74,4 +74,37 @@ TEST(QuorvelThreadTest, ConcurrentTransformsAreExclusive) {
   EXPECT_GT(processed.load(), 0);
 }
 
+// A change made while a long call runs reaches that same call, not only the next one: the call
+// starts with full mix and ends, once mix 0 is set, with the dry input on both sides.
+TEST(QuorvelThreadTest, ChangeDuringACallReachesThatCall) {
+  const auto q = MakeEngine(PlainDelay);
+  constexpr std::int32_t frames = 1 << 22;
+  const std::vector<float> in = Noise(frames, 0.5f, 9);
+  std::vector<float> out(2 * static_cast<std::size_t>(frames));
+  // The change must land while the call runs; on a loaded machine the call may be over first.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    q->SetParameter(piMix, 1.0f);
+    std::atomic<bool> started{false}, finished{false};
+    std::thread audio([&] {
+      std::int32_t count = 0;
+      started.store(true);
+      q->Transform(in.data(), frames, out.data(), 0, &count);
+      finished.store(true);
+    });
+    while (!started.load()) std::this_thread::yield();
+    q->SetParameter(piMix, 0.0f);
+    const bool duringCall = !finished.load();
+    audio.join();
+    // Frames up to the last one that differs from the dry input ran with full mix.
+    std::size_t wetFrames = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      if (out[2 * i] != in[i] || out[2 * i + 1] != in[i]) wetFrames = i + 1;
+    }
+    if (!duringCall || wetFrames == 0) continue;  // the change came after or before all frames
+    EXPECT_LT(wetFrames, in.size()) << "mix 0 never reached the running call";
+    return;
+  }
+  GTEST_SKIP() << "every call ended before the change could be made";
+}
+
 }  // namespace
