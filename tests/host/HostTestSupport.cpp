@@ -244,7 +244,10 @@ TPipeFeeder::TPipeFeeder(const std::filesystem::path& fifo, std::string bytes, s
   std::signal(SIGPIPE, SIG_IGN);  // a reader that dies must not take the test with it
   FThread = std::thread([this, fifo, bytes = std::move(bytes), chunk, pause, limit] {
     const int fd = open(fifo.c_str(), O_WRONLY);
-    if (fd < 0) return;
+    if (fd < 0) {
+      FDone = true;
+      return;
+    }
     for (std::size_t at = 0; at < bytes.size() && !FReleased;) {
       if (at >= limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -257,13 +260,20 @@ TPipeFeeder::TPipeFeeder(const std::filesystem::path& fifo, std::string bytes, s
       std::this_thread::sleep_for(pause);
     }
     close(fd);
+    FDone = true;
   });
 }
 
 TPipeFeeder::~TPipeFeeder() {
   Release();
-  // A feeder still waiting for its reader to open the pipe is unblocked by opening it here.
+  // Opening the read end unblocks a feeder still waiting for its reader; draining it unblocks one
+  // caught in a write to a full pipe whose reader has gone. The feeder then sees the release.
   const int fd = open(FFifo.c_str(), O_RDONLY | O_NONBLOCK);
+  char sink[65536];
+  while (!FDone) {
+    if (fd >= 0 && read(fd, sink, sizeof sink) > 0) continue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   FThread.join();
   if (fd >= 0) close(fd);
 }

@@ -77,6 +77,7 @@ class TPipeFeeder {
  private:
   std::filesystem::path FFifo;
   std::atomic<bool> FReleased{false};
+  std::atomic<bool> FDone{false};
   std::thread FThread;
 };
 
