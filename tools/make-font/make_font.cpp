@@ -37,16 +37,16 @@ void Check(FT_Error error, const char* what) {
 
 std::string Ident(const FaceSpec& f) { return std::to_string(f.height) + (f.bold ? "Bold" : "Regular"); }
 
-void WriteFace(std::ostream& out, FT_Library library, const std::string& fontDir, const FaceSpec& spec,
+void WriteFace(std::ostream& out, FT_Library library, const std::string& fontDir, const FaceSpec& wanted,
                std::string& table) {
-  const std::string file = fontDir + (spec.bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  const std::string file = fontDir + (wanted.bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
   FT_Face face = nullptr;
   Check(FT_New_Face(library, file.c_str(), 0, &face), ("opening " + file).c_str());
-  Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.height)), "FT_Set_Pixel_Sizes");
+  Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(wanted.height)), "FT_Set_Pixel_Sizes");
 
   // The cell: the design's ascender rounded, its descender rounded up so that descenders always
   // fit; this gives the platform's cell heights of 13 and 16 pixels for 11 and 13.
-  const double scale = static_cast<double>(spec.height) / face->units_per_EM;
+  const double scale = static_cast<double>(wanted.height) / face->units_per_EM;
   const int ascent = static_cast<int>(std::lround(face->ascender * scale));
   const int descent = static_cast<int>(std::ceil(-face->descender * scale));
 
@@ -63,7 +63,7 @@ void WriteFace(std::ostream& out, FT_Library library, const std::string& fontDir
     glyphs.push_back(std::move(g));
   }
 
-  const std::string id = Ident(spec);
+  const std::string id = Ident(wanted);
   out << "const std::uint8_t kCoverage" << id << "[] = {";
   std::size_t n = 0;
   for (const Glyph& g : glyphs)
@@ -80,7 +80,7 @@ void WriteFace(std::ostream& out, FT_Library library, const std::string& fontDir
     offset += g.coverage.size();
   }
   out << "};\n\n";
-  table += "    {\"DejaVu Sans\", " + std::to_string(spec.height) + ", " + (spec.bold ? "true" : "false") + ", " +
+  table += "    {\"DejaVu Sans\", " + std::to_string(wanted.height) + ", " + (wanted.bold ? "true" : "false") + ", " +
            std::to_string(ascent) + ", " + std::to_string(ascent + descent) + ", kGlyphs" + id + ", kCoverage" +
            id + "},\n";
   FT_Done_Face(face);
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
            "#include \"platform/FontFace.h\"\n\n"
            "namespace {\n\n";
     std::string table;
-    for (const FaceSpec& spec : kFaces) WriteFace(out, library, fontDir, spec, table);
+    for (const FaceSpec& wanted : kFaces) WriteFace(out, library, fontDir, wanted, table);
     out << "const TFontFace kFaces[] = {\n" << table << "};\n\n}  // namespace\n\n"
         << "std::span<const TFontFace> EmbeddedFontFaces() { return kFaces; }\n";
     FT_Done_FreeType(library);
