@@ -1,12 +1,11 @@
 #include "ImageFiles.h"
 
-#include <png.h>
-
-#include <cstdio>
+#include <cstdint>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/png/RgbPng.h"
 
 namespace {
 
@@ -66,32 +65,14 @@ void WriteBmp(const std::string& path, const Picture& picture) {
 }
 
 void WritePng(const std::string& path, const Picture& picture) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) throw std::runtime_error("cannot write " + path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("libpng failed to start");
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("libpng failed writing " + path);
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, picture.Width(), picture.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<unsigned char> row(picture.Width() * 3);
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()));
   for (int y = 0; y < picture.Height(); ++y) {
     for (int x = 0; x < picture.Width(); ++x) {
       const Rgb8 c = picture.At(x, y);
-      row[x * 3] = c.r;
-      row[x * 3 + 1] = c.g;
-      row[x * 3 + 2] = c.b;
+      pixels.push_back(static_cast<std::uint32_t>(c.r) | (static_cast<std::uint32_t>(c.g) << 8) |
+                       (static_cast<std::uint32_t>(c.b) << 16));
     }
-    png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  WriteRgbPngFile(path, picture.Width(), picture.Height(), pixels.data());
 }
