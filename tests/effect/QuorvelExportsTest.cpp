@@ -7,24 +7,12 @@
 
 #include "effect/ParameterTable.h"
 #include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
+#include "tests/plugin/ExportsFixture.h"
 
 namespace {
 
-class QuorvelExportsTest : public ::testing::Test {
+class QuorvelExportsTest : public TExportsFixture {
  protected:
-  TLoadedLibrary FLibrary{QUORVEL_LIBRARY_PATH};
-  THostExports X{FLibrary};
-
-  void* NewEffect() {
-    void* effect = X.CreateEffect();
-    if (effect != nullptr) FEffects.push_back(effect);
-    return effect;
-  }
-  void TearDown() override {
-    for (void* effect : FEffects) X.FreeEffect(effect);
-  }
-
   template <typename Sample>
   std::vector<Sample> Run(void* effect, const std::vector<Sample>& in, std::int32_t* count) {
     std::vector<Sample> out(2 * in.size());
@@ -33,9 +21,6 @@ class QuorvelExportsTest : public ::testing::Test {
               0);
     return out;
   }
-
- private:
-  std::vector<void*> FEffects;
 };
 
 TEST_F(QuorvelExportsTest, NewEffectCarriesTheNineDefaults) {

@@ -9,28 +9,11 @@
 
 #include "tests/plugin/FpuState.h"
 #include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
+#include "tests/plugin/ExportsFixture.h"
 
 namespace {
 
-class ExportsTest : public ::testing::Test {
- protected:
-  TLoadedLibrary FLibrary{QUORVEL_LIBRARY_PATH};
-  THostExports X{FLibrary};
-
-  // Effects created through the exports, freed through them when the test ends.
-  void* NewEffect() {
-    void* effect = X.CreateEffect();
-    if (effect != nullptr) FEffects.push_back(effect);
-    return effect;
-  }
-  void TearDown() override {
-    for (void* effect : FEffects) EXPECT_EQ(X.FreeEffect(effect), 0);
-  }
-
- private:
-  std::vector<void*> FEffects;
-};
+using ExportsTest = TExportsFixture;
 
 TEST_F(ExportsTest, SdkVersionIsFourAsTheFirstCall) { EXPECT_EQ(X.DDXSDKVersion(), 4); }
 
