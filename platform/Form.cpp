@@ -1,5 +1,6 @@
 #include "platform/Form.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "platform/FormLoader.h"
@@ -81,6 +82,16 @@ void TForm::SetParentWindow(std::intptr_t parent) {
   FParentWindow = parent;
   FBackend->SetParentWindow(parent);
 }
+
+void TForm::SetParentWindow(std::intptr_t parent, const TWindowBackendFactory& backend) {
+  std::unique_ptr<TWindowBackend> next = backend(*this);  // if it cannot be made, the old one stays
+  if (!next) throw std::invalid_argument("no window backend made");
+  ReleaseCapture();  // a drag does not survive its window
+  FBackend = std::move(next);
+  SetParentWindow(parent);
+}
+
+void TForm::Idle() { FBackend->Idle(); }
 
 void TForm::RegisterHandler(std::string name, TNotifyEvent handler) {
   FHandlers[std::move(name)] = std::move(handler);

@@ -13,8 +13,7 @@
 #include "platform/Bitmap.h"
 #include "platform/ClassRegistry.h"
 #include "platform/WinControl.h"
-
-class TWindowBackend;
+#include "platform/WindowBackend.h"
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
@@ -58,6 +57,12 @@ class TForm : public TWinControl {
   // The host's window that the form's window becomes a child of (0: none).
   std::intptr_t ParentWindow() const { return FParentWindow; }
   void SetParentWindow(std::intptr_t parent);
+  // The same on a new backend made by backend: the old one and its window go first, so the host
+  // picks the window system its parent belongs to.
+  void SetParentWindow(std::intptr_t parent, const TWindowBackendFactory& backend);
+  // The host's idle call, on the editor's thread: the backend takes pending window-system input
+  // and brings what changed to the screen.
+  void Idle();
 
   // Handler methods by name, for the events a stored description binds.
   void RegisterHandler(std::string name, TNotifyEvent handler);

@@ -1,7 +1,11 @@
 #pragma once
 // The native side of a form: its window, how composed pixels reach the screen, and the pointer
-// capture. One implementation per platform (win32/, headless/); CreateWindowBackend picks it.
+// capture. A form starts on its platform's default backend (Win32 on Windows, headless
+// elsewhere); a host may pick another when it hands over its parent window
+// (TForm::SetParentWindow with a factory): the headless backend is always available, others
+// (x11/) are libraries of their own.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/Geometry.h"
@@ -30,7 +34,15 @@ class TWindowBackend {
   virtual void UpdateNow() = 0;
   // Keeps the pointer for the form while a left-button drag lasts.
   virtual void SetCapture(bool capture) = 0;
+  // The host's idle call on the editor's thread: take the window system's pending input and bring
+  // what changed to the screen. Backends whose events the host's own loop dispatches need nothing.
+  virtual void Idle() {}
 };
 
-// The backend of the platform this library was built for. The form outlives its backend.
+// Makes a form's backend; the form outlives it.
+using TWindowBackendFactory = std::function<std::unique_ptr<TWindowBackend>(TForm&)>;
+
+// The default backend of the platform this library was built for.
 std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form);
+// The memory window system of headless/HeadlessWindow.h, on every platform.
+std::unique_ptr<TWindowBackend> CreateHeadlessBackend(TForm& form);

@@ -2,11 +2,11 @@
 // the host's pixel buffer when the host pumps, and takes mouse input through the host's calls.
 // Implemented: embedding, presenting (whole client area), mouse with left-button capture,
 // hidden/disabled forms ignoring input. Not needed here: keyboard, focus, timers.
+// Available on every platform, whatever the platform's default backend is.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Form.h"
-#include "platform/FormResource.h"
 #include "platform/WindowBackend.h"
 #include "platform/headless/HeadlessWindow.h"
 
@@ -43,6 +43,10 @@ class THeadlessBackend final : public TWindowBackend {
   void Invalidate(const TRect&) override {}  // the host pumps when it wants pixels
   void UpdateNow() override {}
   void SetCapture(bool capture) override { FCaptured = capture; }
+  // The host's Pump comes here through the form, so that its idle work runs there too.
+  void Idle() override {
+    if (FHost) Present();
+  }
 
  private:
   void Detach() {
@@ -94,7 +98,7 @@ class THeadlessBackend final : public TWindowBackend {
   // Entry points for the host: nothing may escape into it.
   static void Pump(QuorvelHeadlessWindow* window) {
     try {
-      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->Present();
+      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->FForm.Idle();
     } catch (...) {
     }
   }
@@ -114,7 +118,4 @@ class THeadlessBackend final : public TWindowBackend {
 
 }  // namespace
 
-std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) { return std::make_unique<THeadlessBackend>(form); }
-
-// Descriptions are linked in as data and registered (FormResource.h); there are no native ones.
-std::string_view FindNativeFormResource(std::string_view) { return {}; }
+std::unique_ptr<TWindowBackend> CreateHeadlessBackend(TForm& form) { return std::make_unique<THeadlessBackend>(form); }
