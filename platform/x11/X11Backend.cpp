@@ -1,8 +1,9 @@
 // The form's window under X11: a child of the host's window on a connection of its own.
 // Implemented: creation on first request or show, re-parenting, move/size/show, exposes and
 // form changes shown at the host's idle call (one XPutImage of their union), immediate update,
-// pointer buttons 1 to 3 and motion with the implicit grab, whole-number pixel scaling, survival
-// of a host that destroys its window first. Not needed here: keyboard, focus, cursors, timers.
+// pointer buttons 1 to 3 and motion with the implicit grab, whole-number pixel scaling, the
+// fixed size as size hints, survival of a host that destroys its window first. Not needed here:
+// keyboard, focus, cursors, timers.
 #include "platform/x11/X11Backend.h"
 
 #include <cmath>
@@ -80,6 +81,7 @@ class TX11Backend final : public TWindowBackend {
     TX11ErrorTrap trap(FDisplay.get());
     XMoveResizeWindow(FDisplay.get(), FWindow, FForm.Left() * FScale, FForm.Top() * FScale, WindowSize(FForm.Width()),
                       WindowSize(FForm.Height()));
+    SetSizeHints();
   }
   void VisibleChanged() override {
     if (FForm.Visible() && !FWindow) Create();  // showing a form creates its window
@@ -147,6 +149,7 @@ class TX11Backend final : public TWindowBackend {
     }
     FWindow = XCreateWindow(d, ParentOrRoot(), FForm.Left() * FScale, FForm.Top() * FScale, WindowSize(FForm.Width()),
                             WindowSize(FForm.Height()), 0, depth, InputOutput, visual, mask, &attributes);
+    SetSizeHints();
     FGC = XCreateGC(d, FWindow, 0, nullptr);
     FImage.emplace(d, visual, depth);
     if (FForm.Visible()) XMapWindow(d, FWindow);
@@ -155,6 +158,15 @@ class TX11Backend final : public TWindowBackend {
       throw std::runtime_error("cannot create the form's window");
     }
     FDamage = FForm.ClientRect();
+  }
+
+  // The fixed size, for embedding hosts that size their socket from the child's hints.
+  void SetSizeHints() {
+    XSizeHints hints{};
+    hints.flags = PMinSize | PMaxSize | PBaseSize;
+    hints.min_width = hints.max_width = hints.base_width = static_cast<int>(WindowSize(FForm.Width()));
+    hints.min_height = hints.max_height = hints.base_height = static_cast<int>(WindowSize(FForm.Height()));
+    XSetWMNormalHints(FDisplay.get(), FWindow, &hints);
   }
 
   void DestroyWindow() {

@@ -106,6 +106,8 @@ TEST_P(X11Editor, IsAViewableChildAtTheHostsOriginOfTheScaledSize) {
   EXPECT_EQ(g.Width, Width());
   EXPECT_EQ(g.Height, Height());
   EXPECT_TRUE(g.Viewable);
+  EXPECT_EQ(g.FixedWidth, Width()) << "embedding hosts read the size from the hints";
+  EXPECT_EQ(g.FixedHeight, Height());
   EXPECT_EQ(form->ClientWidth(), 560) << "the form itself keeps its size";
 }
 

@@ -51,6 +51,12 @@ TX11TestHost::TGeometry TX11TestHost::Geometry(Window window) {
     g.Height = a.height;
     g.Viewable = a.map_state == IsViewable;
   }
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(FDisplay, window, &hints, &supplied) && (hints.flags & PMinSize) && (hints.flags & PMaxSize)) {
+    if (hints.min_width == hints.max_width) g.FixedWidth = hints.min_width;
+    if (hints.min_height == hints.max_height) g.FixedHeight = hints.min_height;
+  }
   return g;
 }
 

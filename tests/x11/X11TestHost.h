@@ -29,6 +29,8 @@ class TX11TestHost {
     Window Parent = 0;
     int X = 0, Y = 0, Width = 0, Height = 0;
     bool Viewable = false;
+    // The size the window's normal hints fix (minimum equal to maximum), or -1.
+    int FixedWidth = -1, FixedHeight = -1;
   };
   TGeometry Geometry(Window window);
   // The window's pixels as 0x00BBGGRR, rows top to bottom.
