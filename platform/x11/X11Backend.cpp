@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+constexpr long kEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
 // Events taken in one idle call at most, so a flood cannot hold the host's idle for ever.
 constexpr int kMaxEventsPerIdle = 4096;
 
@@ -184,8 +185,10 @@ class TX11Backend final : public TWindowBackend {
     switch (e.type) {
       case Expose: {
         const XExposeEvent& x = e.xexpose;
-        FDamage = FDamage.Union({Unscale(x.x, FScale), Unscale(x.y, FScale), Unscale(x.x + x.width + FScale - 1, FScale),
-                                 Unscale(x.y + x.height + FScale - 1, FScale)});
+        // Every frame pixel the exposed window pixels show, partly shown ones included.
+        const TRect exposed{Unscale(x.x, FScale), Unscale(x.y, FScale), Unscale(x.x + x.width + FScale - 1, FScale),
+                            Unscale(x.y + x.height + FScale - 1, FScale)};
+        FDamage = FDamage.Union(exposed);
         break;
       }
       case ButtonPress:

@@ -68,7 +68,8 @@ void TX11Image::Fill(const TBitmap& frame, const TRect& rect, int scale) {
       const int row = y * scale + k;
       const int left = rect.Left * scale;
       if (direct) {
-        auto* to = reinterpret_cast<std::uint32_t*>(FImage->data + static_cast<std::ptrdiff_t>(row) * FImage->bytes_per_line) + left;
+        char* line = FImage->data + static_cast<std::ptrdiff_t>(row) * FImage->bytes_per_line;
+        auto* to = reinterpret_cast<std::uint32_t*>(line) + left;
         for (std::size_t i = 0; i < FRow.size(); ++i) to[i] = static_cast<std::uint32_t>(FRow[i]);
       } else {
         for (std::size_t i = 0; i < FRow.size(); ++i) XPutPixel(FImage, left + static_cast<int>(i), row, FRow[i]);

@@ -47,7 +47,8 @@ class X11Editor : public ::testing::TestWithParam<int> {
     host = std::make_unique<TX11TestHost>(server->DisplayName());
     form = std::make_unique<TQuorvelEditForm>(nullptr);
     form->SetVisible(false);
-    form->SetParentWindow(static_cast<std::intptr_t>(host->Parent()), X11WindowBackend({Scale(), server->DisplayName()}));
+    const auto parent = static_cast<std::intptr_t>(host->Parent());
+    form->SetParentWindow(parent, X11WindowBackend({Scale(), server->DisplayName()}));
     form->SetTop(0);
     form->SetLeft(0);
     form->SetVisible(true);
@@ -80,8 +81,8 @@ class X11Editor : public ::testing::TestWithParam<int> {
         const std::uint32_t want = frame.Row(y / Scale())[x / Scale()] & 0xFFFFFFu;
         const std::uint32_t got = shown[static_cast<std::size_t>(y) * Width() + x];
         if (got != want)
-          return "at " + std::to_string(x) + "," + std::to_string(y) + ": shown " + std::to_string(got) + ", composed " +
-                 std::to_string(want);
+          return "at " + std::to_string(x) + "," + std::to_string(y) + ": shown " + std::to_string(got) +
+                 ", composed " + std::to_string(want);
       }
     }
     return {};

@@ -72,7 +72,8 @@ std::vector<std::uint32_t> TX11TestHost::Pixels(Window window, int width, int he
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      out.push_back(channel(p, image->red_mask) | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask) << 16);
+      out.push_back(channel(p, image->red_mask) | channel(p, image->green_mask) << 8 |
+                    channel(p, image->blue_mask) << 16);
     }
   }
   XDestroyImage(image);

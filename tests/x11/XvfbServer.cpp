@@ -42,7 +42,8 @@ TXvfbServer::TXvfbServer() {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   for (char c = 0; c != '\n';) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{fds[0], POLLIN, 0};
     if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0 || read(fds[0], &c, 1) != 1) break;
     if (c >= '0' && c <= '9') number += c;
