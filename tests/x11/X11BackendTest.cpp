@@ -151,6 +151,15 @@ TEST_P(X11Editor, ClickOnAButtonAtItsScaledPlace) {
   host->Press();
   host->Release();
   EXPECT_TRUE(IdleUntil([&] { return form->EditorValues().FLoFi != before; }));
+
+  form->SetEnabled(false);
+  host->Press();
+  host->Release();
+  host->MoveTo(At(hosting_test::LoFi.ClickX()) + 1, At(hosting_test::LoFi.ClickY()));
+  // The motion comes after the click on the same connection: once it is in, so is the click.
+  XSync(host->Connection(), False);
+  for (int i = 0; i < 5; ++i) form->Idle();
+  EXPECT_NE(form->EditorValues().FLoFi, before) << "a disabled form takes no clicks";
 }
 
 TEST_P(X11Editor, HostDestroyingItsWindowFirstLeavesTheProcessAndTheFormAlive) {

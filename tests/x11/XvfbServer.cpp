@@ -30,7 +30,9 @@ TXvfbServer::TXvfbServer() {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     // -displayfd: Xvfb picks a free display and writes its number to the pipe once it listens.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+    // -noreset: the server would otherwise reset, refusing connections a moment, whenever the last
+    // client of one test left.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
