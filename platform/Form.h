@@ -57,8 +57,8 @@ class TForm : public TWinControl {
   // The host's window that the form's window becomes a child of (0: none).
   std::intptr_t ParentWindow() const { return FParentWindow; }
   void SetParentWindow(std::intptr_t parent);
-  // The same on a new backend made by backend: the old one and its window go first, so the host
-  // picks the window system its parent belongs to.
+  // The same on a new backend made by backend, which replaces the form's backend and its window:
+  // the host picks the window system its parent belongs to. If backend throws, nothing changes.
   void SetParentWindow(std::intptr_t parent, const TWindowBackendFactory& backend);
   // The host's idle call, on the editor's thread: the backend takes pending window-system input
   // and brings what changed to the screen.
