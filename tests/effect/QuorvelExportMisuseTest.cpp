@@ -176,18 +176,19 @@ TEST_F(QuorvelExportMisuseTest, CutoffChangesRacingTheAudioKeepTheOutputBounded)
       X.SetParameter(effect, piCutoff, (i & 1) != 0 ? 1.0f : 0.0f);
     }
   });
-  const std::vector<float> in = Noise(256, 1.0f, 5);
-  std::vector<float> out(512);
+  const std::vector<float> in = Noise(128, 1.0f, 5);
+  std::vector<float> out(256);
   float peak = 0;
-  for (int buffer = 0; buffer < 3000 && std::isfinite(peak); ++buffer) {
+  for (int buffer = 0; buffer < 24000 && std::isfinite(peak); ++buffer) {
     std::int32_t count = 0;
-    X.Transform(effect, in.data(), 256, out.data(), 0, &count);
-    for (float s : out) peak = std::isfinite(s) && std::fabs(s) < peak ? peak : std::fabs(s);
+    X.Transform(effect, in.data(), 128, out.data(), 0, &count);
+    for (float s : out) peak = std::fabs(s) < peak ? peak : std::fabs(s);
   }
   done.store(true);
   changer.join();
-  // Input within +-1 through a crossover with 1 dB of gain and no feedback.
-  EXPECT_LT(peak, 8.0f);
+  // Input within +-1, no feedback. Whole designs switched between 50 and 800 Hz from one frame
+  // to the next give transients of a few tens; mixed sets ran away to 1e25 and NaN.
+  EXPECT_LT(peak, 1000.0f);
 }
 
 }  // namespace
