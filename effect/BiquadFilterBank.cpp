@@ -152,6 +152,17 @@ TBiquadHistory TBiquadFilterBank::History(int slot) const {
   return {Single(FX1[slot]), Single(FX2[slot]), Single(FY1[slot]), Single(FY2[slot])};
 }
 
+bool TBiquadFilterBank::HistoriesFinite() const {
+  // A sum times zero is zero for finite values and NaN once any of them is not.
+  double probe = 0.0;
+  for (int i = 0; i < SlotCount; ++i) probe += (FX1[i] + FX2[i] + FY1[i] + FY2[i]) * 0.0;
+  return probe == 0.0;
+}
+
+void TBiquadFilterBank::ClearHistories() {
+  for (int i = 0; i < SlotCount; ++i) FX1[i] = FX2[i] = FY1[i] = FY2[i] = 0.0;
+}
+
 TFilterPairOutput TBiquadFilterBank::RunFilterPairOneByOne(int slot, float x) {
   const float first = RunFilter(slot, x);
   return {first, RunFilter(slot + 1, x)};

@@ -84,6 +84,13 @@ class TBiquadFilterBank {
   // and notch row. EndPairRun puts the histories back; until then the slots must not run here.
   inline bool BeginPairRun(int slot, TFilterPairRun& run) const;
   inline void EndPairRun(int slot, const TFilterPairRun& run);
+  // The histories alone into a run taken out earlier, for a run that keeps its coefficients.
+  inline void LoadPairHistories(int slot, TFilterPairRun& run) const;
+
+  // Whether every history value is finite, and clearing them all: a recursion that has taken in a
+  // non-finite value keeps it for good otherwise.
+  bool HistoriesFinite() const;
+  void ClearHistories();
 
   std::int32_t FilterSampleRate() const { return FFilterSampleRate; }
   TBiquadCoefficients Coefficients(int slot) const;
@@ -190,11 +197,15 @@ inline bool TBiquadFilterBank::BeginPairRun(int slot, TFilterPairRun& run) const
   run.FB1 = Lanes(c.B1);
   run.FA1 = Lanes(c.A1);
   run.FA2 = Lanes(c.A2);
+  LoadPairHistories(slot, run);
+  return true;
+}
+
+inline void TBiquadFilterBank::LoadPairHistories(int slot, TFilterPairRun& run) const {
   run.FX1 = _mm_loadu_pd(FX1 + slot);
   run.FX2 = _mm_loadu_pd(FX2 + slot);
   run.FY1 = _mm_loadu_pd(FY1 + slot);
   run.FY2 = _mm_loadu_pd(FY2 + slot);
-  return true;
 }
 
 inline void TBiquadFilterBank::EndPairRun(int slot, const TFilterPairRun& run) {

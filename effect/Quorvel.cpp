@@ -33,7 +33,28 @@ TQuorvel::TQuorvel()
   // gives the default sound and switch states, not zero settings and an undesigned crossover.
   FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
   RecalcSettings();
+  TryReadFrameSettings(FLastSettings);  // nothing else runs yet, so this reads a whole set
 }
+
+namespace {
+
+// The writer's side of the sequence counter: odd from construction to destruction. Only one
+// writer at a time, which the caller's lock ensures.
+class TSettingsWrite {
+ public:
+  explicit TSettingsWrite(std::atomic<std::uint32_t>& sequence) : FSequence(sequence) {
+    FSequence.store(FSequence.load(relaxed) + 1, relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+  }
+  ~TSettingsWrite() { FSequence.store(FSequence.load(relaxed) + 1, std::memory_order_release); }
+  TSettingsWrite(const TSettingsWrite&) = delete;
+  TSettingsWrite& operator=(const TSettingsWrite&) = delete;
+
+ private:
+  std::atomic<std::uint32_t>& FSequence;
+};
+
+}  // namespace
 
 TQuorvel::~TQuorvel() = default;
 
@@ -41,8 +62,13 @@ std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_
 
 std::int32_t TQuorvel::SetOutputFormat(const void* format) {
   const std::int32_t result = TDelphiDirectXPluginBase::SetOutputFormat(format);
+  fpu::MaskExceptions();
+  const std::lock_guard lock(FSettingsWriter);
+  const TSettingsWrite write(FSettingsGeneration);
+  // The reset leaves the crossover undesigned until WriteSettings designs it: one write, so that
+  // no call runs with the state in between.
   FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
-  RecalcSettings();
+  WriteSettings();
   return result;
 }
 
@@ -54,6 +80,12 @@ std::int32_t TQuorvel::SetParameter(std::int32_t index, float value) {
 
 void TQuorvel::RecalcSettings() {
   fpu::MaskExceptions();
+  const std::lock_guard lock(FSettingsWriter);
+  const TSettingsWrite write(FSettingsGeneration);
+  WriteSettings();
+}
+
+void TQuorvel::WriteSettings() {
   // Each derived field is written as one whole value; the parameters are used clamped to 0..1
   // while they stay stored as the host gave them.
   const std::int32_t rate = FSampleRate.load(relaxed);
@@ -78,6 +110,4 @@ void TQuorvel::RecalcSettings() {
   const float designFreq = CrossoverFreq(cutoff, FFilterBank.FilterSampleRate());
   FFilterBank.DesignFilter(LowBandSlot, ftLowPass, designFreq, CrossoverQ, CrossoverGainDB);
   FFilterBank.DesignFilter(HighBandSlot, ftHighPass, designFreq, CrossoverQ, CrossoverGainDB);
-  // Publishes all of the above to a running frame loop.
-  FSettingsGeneration.fetch_add(1, std::memory_order_release);
 }

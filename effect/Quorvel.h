@@ -3,14 +3,18 @@
 // bass crossover of its own, and two modulated delay lines with feedback.
 //
 // Threads: parameter and format calls may run on one thread while Transform runs on another.
-// Everything the former write and the latter read is a relaxed atomic, seen whole. Each
-// recalculation then bumps a generation counter (release); the frame loop loads the counter for
-// every frame (acquire) and reads the settings again whenever it moved, so a change reaches the
-// running call from the next frame on. The delay lines and the oscillator belong to Transform
-// alone, guarded by FProcessing.
+// Everything the former write and the latter read is a relaxed atomic, seen whole, and the
+// derived settings with the crossover's coefficients are published as one set under a sequence
+// counter: odd while a recalculation writes (recalculations take turns on a mutex), bumped to
+// even when it is done. The frame loop loads the counter for every frame and, once it moved,
+// reads the whole set again, keeping it only if the counter was even and unchanged around the
+// read; otherwise it goes on with the last whole set it has and tries again at the next frame.
+// It never waits. The delay lines and the oscillator belong to Transform alone, guarded by
+// FProcessing.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "effect/BiquadFilterBank.h"
 #include "effect/ParameterTable.h"
@@ -26,6 +30,11 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   static constexpr int HighBandSlot = 1;
   static constexpr float CrossoverQ = 0.5f;
   static constexpr float CrossoverGainDB = 1.0f;
+  // Finite float input is held within +-InputBound, 2^64 (about 385 dB above full scale). The
+  // crossover's bands stay within a few times their input, and a line fed back at up to 1 can
+  // build up to about 2^25 times what it is fed before a new sample no longer moves it in
+  // single precision, so no state can pass about 2^93, far below the largest float (2^128).
+  static constexpr float InputBound = 18446744073709551616.0f;
 
   TQuorvel();
   ~TQuorvel() override;
@@ -73,17 +82,38 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<bool> FUpdatingEditor{false};
 
  private:
-  struct TFrameSettings;
+  // One whole set of everything the frame loop reads from the parameter side, in the form the
+  // loop uses it.
+  struct TFrameSettings {
+    std::uint32_t Generation = 0;
+    bool BassSplit = false;
+    TChannelMode Mode = cmMono;
+    bool Interpolate = false;
+    bool PairRun = false;  // the crossover runs in registers (both slots on the symmetric row)
+    TFilterPairRun Crossover;
+    double Half = 2, Depth = 0;
+    std::int32_t HalfInt = 2, DepthInt = 0;
+    std::uint32_t DelayOffset = 1;
+    __m128d Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
+  };
   struct TFrameState;
   struct TFrameRuns;
+  // Returns false when the call left a non-finite value in the state.
   template <typename Sample, int InStride>
-  void ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
+  bool ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
   // Frames from `in` up to `end` under one generation of the settings; returns where it stopped,
   // at `end` or at the first frame that finds the generation moved on.
   template <typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
   const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
                           const Sample* end, Sample*& out);
-  void ReadFrameSettings(TFrameSettings& s) const;
+  // Reads a whole set into `s`; false, leaving `s` alone, when a recalculation ran meanwhile.
+  bool TryReadFrameSettings(TFrameSettings& s) const;
+  // The recalculation proper; the caller holds FSettingsWriter and has made the counter odd.
+  void WriteSettings();
+  // Clears the lines and the crossover's histories after a call that left a non-finite value in
+  // them, which would otherwise stay there for good.
+  template <typename Sample>
+  void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;
@@ -103,8 +133,11 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<float> FRateParam{0};
   std::atomic<std::int32_t> FLFOPeriod{0};
   std::atomic<std::int32_t> FLFOHalf{0};
-  // Bumped after every recalculation, once the settings and the crossover are stored.
+  // Odd while a recalculation writes the settings and the crossover, even otherwise.
   std::atomic<std::uint32_t> FSettingsGeneration{0};
+  std::mutex FSettingsWriter;
+  // The last whole set Transform read; Transform's own.
+  TFrameSettings FLastSettings;
 
   TBiquadFilterBank FFilterBank;
 };

@@ -2,7 +2,11 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "effect/ParameterMapping.h"
 #include "effect/Quorvel.h"
@@ -20,10 +24,13 @@ inline std::int32_t Nearest(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
 // Toward zero.
 inline std::int32_t Truncate(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
 
-// One bad sample from the host must not poison the delay lines and the filter histories.
+// One bad sample from the host must not poison the delay lines and the filter histories: a NaN
+// or an infinity counts as silence, and finite samples are held within the input bound.
 inline float ReadSample(const float* p) {
   const float x = *p;
-  return std::isfinite(x) ? x : 0.0f;
+  const __m128 finite = _mm_set_ss(std::isfinite(x) ? x : 0.0f);
+  const __m128 bound = _mm_set_ss(TQuorvel::InputBound);
+  return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(finite, _mm_xor_ps(bound, _mm_set_ss(-0.0f))), bound));
 }
 inline float ReadSample(const std::int16_t* p) { return *p; }
 
@@ -48,53 +55,85 @@ inline __m128 Pair(float first, float second) { return _mm_unpacklo_ps(_mm_set_s
 
 }  // namespace
 
+namespace {
+
+// Where the frame loop reads the input from. Input and output may share memory, as in-place
+// hosts pass them; the loop writes two samples per frame while reading one or two, so output
+// written early would overwrite input not yet read. The input is then first moved to the end of
+// the output buffer: from there each frame's writes stay below the next frame's input, whatever
+// the overlap was. Nothing outside the output buffer is written.
+const void* UnsharedInput(const void* input, std::size_t inBytes, void* output, std::size_t outBytes) {
+  const auto in = reinterpret_cast<std::uintptr_t>(input);
+  const auto out = reinterpret_cast<std::uintptr_t>(output);
+  if (in >= out + outBytes || out >= in + inBytes) return input;
+  unsigned char* moved = static_cast<unsigned char*>(output) + (outBytes - inBytes);
+  if (moved != input) std::memmove(moved, input, inBytes);
+  return moved;
+}
+
+// Whether [p, p + bytes) is an address range at all.
+bool Addressable(const void* p, std::uint64_t bytes) {
+  return bytes <= std::numeric_limits<std::uintptr_t>::max() - reinterpret_cast<std::uintptr_t>(p);
+}
+
+}  // namespace
+
 std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* output,
                                  std::int32_t /*passThrough*/, std::int32_t* outCount) {
   fpu::MaskExceptions();
   if (FProcessing.exchange(true, std::memory_order_acquire)) return 0;
 
-  // Without a usable input format (none set yet, or more than two channels) nothing is
-  // processed, and no division by zero forms the count.
-  const std::int32_t inChannels = FInChannels.load(relaxed);
+  // Only a stream the format checks accept is processed; anything else (no input format yet,
+  // a mono output, 8- or 24-bit samples, input and output of different kinds) would be read or
+  // written with the wrong layout. A count that is negative, or that would not fit the output
+  // count, processes nothing either.
   std::int32_t count = 0;
-  if (inChannels == 1 || inChannels == 2) {
-    if (frames > 0) {
+  const std::int32_t inChannels = FInChannels.load(relaxed);
+  if (NegotiatedStreamAccepted() && frames > 0 && input != nullptr && output != nullptr) {
+    const std::int64_t wide = static_cast<std::int64_t>(frames) * FOutChannels.load(relaxed) / inChannels;
+    const bool pcm = FInputKind.load(relaxed) == sfPCM16;
+    const std::uint64_t sampleBytes = pcm ? 2 : 4;
+    const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sampleBytes;
+    const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sampleBytes;
+    if (wide <= std::numeric_limits<std::int32_t>::max() && Addressable(input, inBytes) &&
+        Addressable(output, outBytes)) {
+      count = static_cast<std::int32_t>(wide);
+      const void* source = UnsharedInput(input, static_cast<std::size_t>(inBytes), output,
+                                         static_cast<std::size_t>(outBytes));
       TSseControlScope sseScope;
       const bool stereoIn = inChannels == 2;
-      if (FSampleFormat.load(relaxed) == sfPCM16) {
-        auto* in = static_cast<const std::int16_t*>(input);
+      bool finite;
+      if (pcm) {
+        auto* in = static_cast<const std::int16_t*>(source);
         auto* out = static_cast<std::int16_t*>(output);
-        stereoIn ? ProcessFrames<std::int16_t, 2>(in, out, frames)
-                 : ProcessFrames<std::int16_t, 1>(in, out, frames);
+        finite = stereoIn ? ProcessFrames<std::int16_t, 2>(in, out, frames)
+                          : ProcessFrames<std::int16_t, 1>(in, out, frames);
+        if (!finite) RecoverFromNonFiniteState(out, frames);
       } else {
-        auto* in = static_cast<const float*>(input);
+        auto* in = static_cast<const float*>(source);
         auto* out = static_cast<float*>(output);
-        stereoIn ? ProcessFrames<float, 2>(in, out, frames) : ProcessFrames<float, 1>(in, out, frames);
+        finite = stereoIn ? ProcessFrames<float, 2>(in, out, frames)
+                          : ProcessFrames<float, 1>(in, out, frames);
+        if (!finite) RecoverFromNonFiniteState(out, frames);
       }
     }
-    count = static_cast<std::int32_t>(static_cast<std::int64_t>(frames) *
-                                      FOutChannels.load(relaxed) / inChannels);
   }
 
   FProcessing.store(false, std::memory_order_release);
-  *outCount = count;
+  if (outCount != nullptr) *outCount = count;
   return 0;
 }
 
-// One generation of everything the frame loop reads from the parameter side, in the form the
-// loop uses it.
-struct TQuorvel::TFrameSettings {
-  std::uint32_t Generation;
-  bool BassSplit;
-  TChannelMode Mode;
-  bool Interpolate;
-  bool PairRun;  // the crossover runs in registers (both slots on the symmetric row)
-  TFilterPairRun Crossover;
-  double Half, Depth;
-  std::int32_t HalfInt, DepthInt;
-  std::uint32_t DelayOffset;
-  __m128d Feedback, OneMinusFeedback, Mix, Dry;
-};
+template <typename Sample>
+void TQuorvel::RecoverFromNonFiniteState(Sample* out, std::int32_t frames) {
+  std::fill_n(FDelayLineL, 2 * DelayLineLength, 0.0f);
+  FFilterBank.ClearHistories();
+  if constexpr (std::is_same_v<Sample, float>) {
+    // This call's output may carry the fault already; the host gets silence in its place.
+    for (std::int64_t i = 0; i < 2 * static_cast<std::int64_t>(frames); ++i)
+      if (!std::isfinite(out[i])) out[i] = 0.0f;
+  }
+}
 
 // What carries over from one run of frames to the next within a call.
 struct TQuorvel::TFrameState {
@@ -104,24 +143,30 @@ struct TQuorvel::TFrameState {
   __m128 Wet;
 };
 
-void TQuorvel::ReadFrameSettings(TFrameSettings& s) const {
-  // The generation first: a recalculation that lands after it bumps it again, and the loop then
-  // reads everything once more.
-  s.Generation = FSettingsGeneration.load(std::memory_order_acquire);
-  s.BassSplit = FBassSplit.load(relaxed);
-  s.Mode = FChanMode.load(relaxed);
-  s.Interpolate = FInterpolate.load(relaxed);
-  s.PairRun = s.BassSplit && FFilterBank.BeginPairRun(LowBandSlot, s.Crossover);
-  s.HalfInt = FLFOHalf.load(relaxed);
-  s.DepthInt = FDepthSamples.load(relaxed);
-  s.Half = s.HalfInt;
-  s.Depth = s.DepthInt;
-  s.DelayOffset = static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
+bool TQuorvel::TryReadFrameSettings(TFrameSettings& s) const {
+  const std::uint32_t generation = FSettingsGeneration.load(std::memory_order_acquire);
+  if ((generation & 1) != 0) return false;  // a recalculation is writing
+  TFrameSettings f;
+  f.Generation = generation;
+  f.BassSplit = FBassSplit.load(relaxed);
+  f.Mode = FChanMode.load(relaxed);
+  f.Interpolate = FInterpolate.load(relaxed);
+  f.PairRun = f.BassSplit && FFilterBank.BeginPairRun(LowBandSlot, f.Crossover);
+  f.HalfInt = FLFOHalf.load(relaxed);
+  f.DepthInt = FDepthSamples.load(relaxed);
+  f.Half = f.HalfInt;
+  f.Depth = f.DepthInt;
+  f.DelayOffset = static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
   const double fb = ClampedParam(FParams[piFeedback]);
-  s.Feedback = _mm_set1_pd(fb);
-  s.OneMinusFeedback = _mm_set1_pd(1.0 - fb);
-  s.Mix = _mm_set1_pd(ClampedParam(FParams[piMix]));
-  s.Dry = _mm_set1_pd(FDryGain.load(relaxed));
+  f.Feedback = _mm_set1_pd(fb);
+  f.OneMinusFeedback = _mm_set1_pd(1.0 - fb);
+  f.Mix = _mm_set1_pd(ClampedParam(FParams[piMix]));
+  f.Dry = _mm_set1_pd(FDryGain.load(relaxed));
+  // Everything above is read before the counter is looked at again.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (FSettingsGeneration.load(relaxed) != generation) return false;
+  s = f;
+  return true;
 }
 
 // Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
@@ -295,13 +340,15 @@ struct TQuorvel::TFrameRuns {
 };
 
 template <typename Sample, int InStride>
-void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
+bool TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
   TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos, _mm_setzero_ps()};
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
-  TFrameSettings s;
+  TFrameSettings& s = FLastSettings;
   while (in != end) {
-    // The settings are read afresh whenever a recalculation has run since they were last read.
-    ReadFrameSettings(s);
+    // The settings are read afresh whenever a recalculation has run since they were last read;
+    // while one is still writing, the last whole set goes on, with the histories as they are now.
+    if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
+    if (s.PairRun) FFilterBank.LoadPairHistories(LowBandSlot, s.Crossover);
     const int bass = !s.BassSplit ? 0 : s.PairRun ? 1 : 2;
     const auto run = TFrameRuns::Pick<Sample, InStride>(s.Mode, s.Interpolate, bass);
     in = (this->*run)(s, state, in, end, out);
@@ -309,4 +356,11 @@ void TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames)
   FWritePos = static_cast<std::int32_t>(state.WritePos);
   FLFOStep = state.LFOStep;
   FLFOPos = state.LFOPos;
+  // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
+  // line values just written show whether any entered during the call.
+  alignas(16) float wet[4];
+  _mm_store_ps(wet, state.Wet);
+  const double probe = (wet[0] + static_cast<double>(wet[1]) + FDelayLineL[state.WritePos] +
+                        FDelayLineR[state.WritePos]) * 0.0;
+  return probe == 0.0 && FFilterBank.HistoriesFinite();
 }

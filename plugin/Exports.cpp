@@ -38,8 +38,10 @@ Result OnEffect(void* effect, Result fallback, Body&& body) noexcept {
   return Shielded(fallback, [&] { return body(*static_cast<TDelphiDirectXPluginBase*>(effect)); });
 }
 
+// A nil buffer gets nothing written, not even the zero byte.
 std::int32_t CopyText(const std::string& text, char* buffer, std::int32_t maxCount) {
   CheckRegistered();
+  if (buffer == nullptr) return 0;
   const std::size_t count =
       maxCount <= 0 ? 0 : std::min(text.size(), static_cast<std::size_t>(maxCount));
   std::memcpy(buffer, text.data(), count);
@@ -49,6 +51,7 @@ std::int32_t CopyText(const std::string& text, char* buffer, std::int32_t maxCou
 
 std::int32_t CopyClsid(const std::string& text, void* buffer) {
   CheckRegistered();
+  if (buffer == nullptr) return 0;
   const TGuidBytes bytes = ClsidBytes(text);
   std::memcpy(buffer, bytes.data(), bytes.size());
   return 0;

@@ -33,6 +33,16 @@ TChannelConfigs PairConfig(std::int32_t in, std::int32_t out) {
   return 0;
 }
 
+// The single-format check: an accepted kind, and a channel count that some accepted pair has on
+// this side.
+bool Accepts(TSampleFormats kinds, TChannelConfigs configs, TSampleFormat kind, std::int32_t channels,
+             TChannelConfigs monoSide, TChannelConfigs stereoSide) {
+  if ((kinds & SetOf(kind)) == 0) return false;
+  if (channels == 1) return (configs & monoSide) != 0;
+  if (channels == 2) return (configs & stereoSide) != 0;
+  return false;
+}
+
 }  // namespace
 
 TDelphiDirectXPluginBase::TDelphiDirectXPluginBase()
@@ -67,18 +77,28 @@ float TDelphiDirectXPluginBase::GetParameter(std::int32_t index) { return GetPar
 
 std::int32_t TDelphiDirectXPluginBase::CheckInputFormat(const void* format) {
   const TWaveFormatInfo info = ReadWaveFormat(format);
-  if ((FSampleFormats & SetOf(info.Kind)) == 0) return HostBool(false);
-  if (info.Channels == 1) return HostBool((FChannelConfigs & MonoInputs) != 0);
-  if (info.Channels == 2) return HostBool((FChannelConfigs & StereoInputs) != 0);
-  return HostBool(false);
+  return HostBool(
+      Accepts(FSampleFormats, FChannelConfigs, info.Kind, info.Channels, MonoInputs, StereoInputs));
 }
 
 std::int32_t TDelphiDirectXPluginBase::CheckOutputFormat(const void* format) {
   const TWaveFormatInfo info = ReadWaveFormat(format);
-  if ((FSampleFormats & SetOf(info.Kind)) == 0) return HostBool(false);
-  if (info.Channels == 1) return HostBool((FChannelConfigs & MonoOutputs) != 0);
-  if (info.Channels == 2) return HostBool((FChannelConfigs & StereoOutputs) != 0);
-  return HostBool(false);
+  return HostBool(Accepts(FSampleFormats, FChannelConfigs, info.Kind, info.Channels, MonoOutputs,
+                          StereoOutputs));
+}
+
+bool TDelphiDirectXPluginBase::NegotiatedStreamAccepted() const {
+  constexpr auto relaxed = std::memory_order_relaxed;
+  const TSampleFormat inKind = FInputKind.load(relaxed);
+  const std::int32_t inChannels = FInChannels.load(relaxed);
+  if (!Accepts(FSampleFormats, FChannelConfigs, inKind, inChannels, MonoInputs, StereoInputs))
+    return false;
+  if (!FOutputSet.load(relaxed)) return true;
+  const TSampleFormat outKind = FOutputKind.load(relaxed);
+  const std::int32_t outChannels = FOutChannels.load(relaxed);
+  return outKind == inKind &&
+         Accepts(FSampleFormats, FChannelConfigs, outKind, outChannels, MonoOutputs, StereoOutputs) &&
+         (FChannelConfigs & PairConfig(inChannels, outChannels)) != 0;
 }
 
 std::int32_t TDelphiDirectXPluginBase::CheckTransform(const void* inFormat, const void* outFormat) {
@@ -91,6 +111,7 @@ std::int32_t TDelphiDirectXPluginBase::CheckTransform(const void* inFormat, cons
 std::int32_t TDelphiDirectXPluginBase::SetInputFormat(const void* format) {
   const TWaveFormatInfo info = ReadWaveFormat(format);
   FSampleFormat.store(info.Kind, std::memory_order_relaxed);
+  FInputKind.store(info.Kind, std::memory_order_relaxed);
   FInChannels.store(info.Channels, std::memory_order_relaxed);
   FSampleRate.store(info.SampleRate, std::memory_order_relaxed);
   return 0;
@@ -99,13 +120,15 @@ std::int32_t TDelphiDirectXPluginBase::SetInputFormat(const void* format) {
 std::int32_t TDelphiDirectXPluginBase::SetOutputFormat(const void* format) {
   const TWaveFormatInfo info = ReadWaveFormat(format);
   FSampleFormat.store(info.Kind, std::memory_order_relaxed);
+  FOutputKind.store(info.Kind, std::memory_order_relaxed);
   FOutChannels.store(info.Channels, std::memory_order_relaxed);
+  FOutputSet.store(true, std::memory_order_relaxed);
   FSampleRate.store(info.SampleRate, std::memory_order_relaxed);
   return 0;
 }
 
 std::int32_t TDelphiDirectXPluginBase::GetMaxBufferSize(std::int32_t size, std::int32_t* result) {
-  *result = size;
+  if (result != nullptr) *result = size;
   return 0;
 }
 

@@ -56,6 +56,11 @@ class TDelphiDirectXPluginBase {
   std::int32_t OutChannels() const { return FOutChannels.load(std::memory_order_relaxed); }
   std::int32_t SampleRate() const { return FSampleRate.load(std::memory_order_relaxed); }
 
+  // Whether the negotiated stream is one this effect may process: an input the input check
+  // accepts and, once an output has been set, an output the output check accepts, of the same
+  // kind and in an accepted channel pair. Before any output is set only the input counts.
+  bool NegotiatedStreamAccepted() const;
+
  protected:
   // Parameters and the negotiated stream are written by host calls while Transform may be
   // reading them on another thread: each is an atomic, read afresh where it is used.
@@ -66,5 +71,9 @@ class TDelphiDirectXPluginBase {
   std::atomic<std::int32_t> FInChannels{0};
   std::atomic<std::int32_t> FOutChannels{0};
   std::atomic<std::int32_t> FSampleRate{0};
+  // The kind of each side as last set; FSampleFormat is whichever was set last.
+  std::atomic<TSampleFormat> FInputKind{sfNone};
+  std::atomic<TSampleFormat> FOutputKind{sfNone};
+  std::atomic<bool> FOutputSet{false};
   std::atomic<TForm*> FEditor{nullptr};
 };

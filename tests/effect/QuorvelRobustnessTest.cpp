@@ -146,6 +146,31 @@ TEST(QuorvelRobustnessTest, NonFiniteInputIsProcessedAsZero) {
   }
 }
 
+// The last line of defence: a call that leaves a non-finite value in the crossover's histories
+// (here put there from outside, as no input can any more) clears the histories and the lines, and
+// the host gets silence for the non-finite samples, then ordinary processing again.
+TEST(QuorvelRobustnessTest, NonFiniteStateIsClearedByTheCallThatLeavesIt) {
+  for (const bool pcm : {false, true}) {
+    SCOPED_TRACE(pcm ? "16-bit" : "float");
+    const auto q = MakeEngine({{piBassMode, 1.0f}, {piFeedback, 0.5f}}, pcm);
+    auto& bank = const_cast<TBiquadFilterBank&>(q->FilterBank());
+    bank.RunFilter(TQuorvel::LowBandSlot, NaN);
+    bank.RunFilter(TQuorvel::HighBandSlot, Inf);
+    ASSERT_FALSE(bank.HistoriesFinite());
+    if (pcm) {
+      Process(*q, std::vector<std::int16_t>(512, 0));
+      const TOutput<std::int16_t> after = Process(*q, std::vector<std::int16_t>(512, 0));
+      EXPECT_EQ(after.Samples, std::vector<std::int16_t>(1024, 0));
+    } else {
+      const TOutput<float> first = Process(*q, std::vector<float>(512, 0.0f));
+      for (float s : first.Samples) ASSERT_TRUE(std::isfinite(s));
+      const TOutput<float> after = Process(*q, std::vector<float>(512, 0.0f));
+      EXPECT_EQ(after.Samples, std::vector<float>(1024, 0.0f));
+    }
+    EXPECT_TRUE(q->FilterBank().HistoriesFinite());
+  }
+}
+
 // 16-bit output saturates instead of wrapping; float output is not clipped.
 TEST(QuorvelRobustnessTest, SixteenBitOverloadSaturates) {
   struct TCase {

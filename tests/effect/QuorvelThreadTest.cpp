@@ -44,6 +44,27 @@ TEST(QuorvelThreadTest, ParametersChangeWhileAnotherThreadProcesses) {
   EXPECT_GE(buffers.load(), 50);
 }
 
+// Cutoff changes racing the frame loop: every buffer runs with one whole crossover design, never
+// a set mixed from two (which can be unstable and ran away to NaN).
+TEST(QuorvelThreadTest, CrossoverDesignsReachTheFrameLoopWhole) {
+  const auto q = MakeEngine({{piFeedback, 0.0f}});
+  std::atomic<bool> done{false};
+  std::thread changer([&] {
+    for (int i = 0; !done.load(std::memory_order_relaxed); ++i)
+      q->SetParameter(piCutoff, (i & 1) != 0 ? 1.0f : 0.0f);
+  });
+  const std::vector<float> in = Noise(128, 1.0f, 11);
+  float peak = 0;
+  for (int buffer = 0; buffer < 24000 && std::isfinite(peak); ++buffer) {
+    for (float s : Process(*q, in).Samples) peak = std::fabs(s) < peak ? peak : std::fabs(s);
+  }
+  done.store(true);
+  changer.join();
+  // Input within +-1, no feedback. Whole designs switched between 50 and 800 Hz from one frame
+  // to the next give transients of a few tens; mixed sets ran away to 1e25 and NaN.
+  EXPECT_LT(peak, 1000.0f);
+}
+
 // Two threads calling Transform on one object: each call either processes the whole buffer or,
 // finding the object busy, touches nothing.
 TEST(QuorvelThreadTest, ConcurrentTransformsAreExclusive) {

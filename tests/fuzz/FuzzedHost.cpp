@@ -1,8 +1,10 @@
 #include "tests/fuzz/FuzzedHost.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "effect/ParameterMapping.h"
@@ -15,11 +17,6 @@ namespace {
 constexpr std::size_t WaveFormatSize = 18;  // WAVEFORMATEX without extension bytes
 constexpr std::uint16_t TagPCM = 1;
 constexpr std::uint16_t TagFloat = 3;
-
-// Finite float input is kept within 120 dB above full scale: past that a feedback close to 1
-// legitimately overflows single precision, and that is not audio any host sends. Infinities and
-// NaNs pass as they come.
-constexpr float InputBound = 1.0e6f;
 
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
@@ -193,7 +190,14 @@ void TFuzzedHost::SetFormat(TEffectSlot& slot, bool output) {
   Trace("effect %td: set %s format tag %u, %u bits, %u channels, %d Hz", &slot - FSlots.data(),
         output ? "output" : "input", tag, bits, channels, rate);
   (output ? slot.OutChannels : slot.InChannels) = channels;
-  slot.Kind = KindOf(format);
+  (output ? slot.OutKind : slot.InKind) = KindOf(format);
+  if (output) slot.OutputSet = true;
+}
+
+bool TFuzzedHost::Accepted(const TEffectSlot& slot) {
+  const bool inOk = (slot.InKind == sfFloat32 || slot.InKind == sfPCM16) &&
+                    (slot.InChannels == 1 || slot.InChannels == 2);
+  return inOk && (!slot.OutputSet || (slot.OutKind == slot.InKind && slot.OutChannels == 2));
 }
 
 std::int32_t TFuzzedHost::ParameterIndex() {
@@ -228,6 +232,10 @@ void TFuzzedHost::GetParameter(TEffectSlot& slot) {
 
 void TFuzzedHost::GetMaxBufferSize(TEffectSlot& slot) {
   const auto size = FIn.Raw<std::int32_t>();
+  if (size == 0x7F7F7F7F) {  // a host that wants no answer
+    Require(DelphiGetMaxBufferSize(slot.Effect, size, nullptr) == 0, "GetMaxBufferSize returns 0");
+    return;
+  }
   std::int32_t result = ~size;
   Require(DelphiGetMaxBufferSize(slot.Effect, size, &result) == 0 && result == size,
           "GetMaxBufferSize hands the size back");
@@ -240,6 +248,13 @@ void TFuzzedHost::Identity() {
                                     DelphiPropertiesName};
   const TText text = texts[FIn.Below(4)];
   const std::int32_t maxCount = FIn.Raw<std::int8_t>();
+  const std::uint8_t nil = FIn.Byte();
+  if (nil >= 0xF0) {  // no buffer at all: nothing may be written
+    Require(text(nullptr, maxCount) == 0, "text exports return 0");
+    Require((nil & 1 ? DelphiEffectCLSID : DelphiPropertiesCLSID)(nullptr) == 0,
+            "CLSID exports return 0");
+    return;
+  }
   // The library writes at most maxCount characters and a zero byte.
   TBuffer buffer(static_cast<std::size_t>(maxCount < 0 ? 0 : maxCount) + 1);
   Require(text(reinterpret_cast<char*>(buffer.Data.get()), maxCount) == 0, "text exports return 0");
@@ -275,26 +290,49 @@ void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
 
 void TFuzzedHost::Transform(TEffectSlot& slot) {
   static constexpr std::int32_t frameCounts[] = {
-      0, 1, 2, 63, 64, 512, 4096, 1000, -1, std::numeric_limits<std::int32_t>::min()};
+      0, 1, 2, 63, 64, 512, 4096, 1000, -1, std::numeric_limits<std::int32_t>::min(),
+      1'100'000'000, std::numeric_limits<std::int32_t>::max()};
   std::int32_t frames = FIn.Pick(frameCounts);
-  if (frames > MaxFrames || frames < -MaxFrames) {
+  const bool accepted = Accepted(slot);
+  // A count whose output count cannot fit 32 bits must be refused without a byte read, so such a
+  // count is passed as it is with buffers far too small. Other huge counts would be honoured, and
+  // the host keeps to buffers of the stated size: those are cut down.
+  const bool overflowing = accepted && slot.OutputSet && slot.InChannels == 1 &&
+                           frames > std::numeric_limits<std::int32_t>::max() / 2;
+  if (!overflowing && (frames > MaxFrames || frames < -MaxFrames)) {
     if (frames != std::numeric_limits<std::int32_t>::min()) frames %= MaxFrames + 1;
   }
+  // Where the input lies: in a buffer of its own, or inside the output's memory, as in-place
+  // hosts pass it; the shift is where the output starts, in samples after the input's start.
+  static constexpr std::int32_t shifts[] = {0, 0, 1, 2, 7, 64, -1, -3, -64, -4096};
+  const std::uint8_t layout = FIn.Byte();
+  const bool shared = layout >= 128;
+  const std::int32_t shift = shifts[(layout & 0x7F) % std::size(shifts)];
+  const bool nilCount = FIn.Byte() == 0xFF;
 
-  // The host's buffers: frames of the negotiated input, two samples per output frame. With no
-  // usable input channel count nothing may be read or written, so nothing is allocated.
-  const bool pcm = slot.Kind == sfPCM16;
+  // The host's buffers: frames of the negotiated input, two samples per output frame. Nothing
+  // may be read or written for a refused stream, so nothing is allocated then.
+  const bool pcm = slot.InKind == sfPCM16;
   const std::size_t sampleBytes = pcm ? 2 : 4;
-  const bool usable = slot.InChannels == 1 || slot.InChannels == 2;
-  const std::size_t count = frames > 0 && usable ? static_cast<std::size_t>(frames) : 0;
-  const std::size_t inSamples = count * static_cast<std::size_t>(usable ? slot.InChannels : 0);
-  TBuffer in(inSamples * sampleBytes), out(count * 2 * sampleBytes);
+  const bool processes = accepted && frames > 0 && !overflowing;
+  const std::size_t count = processes ? static_cast<std::size_t>(frames) : 0;
+  const std::size_t inSamples = count * static_cast<std::size_t>(accepted ? slot.InChannels : 0);
+  const std::size_t inBytes = inSamples * sampleBytes, outBytes = count * 2 * sampleBytes;
+  // With a shared buffer both lie in one block of exactly the size they span.
+  const std::ptrdiff_t shiftBytes = static_cast<std::ptrdiff_t>(shift) * static_cast<std::ptrdiff_t>(sampleBytes);
+  const std::size_t inAt = shared && shift < 0 ? static_cast<std::size_t>(-shiftBytes) : 0;
+  const std::size_t outAt = shared && shift > 0 ? static_cast<std::size_t>(shiftBytes) : 0;
+  const std::size_t blockBytes = shared ? std::max(inAt + inBytes, outAt + outBytes) : outBytes;
+  TBuffer block(blockBytes), separateIn(shared ? 0 : inBytes);
+  unsigned char* const outPtr = block.Data.get() + outAt;
+  unsigned char* const inPtr = shared ? block.Data.get() + inAt : separateIn.Data.get();
   std::vector<float> twinIn(inSamples), twinOut(count * 2);
+  std::memset(block.Data.get(), 0xA5, block.Bytes);
 
   // A short pattern from the input, repeated: silence, scaled noise or raw sample bits.
   std::array<float, 64> pattern{};
   const std::uint8_t shape = FIn.Byte() % 4;
-  static constexpr float amplitudes[] = {1.0f, 0.001f, 32767.0f, InputBound, 1.0e-30f};
+  static constexpr float amplitudes[] = {1.0f, 0.001f, 32767.0f, 1.0e6f, 1.0e-30f, 3.4e38f, 1.0e20f};
   const float amplitude = shape == 1 ? FIn.Pick(amplitudes) : 1.0f;
   for (std::size_t i = 0; i < pattern.size() && shape != 0; ++i) {
     if (shape == 3) {
@@ -310,48 +348,53 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
       x = std::nearbyint(
           std::isfinite(x) ? (x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x)) : 0.0f);
       const auto s = static_cast<std::int16_t>(x);
-      std::memcpy(in.Data.get() + 2 * i, &s, 2);
+      std::memcpy(inPtr + 2 * i, &s, 2);
     } else {
-      if (std::isfinite(x) && std::fabs(x) > InputBound) x = std::copysign(InputBound, x);
-      std::memcpy(in.Data.get() + 4 * i, &x, 4);
+      std::memcpy(inPtr + 4 * i, &x, 4);
     }
     twinIn[i] = x;
   }
-  std::memset(out.Data.get(), 0xA5, out.Bytes);
+  const std::vector<unsigned char> before(block.Data.get(), block.Data.get() + block.Bytes);
 
   const auto passThrough = FIn.Raw<std::int32_t>();
-  Trace("effect %td: transform %d frames, %s, %d to %d channels, input shape %u",
+  Trace("effect %td: transform %d frames, %s, %d to %d channels, input shape %u, %s%s",
         &slot - FSlots.data(), frames, pcm ? "16-bit" : "float", slot.InChannels, slot.OutChannels,
-        shape);
+        shape, shared ? "shared buffer" : "separate buffers", nilCount ? ", no count pointer" : "");
   std::int32_t outCount = 0x5A5A5A5A, twinCount = 0x5A5A5A5A;
-  Require(DelphiTransform(slot.Effect, in.Data.get(), frames, out.Data.get(), passThrough,
-                          &outCount) == 0 &&
-              DelphiTransform(slot.Twin, twinIn.data(), frames, twinOut.data(), ~passThrough,
-                              &twinCount) == 0,
+  Require(DelphiTransform(slot.Effect, inPtr, frames, outPtr, passThrough,
+                          nilCount ? nullptr : &outCount) == 0,
           "Transform returns 0");
+  // The twin runs with separate buffers, and only where the effect processes: a twin that
+  // processed a refused call would no longer match.
+  if (processes)
+    Require(DelphiTransform(slot.Twin, twinIn.data(), frames, twinOut.data(), ~passThrough,
+                            &twinCount) == 0,
+            "Transform returns 0");
 
-  const std::int32_t expectedCount =
-      usable ? static_cast<std::int32_t>(static_cast<std::int64_t>(frames) * slot.OutChannels /
-                                         slot.InChannels)
-             : 0;
-  if (outCount != expectedCount || twinCount != expectedCount)
+  if (!processes) {
+    if (block.Bytes > 0 && std::memcmp(before.data(), block.Data.get(), block.Bytes) != 0)
+      Finding("a transform of %d frames that processes nothing wrote its buffers", frames);
+    if (!nilCount && outCount != 0) Finding("output count %d for a call that processes nothing", outCount);
+    return;
+  }
+  const auto expectedCount = static_cast<std::int32_t>(
+      static_cast<std::int64_t>(frames) * (slot.OutputSet ? slot.OutChannels : 0) / slot.InChannels);
+  if ((!nilCount && outCount != expectedCount) || twinCount != expectedCount)
     Finding("output count %d (twin %d) for %d frames, %d to %d channels, expected %d", outCount,
             twinCount, frames, slot.InChannels, slot.OutChannels, expectedCount);
 
-  const bool feedbackBelowOne = mapping::ClampUnit(slot.Params[piFeedback]) < 1.0f;
   for (std::size_t i = 0; i < 2 * count; ++i) {
     const float reference = twinOut[i];
-    if (feedbackBelowOne && !std::isfinite(reference))
-      Finding("non-finite float output %g at sample %zu of %d frames (feedback %g)", reference, i,
-              frames, slot.Params[piFeedback]);
+    if (!std::isfinite(reference))
+      Finding("non-finite float output %g at sample %zu of %d frames", reference, i, frames);
     if (pcm) {
       std::int16_t s;
-      std::memcpy(&s, out.Data.get() + 2 * i, 2);
-      if (std::isfinite(reference) && std::abs(s - NearestSaturated16(reference)) > 1)
+      std::memcpy(&s, outPtr + 2 * i, 2);
+      if (std::abs(s - NearestSaturated16(reference)) > 1)
         Finding("16-bit output %d at sample %zu where the float stream gives %g", s, i, reference);
     } else {
       float s;
-      std::memcpy(&s, out.Data.get() + 4 * i, 4);
+      std::memcpy(&s, outPtr + 4 * i, 4);
       if (!SameFloat(s, reference))
         Finding("float output %g at sample %zu differs from its twin's %g", s, i, reference);
     }

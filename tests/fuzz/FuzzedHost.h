@@ -1,8 +1,11 @@
 #pragma once
 // A plug-in host whose every decision comes from fuzz input. It keeps to the host's side of the
-// contract (buffers of the stated sizes, an editor destroyed before its effect is freed) and
-// checks the library's side: results, output counts, finite float output while the feedback is
-// below 1, and 16-bit output that saturates where the same stream in float would leave the range.
+// contract where breaking it could only crash (buffers of the stated sizes, an editor destroyed
+// before its effect is freed), and breaks it where the library must cope: input and output in one
+// buffer, formats the effect refused, negative and overflowing frame counts, nil result pointers,
+// extreme samples. It checks the library's side: results, output counts, nothing written for a
+// refused call, finite float output, and 16-bit output that saturates where the same stream in
+// float would leave the range.
 //
 // Each effect has a twin that receives the same calls, with 32-bit float in place of 16-bit PCM.
 // The engine processes 16-bit data at integer scale in the same arithmetic, so the twin's output
@@ -34,7 +37,9 @@ class TFuzzedHost {
   struct TEffectSlot {
     void* Effect = nullptr;
     void* Twin = nullptr;
-    TSampleFormat Kind = sfNone;  // the kind the effect last read from either format setter
+    TSampleFormat InKind = sfNone;  // as the format setters last read them
+    TSampleFormat OutKind = sfNone;
+    bool OutputSet = false;
     std::int32_t InChannels = 0;
     std::int32_t OutChannels = 0;
     std::array<float, ParamCount> Params{};  // what the host last set (or the editor changed)
@@ -52,6 +57,8 @@ class TFuzzedHost {
   void GetParameter(TEffectSlot& slot);
   void GetMaxBufferSize(TEffectSlot& slot);
   void Transform(TEffectSlot& slot);
+  // Whether the effect accepts the stream it was given, and so processes.
+  static bool Accepted(const TEffectSlot& slot);
   void Identity();
   void EditorOperation(TEffectSlot& slot);
   void ResyncParameters(TEffectSlot& slot);  // after the editor may have changed parameters

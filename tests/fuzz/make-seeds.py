@@ -17,8 +17,11 @@ RAW = 0xFF  # a selector past every table: raw bits follow
 # Table positions in the fuzzer.
 CHANNELS = {1: 0, 2: 1, 0: 4, 3: 5, 6: 6}
 RATES = {44100: 0, 48000: 1, 96000: 2, 192000: 3, 22050: 4, 8000: 5, 11025: 6, 0: 7, 1: 8, -44100: 9}
-FRAMES = {0: 0, 1: 1, 2: 2, 63: 3, 64: 4, 512: 5, 4096: 6, 1000: 7, -1: 8, -2**31: 9}
-AMPLITUDES = {1.0: 0, 0.001: 1, 32767.0: 2, 1.0e6: 3, 1.0e-30: 4}
+FRAMES = {0: 0, 1: 1, 2: 2, 63: 3, 64: 4, 512: 5, 4096: 6, 1000: 7, -1: 8, -2**31: 9,
+          1100000000: 10, 2**31 - 1: 11}
+# Buffer layouts: separate, or shared with the output starting this many samples after the input.
+SHIFTS = {0: 128, 1: 130, 2: 131, 7: 132, 64: 133, -1: 134, -3: 135, -64: 136, -4096: 137}
+AMPLITUDES = {1.0: 0, 0.001: 1, 32767.0: 2, 1.0e6: 3, 1.0e-30: 4, 3.4e38: 5, 1.0e20: 6}
 
 
 class Session:
@@ -62,12 +65,14 @@ class Session:
     def get(self, effect, index):
         return self.on(GET_PARAM, effect).byte(1, index)
 
-    def transform(self, effect, frames, shape='noise', amplitude=1.0, pattern=None):
+    def transform(self, effect, frames, shape='noise', amplitude=1.0, pattern=None, shift=None,
+                  no_count=False):
         self.on(TRANSFORM, effect)
         if frames in FRAMES:
             self.byte(FRAMES[frames])
         else:
             self.byte(RAW).b.extend(struct.pack('<i', frames))
+        self.byte(0 if shift is None else SHIFTS[shift], 0xFF if no_count else 0)
         if shape == 'silence':
             self.byte(0)
         elif shape == 'noise':
@@ -163,11 +168,30 @@ def seeds():
     x.on(FREE, 0)
     s['editor-session'] = x
 
-    x = Session().byte(IDENTITY, 0, 3, 1, IDENTITY, 1, 0, 0, IDENTITY, 2, 200, 1, IDENTITY, 3, 100, 0)
+    x = Session().byte(IDENTITY, 0, 3, 0, 1, IDENTITY, 1, 0, 0, 0, IDENTITY, 2, 200, 0, 1, IDENTITY, 3, 100, 0, 0)
+    x.byte(IDENTITY, 1, 5, 0xF0, IDENTITY, 2, 0, 0xF1)  # no buffers
     x.create().on(CHECK, 0).fmt('float', 1, 44100).fmt('float', 2, 44100)
     x.on(CHECK, 0).fmt('pcm', 2, 44100).fmt('pcm', 1, 48000)
     x.on(MAX_BUFFER, 0).b.extend(struct.pack('<i', -5))
     s['identity-and-checks'] = x
+
+    x = Session().create()
+    for kind, channels in (('float', 1), ('float', 2), ('pcm', 1), ('pcm', 2)):
+        x.stream(0, kind, channels, 44100)
+        for shift in (0, 1, 7, -1, -64):
+            x.transform(0, 512, shift=shift)
+        x.transform(0, 64, no_count=True).transform(0, 0, no_count=True)
+    s['shared-buffers'] = x
+
+    x = Session().create().stream(0, 'float', 1, 44100)
+    x.transform(0, 1100000000).transform(0, 2**31 - 1).transform(0, -1).transform(0, 512)
+    x.on(SET_OUT, 0).fmt('float', 1, 44100).transform(0, 512)  # a mono output, set anyway
+    x.on(SET_OUT, 0).fmt((1, 24), 2, 44100).transform(0, 512)
+    x.on(SET_IN, 0).fmt((1, 8), 1, 44100).on(SET_OUT, 0).fmt('float', 2, 44100).transform(0, 512)
+    x.on(SET_IN, 0).fmt('pcm', 1, 44100).transform(0, 512)  # 16-bit in, float out
+    x.stream(0, 'float', 1, 44100).param(0, 0, 1.0).param(0, 5, 1.0)
+    x.transform(0, 4096, amplitude=3.4e38).transform(0, 4096, amplitude=1.0e20).transform(0, 4096)
+    s['misuses-and-extremes'] = x
     return s
 
 

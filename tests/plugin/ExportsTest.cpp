@@ -216,6 +216,28 @@ TEST_F(ExportsTest, NilEffectIsIgnoredByEveryEffectExport) {
   EXPECT_EQ(samples, (std::array<float, 8>{})) << "the output buffer was written";
 }
 
+// No buffer to write into: the text, CLSID and buffer-size exports and Transform's output count
+// are given a nil pointer, and write nothing (through address 0 or anywhere else).
+TEST_F(ExportsTest, NilResultPointersAreNotWrittenThrough) {
+  for (const auto text : {X.EffectName, X.EffectDesc, X.EffectHelpFile, X.PropertiesName}) {
+    for (const std::int32_t count : {0, 5, 200, -1}) EXPECT_EQ(text(nullptr, count), 0);
+  }
+  EXPECT_EQ(X.EffectCLSID(nullptr), 0);
+  EXPECT_EQ(X.PropertiesCLSID(nullptr), 0);
+
+  void* effect = NewEffect();
+  EXPECT_EQ(X.GetMaxBufferSize(effect, 512, nullptr), 0);
+  X.SetInputFormat(effect, Float32(1).data());
+  X.SetOutputFormat(effect, Float32(2).data());
+  std::array<float, 8> in{0.5f, -0.5f, 0.25f, 0.0f}, out{};
+  for (const std::int32_t frames : {0, 4}) {
+    EXPECT_EQ(X.Transform(effect, in.data(), frames, out.data(), 0, nullptr), 0) << frames;
+  }
+  std::int32_t count = -1;
+  EXPECT_EQ(X.Transform(effect, in.data(), 4, out.data(), 0, &count), 0);
+  EXPECT_EQ(count, 8) << "the effect still works afterwards";
+}
+
 // The parameter exports load the library's default control word with all six exceptions masked,
 // whatever the host's thread had, and mask the same exceptions for SSE.
 TEST_F(ExportsTest, ParameterExportsMaskFloatingPointExceptions) {
