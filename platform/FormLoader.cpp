@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,7 @@ class TParser {
       ++FPos;
       v.Kind = TValueKind::vkBinary;
       v.Text = ParseBinary();
+      v.Picture = std::make_shared<TPictureMemo>();
     } else if (c == '$' || c == '-' || c == '+' || IsDigit(c)) {
       ParseNumber(v);
     } else {
@@ -357,12 +359,30 @@ class TLoader final : public TLoadContext {
   std::string FProperty;
 };
 
-}  // namespace
-
-void LoadFormDescription(TForm& form, std::string_view text, std::string_view sourceName) {
+void EnsurePlatformClasses() {
   static const bool registered = (RegisterPlatformClasses(), true);
   (void)registered;
-  TParser parser(text, sourceName);
-  const TStoredObject root = parser.ParseRoot();
-  TLoader(form, sourceName).Load(root);
+}
+
+}  // namespace
+
+struct TFormDescription {
+  std::string SourceName;
+  TStoredObject Root;
+};
+
+std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text, std::string_view sourceName) {
+  auto description = std::make_shared<TFormDescription>();
+  description->SourceName = sourceName;
+  description->Root = TParser(text, sourceName).ParseRoot();
+  return description;
+}
+
+void LoadFormDescription(TForm& form, const TFormDescription& description) {
+  EnsurePlatformClasses();
+  TLoader(form, description.SourceName).Load(description.Root);
+}
+
+void LoadFormDescription(TForm& form, std::string_view text, std::string_view sourceName) {
+  LoadFormDescription(form, *ParseFormDescription(text, sourceName));
 }
