@@ -1,6 +1,7 @@
 // What a host waits for when it opens the editor: DelphiCreateEditor through the loaded library
-// into an in-memory parent window, and the first composed frame out of it. The library is loaded
-// once, as a host keeps it, so every form after the first finds what the process already holds.
+// into an in-memory parent window, and the first composed frame out of it. Twice: in a library
+// loaded once, as a host keeps it, where every form finds what the process already holds; and as
+// the first editor of a freshly loaded library, which does that work.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,5 +52,21 @@ void BM_CreateEditorFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateEditorFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FirstEditorAfterLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      THost host;
+      state.ResumeTiming();
+      host.OpenAndShow();
+      benchmark::DoNotOptimize(host.Pixels.data());
+      state.PauseTiming();
+      host.Close();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstEditorAfterLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/FormLoader.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -38,12 +40,25 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
-int HexDigit(char c) {
+constexpr int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+constexpr std::uint8_t kSpace = 16;
+constexpr std::uint8_t kBad = 17;
+constexpr auto kHexTable = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const int d = HexDigit(static_cast<char>(c));
+    table[static_cast<std::size_t>(c)] = d >= 0 ? static_cast<std::uint8_t>(d)
+                                         : (c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace
+                                                                                    : kBad;
+  }
+  return table;
+}();
 
 // Reads the description text; every error names the source and line.
 class TParser {
@@ -189,25 +204,45 @@ class TParser {
     return s;
   }
 
+  // Pictures make up nearly all of a description, so their digits are read in one pass with a
+  // table: a digit's value, or kSpace, or kBad.
   std::string ParseBinary() {
-    std::string bytes;
+    const std::size_t close = FText.find('}', FPos);
+    if (close == std::string_view::npos) {
+      for (; FPos < FText.size(); ++FPos)
+        if (FText[FPos] == '\n') ++FLine;
+      Fail("unterminated binary value");
+    }
+    std::string bytes((close - FPos) / 2, '\0');
+    std::size_t count = 0;
     int high = -1;
-    for (;;) {
-      if (AtEnd()) Fail("unterminated binary value");
-      const char c = FText[FPos++];
-      if (c == '}') break;
-      if (c == '\n') ++FLine;
-      if (std::isspace(static_cast<unsigned char>(c))) continue;
-      const int d = HexDigit(c);
-      if (d < 0) Fail("bad character in binary value");
-      if (high < 0) {
-        high = d;
+    for (; FPos < close; ++FPos) {
+      const std::uint8_t d = kHexTable[static_cast<unsigned char>(FText[FPos])];
+      if (d < 16 && high < 0 && FPos + 1 < close) {
+        // The common case: two digits in a row make a byte.
+        const std::uint8_t low = kHexTable[static_cast<unsigned char>(FText[FPos + 1])];
+        if (low < 16) {
+          bytes[count++] = static_cast<char>(d << 4 | low);
+          ++FPos;
+          continue;
+        }
+      }
+      if (d < 16) {
+        if (high < 0) {
+          high = d;
+        } else {
+          bytes[count++] = static_cast<char>(high << 4 | d);
+          high = -1;
+        }
+      } else if (d == kSpace) {
+        if (FText[FPos] == '\n') ++FLine;
       } else {
-        bytes += static_cast<char>(high << 4 | d);
-        high = -1;
+        Fail("bad character in binary value");
       }
     }
+    ++FPos;  // the closing brace
     if (high >= 0) Fail("binary value has an odd number of digits");
+    bytes.resize(count);
     return bytes;
   }
 
