@@ -214,16 +214,20 @@ class TParser {
       Fail("unterminated binary value");
     }
     std::string bytes((close - FPos) / 2, '\0');
-    std::size_t count = 0;
+    // Locals throughout: a store through a char pointer could otherwise alias the parser's members.
+    const char* in = FText.data() + FPos;
+    const char* const end = FText.data() + close;
+    char* out = bytes.data();
+    int lines = 0;
     int high = -1;
-    for (; FPos < close; ++FPos) {
-      const std::uint8_t d = kHexTable[static_cast<unsigned char>(FText[FPos])];
-      if (d < 16 && high < 0 && FPos + 1 < close) {
+    for (; in < end; ++in) {
+      const std::uint8_t d = kHexTable[static_cast<unsigned char>(*in)];
+      if (d < 16 && high < 0 && in + 1 < end) {
         // The common case: two digits in a row make a byte.
-        const std::uint8_t low = kHexTable[static_cast<unsigned char>(FText[FPos + 1])];
+        const std::uint8_t low = kHexTable[static_cast<unsigned char>(in[1])];
         if (low < 16) {
-          bytes[count++] = static_cast<char>(d << 4 | low);
-          ++FPos;
+          *out++ = static_cast<char>(d << 4 | low);
+          ++in;
           continue;
         }
       }
@@ -231,18 +235,21 @@ class TParser {
         if (high < 0) {
           high = d;
         } else {
-          bytes[count++] = static_cast<char>(high << 4 | d);
+          *out++ = static_cast<char>(high << 4 | d);
           high = -1;
         }
       } else if (d == kSpace) {
-        if (FText[FPos] == '\n') ++FLine;
+        lines += *in == '\n';
       } else {
+        FLine += lines;
+        FPos = static_cast<std::size_t>(in - FText.data());
         Fail("bad character in binary value");
       }
     }
-    ++FPos;  // the closing brace
+    FLine += lines;
+    FPos = close + 1;  // past the closing brace
     if (high >= 0) Fail("binary value has an odd number of digits");
-    bytes.resize(count);
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
   }
 
