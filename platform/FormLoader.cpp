@@ -207,12 +207,9 @@ class TParser {
   // Pictures make up nearly all of a description, so their digits are read in one pass with a
   // table: a digit's value, or kSpace, or kBad.
   std::string ParseBinary() {
-    const std::size_t close = FText.find('}', FPos);
-    if (close == std::string_view::npos) {
-      for (; FPos < FText.size(); ++FPos)
-        if (FText[FPos] == '\n') ++FLine;
-      Fail("unterminated binary value");
-    }
+    const std::size_t brace = FText.find('}', FPos);
+    const bool terminated = brace != std::string_view::npos;
+    const std::size_t close = terminated ? brace : FText.size();
     std::string bytes((close - FPos) / 2, '\0');
     // Locals throughout: a store through a char pointer could otherwise alias the parser's members.
     const char* in = FText.data() + FPos;
@@ -247,7 +244,9 @@ class TParser {
       }
     }
     FLine += lines;
-    FPos = close + 1;  // past the closing brace
+    FPos = close;
+    if (!terminated) Fail("unterminated binary value");
+    ++FPos;  // past the closing brace
     if (high >= 0) Fail("binary value has an odd number of digits");
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;

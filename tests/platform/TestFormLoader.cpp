@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "FormProbe.h"
@@ -192,6 +193,9 @@ TEST_F(FormLoader, RefusesBadDescriptionsNamingTheFault) {
       {replaced("  object Line: TBevel", "  object Frame: TProbe\n    object Inner: TProbe\n    end\n  end\n  object Line: TBevel"),
        "'Frame' cannot hold controls"},
       {good.substr(0, good.rfind("end")), "missing 'end' of object 'TestForm'"},
+      {good.substr(0, good.find('}')), "unterminated binary value"},
+      // A stray character is named even when the closing brace is missing too.
+      {good.substr(0, good.find('}')) + "\n\n  zz", "line " + std::to_string(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.find('}')), '\n') + 3) + ": bad character in binary value"},
       {good + "object", "unexpected text after the final 'end'"},
   };
   for (const TCase& t : cases) {
