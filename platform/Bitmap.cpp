@@ -53,22 +53,7 @@ void TBitmap::SetSize(int width, int height) {
   FHeight = height;
 }
 
-TColor TBitmap::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clBlack;
-  return (*FPixels)[static_cast<std::size_t>(y) * FWidth + x];
-}
-
-void TBitmap::SetPixel(int x, int y, TColor color) {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-  Unshared()[static_cast<std::size_t>(y) * FWidth + x] = color;
-}
-
-TBitmap::TPixels& TBitmap::Unshared() {
-  // Only this bitmap can hand out new references to pixels it alone holds, so a count of one
-  // stays one while we write, whatever other threads do with their own copies.
-  if (FPixels.use_count() > 1) FPixels = std::make_shared<TPixels>(*FPixels);
-  return *FPixels;
-}
+void TBitmap::Unshare() { FPixels = std::make_shared<TPixels>(*FPixels); }
 
 TColor TBitmap::TransparentColor() const {
   if (FTransparentMode == TTransparentMode::tmFixed || Empty()) return FTransparentColor;

@@ -32,8 +32,15 @@ class TBitmap {
   bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
 
   // Out-of-range reads give clBlack and out-of-range writes are ignored.
-  TColor Pixel(int x, int y) const;
-  void SetPixel(int x, int y, TColor color);
+  // Inline: the kit composes its faces pixel by pixel.
+  TColor Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clBlack;
+    return (*FPixels)[static_cast<std::size_t>(y) * FWidth + x];
+  }
+  void SetPixel(int x, int y, TColor color) {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+    Unshared()[static_cast<std::size_t>(y) * FWidth + x] = color;
+  }
   std::uint32_t* Row(int y) { return Unshared().data() + static_cast<std::size_t>(y) * FWidth; }
   const std::uint32_t* Row(int y) const { return FPixels->data() + static_cast<std::size_t>(y) * FWidth; }
   // True while this bitmap and another one read the same pixels.
@@ -55,8 +62,14 @@ class TBitmap {
 
  private:
   using TPixels = std::vector<std::uint32_t>;
-  // The pixels, to be written: copied first while another bitmap shares them.
-  TPixels& Unshared();
+  // The pixels, to be written: copied first while another bitmap shares them. Only this bitmap
+  // can hand out new references to pixels it alone holds, so a count of one stays one while we
+  // write, whatever other threads do with their own copies.
+  TPixels& Unshared() {
+    if (FPixels.use_count() > 1) Unshare();
+    return *FPixels;
+  }
+  void Unshare();
 
   int FWidth = 0;
   int FHeight = 0;
