@@ -10,7 +10,8 @@ TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
 
 TBitmap::~TBitmap() = default;
 
-// A copy takes the pixels and the transparency settings; it gets a canvas of its own.
+// A copy takes the pixels (shared until either side writes) and the transparency settings; it
+// gets a canvas of its own.
 TBitmap::TBitmap(const TBitmap& other)
     : FWidth(other.FWidth),
       FHeight(other.FHeight),
@@ -40,27 +41,19 @@ void TBitmap::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (width == FWidth && height == FHeight) return;
   const TColor fill = FCanvas ? FCanvas->Brush.Color : clWhite;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+  auto pixels = std::make_shared<TPixels>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
   const int keepWidth = std::min(width, FWidth);
   const int keepHeight = std::min(height, FHeight);
   for (int y = 0; y < keepHeight; ++y) {
-    const auto* from = FPixels.data() + static_cast<std::size_t>(y) * FWidth;
-    std::copy(from, from + keepWidth, pixels.data() + static_cast<std::size_t>(y) * width);
+    const auto* from = FPixels->data() + static_cast<std::size_t>(y) * FWidth;
+    std::copy(from, from + keepWidth, pixels->data() + static_cast<std::size_t>(y) * width);
   }
   FPixels = std::move(pixels);
   FWidth = width;
   FHeight = height;
 }
 
-TColor TBitmap::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clBlack;
-  return FPixels[static_cast<std::size_t>(y) * FWidth + x];
-}
-
-void TBitmap::SetPixel(int x, int y, TColor color) {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-  FPixels[static_cast<std::size_t>(y) * FWidth + x] = color;
-}
+void TBitmap::Unshare() { FPixels = std::make_shared<TPixels>(*FPixels); }
 
 TColor TBitmap::TransparentColor() const {
   if (FTransparentMode == TTransparentMode::tmFixed || Empty()) return FTransparentColor;

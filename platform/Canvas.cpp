@@ -177,7 +177,12 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
   for (int ty = area.Top; ty < area.Bottom; ++ty) {
     const std::uint32_t* from = bitmap.Row(ty - place.Top) + (area.Left - place.Left);
     std::uint32_t* to = FTarget->Row(ty) + area.Left;
-    for (int n = area.Right - area.Left; n > 0; --n, ++from, ++to)
-      if (!transparent || *from != key) *to = *from;
+    const int n = area.Right - area.Left;
+    if (!transparent) {
+      std::copy(from, from + n, to);
+      continue;
+    }
+    for (int i = 0; i < n; ++i)
+      if (from[i] != key) to[i] = from[i];
   }
 }

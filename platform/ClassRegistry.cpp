@@ -139,6 +139,7 @@ TStringList ToStrings(const TStoredValue& v) {
 TBitmap ToPicture(const TStoredValue& v) {
   if (v.Kind == TValueKind::vkString) throw ELoadError("picture '" + v.Text + "' was not packed into the description");
   if (v.Kind != TValueKind::vkBinary) WrongKind(v, "a picture");
+  if (v.Picture) return v.Picture->Get(v.Text);
   try {
     return ReadBmp(v.Text);
   } catch (const EBmpError& e) {
@@ -147,3 +148,15 @@ TBitmap ToPicture(const TStoredValue& v) {
 }
 
 }  // namespace stored
+
+TBitmap TPictureMemo::Get(std::string_view bytes) {
+  std::call_once(FRead, [&] {
+    try {
+      FPicture = ReadBmp(bytes);
+    } catch (const EBmpError& e) {
+      FError = std::string("bad picture: ") + e.what();
+    }
+  });
+  if (!FError.empty()) throw ELoadError(FError);
+  return FPicture;
+}

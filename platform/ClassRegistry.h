@@ -6,6 +6,8 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +38,19 @@ enum class TValueKind {
   vkBinary,      // {424D...}: bytes given in hexadecimal (pictures)
 };
 
+// The picture that the bytes of one binary value make, read the first time a picture property
+// asks for it and then kept with the value: every form loaded from one parsed description shares
+// the pixels (see TBitmap). A value that is no picture keeps its error instead, raised each time.
+class TPictureMemo {
+ public:
+  TBitmap Get(std::string_view bytes);
+
+ private:
+  std::once_flag FRead;
+  TBitmap FPicture;
+  std::string FError;
+};
+
 // One property value as the description gives it.
 struct TStoredValue {
   TValueKind Kind = TValueKind::vkInteger;
@@ -43,6 +58,9 @@ struct TStoredValue {
   double Float = 0;
   std::string Text;                // string or identifier text, or the bytes of a binary value
   std::vector<std::string> Items;  // set members or list strings
+  // For a binary value from the parser: its bytes read as a picture once (ToPicture); shared by
+  // the copies of the value.
+  std::shared_ptr<TPictureMemo> Picture;
 };
 
 // What a property setter may ask of the loader.

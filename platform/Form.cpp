@@ -103,9 +103,9 @@ const TNotifyEvent* TForm::FindHandler(std::string_view name) const {
 }
 
 void TForm::LoadDescription(std::string_view resourceName) {
-  const std::string_view text = FindFormResource(resourceName);
-  if (text.empty()) throw ELoadError("no stored form description named '" + std::string(resourceName) + "'");
-  LoadFormDescription(*this, text, resourceName);
+  const auto description = ParsedFormResource(resourceName);
+  if (!description) throw ELoadError("no stored form description named '" + std::string(resourceName) + "'");
+  LoadFormDescription(*this, *description);
 }
 
 void TForm::LoadDescriptionText(std::string_view text, std::string_view sourceName) {

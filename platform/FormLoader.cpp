@@ -1,8 +1,11 @@
 #include "platform/FormLoader.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,12 +40,25 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
-int HexDigit(char c) {
+constexpr int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+constexpr std::uint8_t kSpace = 16;
+constexpr std::uint8_t kBad = 17;
+constexpr auto kHexTable = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const int d = HexDigit(static_cast<char>(c));
+    table[static_cast<std::size_t>(c)] = d >= 0 ? static_cast<std::uint8_t>(d)
+                                         : (c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace
+                                                                                    : kBad;
+  }
+  return table;
+}();
 
 // Reads the description text; every error names the source and line.
 class TParser {
@@ -164,6 +180,7 @@ class TParser {
       ++FPos;
       v.Kind = TValueKind::vkBinary;
       v.Text = ParseBinary();
+      v.Picture = std::make_shared<TPictureMemo>();
     } else if (c == '$' || c == '-' || c == '+' || IsDigit(c)) {
       ParseNumber(v);
     } else {
@@ -187,25 +204,51 @@ class TParser {
     return s;
   }
 
+  // Pictures make up nearly all of a description, so their digits are read in one pass with a
+  // table: a digit's value, or kSpace, or kBad.
   std::string ParseBinary() {
-    std::string bytes;
+    const std::size_t brace = FText.find('}', FPos);
+    const bool terminated = brace != std::string_view::npos;
+    const std::size_t close = terminated ? brace : FText.size();
+    std::string bytes((close - FPos) / 2, '\0');
+    // Locals throughout: a store through a char pointer could otherwise alias the parser's members.
+    const char* in = FText.data() + FPos;
+    const char* const end = FText.data() + close;
+    char* out = bytes.data();
+    int lines = 0;
     int high = -1;
-    for (;;) {
-      if (AtEnd()) Fail("unterminated binary value");
-      const char c = FText[FPos++];
-      if (c == '}') break;
-      if (c == '\n') ++FLine;
-      if (std::isspace(static_cast<unsigned char>(c))) continue;
-      const int d = HexDigit(c);
-      if (d < 0) Fail("bad character in binary value");
-      if (high < 0) {
-        high = d;
+    for (; in < end; ++in) {
+      const std::uint8_t d = kHexTable[static_cast<unsigned char>(*in)];
+      if (d < 16 && high < 0 && in + 1 < end) {
+        // The common case: two digits in a row make a byte.
+        const std::uint8_t low = kHexTable[static_cast<unsigned char>(in[1])];
+        if (low < 16) {
+          *out++ = static_cast<char>(d << 4 | low);
+          ++in;
+          continue;
+        }
+      }
+      if (d < 16) {
+        if (high < 0) {
+          high = d;
+        } else {
+          *out++ = static_cast<char>(high << 4 | d);
+          high = -1;
+        }
+      } else if (d == kSpace) {
+        lines += *in == '\n';
       } else {
-        bytes += static_cast<char>(high << 4 | d);
-        high = -1;
+        FLine += lines;
+        FPos = static_cast<std::size_t>(in - FText.data());
+        Fail("bad character in binary value");
       }
     }
+    FLine += lines;
+    FPos = close;
+    if (!terminated) Fail("unterminated binary value");
+    ++FPos;  // past the closing brace
     if (high >= 0) Fail("binary value has an odd number of digits");
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
   }
 
@@ -357,12 +400,30 @@ class TLoader final : public TLoadContext {
   std::string FProperty;
 };
 
-}  // namespace
-
-void LoadFormDescription(TForm& form, std::string_view text, std::string_view sourceName) {
+void EnsurePlatformClasses() {
   static const bool registered = (RegisterPlatformClasses(), true);
   (void)registered;
-  TParser parser(text, sourceName);
-  const TStoredObject root = parser.ParseRoot();
-  TLoader(form, sourceName).Load(root);
+}
+
+}  // namespace
+
+struct TFormDescription {
+  std::string SourceName;
+  TStoredObject Root;
+};
+
+std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text, std::string_view sourceName) {
+  auto description = std::make_shared<TFormDescription>();
+  description->SourceName = sourceName;
+  description->Root = TParser(text, sourceName).ParseRoot();
+  return description;
+}
+
+void LoadFormDescription(TForm& form, const TFormDescription& description) {
+  EnsurePlatformClasses();
+  TLoader(form, description.SourceName).Load(description.Root);
+}
+
+void LoadFormDescription(TForm& form, std::string_view text, std::string_view sourceName) {
+  LoadFormDescription(form, *ParseFormDescription(text, sourceName));
 }

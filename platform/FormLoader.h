@@ -18,10 +18,22 @@
 //
 // Every component is owned by the form; controls get the enclosing control as parent. While
 // loading, each component reports Loading(); Loaded() runs on all of them at the end.
+#include <memory>
 #include <string_view>
 
 class TForm;
 
-// Throws ELoadError, whose message gives the source name and line, for a syntax error or an
-// unknown class, property, value, component or handler.
+// A description read into its objects and properties, kept apart from any form: immutable once
+// parsed, so any number of forms, on any threads, load from one. Its pictures are read from
+// their bytes the first time a form asks for them, once, and shared from then on.
+struct TFormDescription;
+
+// Throws ELoadError, with the source name and line, for a syntax error.
+std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text, std::string_view sourceName);
+
+// Creates the described components in form. Throws ELoadError, whose message gives the source
+// name and line, for an unknown class, property, value, component or handler, or a bad picture.
+void LoadFormDescription(TForm& form, const TFormDescription& description);
+
+// Both steps on text read afresh.
 void LoadFormDescription(TForm& form, std::string_view text, std::string_view sourceName);

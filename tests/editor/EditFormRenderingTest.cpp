@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "EditorTestSupport.h"
+#include "platform/Canvas.h"
 
 namespace {
 
@@ -78,6 +79,28 @@ TEST_F(EditFormRendering, LitButtonsShowTheLitPictureAndTheOthersTheirOwnGrain) 
   EXPECT_TRUE(showsPicture(*form.rbStereo, *form.IUpOff4));
   EXPECT_TRUE(showsPicture(*form.rbDual, *form.iUpOff));
   EXPECT_TRUE(showsPicture(*form.rbHaas, *form.IUpOff2));
+}
+
+// Editors share the pictures read from the stored description; one that draws on its face plate
+// changes its own frame only, and an editor built after it still gets the stored pictures.
+TEST_F(EditFormRendering, AnEditorDrawingOnItsPictureLeavesTheOtherEditorsAlone) {
+  TQuorvelEditForm other{nullptr};
+  EXPECT_TRUE(other.IFacePlate->Picture().SharesPixelsWith(form.IFacePlate->Picture()));
+  EXPECT_TRUE(other.iKnob->Picture().SharesPixelsWith(form.iKnob->Picture()));
+  const TColor stored = form.IFacePlate->Picture().Pixel(5, 140);
+  constexpr TColor kDrawn = RGBColor(255, 0, 255);
+  ASSERT_NE(stored, kDrawn);
+
+  TCanvas& canvas = other.IFacePlate->Picture().Canvas();
+  canvas.Brush.Color = kDrawn;
+  canvas.FillRect({0, 0, 10, 285});
+  other.Paint();
+  EXPECT_EQ(other.BackBuffer().Pixel(5, 140), kDrawn);
+  form.Paint();
+  EXPECT_EQ(form.IFacePlate->Picture().Pixel(5, 140), stored);
+  EXPECT_EQ(form.BackBuffer().Pixel(5, 140), stored);
+  TQuorvelEditForm later{nullptr};
+  EXPECT_EQ(later.IFacePlate->Picture().Pixel(5, 140), stored);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 
@@ -76,6 +78,40 @@ TEST(Bitmap, TransparentColourIsBottomLeftPixelUntilFixed) {
   EXPECT_EQ(b.TransparentColor(), kB);
   b.SetTransparentMode(TTransparentMode::tmAuto);
   EXPECT_EQ(b.TransparentColor(), kA);
+}
+
+// Copies share their pixels until one side writes, whichever side and however it writes.
+TEST(Bitmap, CopiesSharePixelsUntilEitherSideWrites) {
+  struct TCase {
+    const char* Write;
+    void (*Apply)(TBitmap&);
+  } cases[] = {
+      {"SetPixel", [](TBitmap& b) { b.SetPixel(1, 1, kA); }},
+      {"Row", [](TBitmap& b) { b.Row(1)[1] = kA; }},
+      {"Canvas", [](TBitmap& b) {
+         b.Canvas().Brush.Color = kA;
+         b.Canvas().FillRect({0, 0, 2, 2});
+       }},
+      {"drawn onto itself", [](TBitmap& b) { b.Canvas().Draw(1, 1, b); }},
+      {"SetSize", [](TBitmap& b) { b.SetSize(1, 1); }},
+  };
+  for (const TCase& c : cases) {
+    for (bool writeToCopy : {false, true}) {
+      SCOPED_TRACE(std::string(c.Write) + (writeToCopy ? " on the copy" : " on the original"));
+      TBitmap original = CodedBitmap(3, 3);
+      TBitmap copy;
+      copy = original;
+      EXPECT_TRUE(copy.SharesPixelsWith(original));
+      TBitmap& written = writeToCopy ? copy : original;
+      const TBitmap& kept = writeToCopy ? original : copy;
+      c.Apply(written);
+      EXPECT_FALSE(copy.SharesPixelsWith(original));
+      ASSERT_EQ(kept.Width(), 3);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(kept.Pixel(x, y), Coded(x, y)) << x << "," << y;
+      EXPECT_NE(written.Pixel(1, 1), Coded(1, 1)) << "the write itself took effect";
+    }
+  }
 }
 
 TEST(Bitmap, CopyIsIndependent) {

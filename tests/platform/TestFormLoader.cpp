@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "FormProbe.h"
 #include "platform/Bevel.h"
 #include "platform/BmpFile.h"
+#include "platform/Canvas.h"
+#include "platform/FormResource.h"
 #include "platform/Label.h"
 
 namespace {
@@ -190,6 +193,9 @@ TEST_F(FormLoader, RefusesBadDescriptionsNamingTheFault) {
       {replaced("  object Line: TBevel", "  object Frame: TProbe\n    object Inner: TProbe\n    end\n  end\n  object Line: TBevel"),
        "'Frame' cannot hold controls"},
       {good.substr(0, good.rfind("end")), "missing 'end' of object 'TestForm'"},
+      {good.substr(0, good.find('}')), "unterminated binary value"},
+      // A stray character is named even when the closing brace is missing too.
+      {good.substr(0, good.find('}')) + "\n\n  zz", "line " + std::to_string(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.find('}')), '\n') + 3) + ": bad character in binary value"},
       {good + "object", "unexpected text after the final 'end'"},
   };
   for (const TCase& t : cases) {
@@ -201,6 +207,73 @@ TEST_F(FormLoader, RefusesBadDescriptionsNamingTheFault) {
     } catch (const ELoadError& e) {
       EXPECT_NE(std::string(e.what()).find(t.Message), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).rfind("test form line ", 0), 0u) << e.what();
+    }
+  }
+}
+
+// A stored description is parsed once and its pictures read once; every form still gets
+// components of its own, and the picture one form draws on stays its own.
+TEST_F(FormLoader, FormsOfOneStoredDescriptionShareItsParseButNotTheirDrawing) {
+  constexpr TColor kDrawn = RGBColor(128, 0, 10);
+  static const std::string first = Description();
+  RegisterFormResource("TSHAREDTESTFORM", first);
+  const auto parsed = ParsedFormResource("TSHAREDTESTFORM");
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_EQ(ParsedFormResource("TSHAREDTESTFORM"), parsed);
+
+  TTestForm a, b;
+  a.LoadDescription("TSHAREDTESTFORM");
+  b.LoadDescription("TSHAREDTESTFORM");
+  TBitmap& aPicture = a.Child<TImage>("Pic").Picture();
+  const TBitmap& bPicture = b.Child<TImage>("Pic").Picture();
+  EXPECT_NE(&a.Child<TImage>("Pic"), &b.Child<TImage>("Pic"));
+  EXPECT_TRUE(aPicture.SharesPixelsWith(bPicture)) << "the picture was read once";
+  aPicture.Canvas().Brush.Color = kDrawn;
+  aPicture.Canvas().FillRect({0, 0, 3, 2});
+  EXPECT_EQ(aPicture.Pixel(2, 0), kDrawn);
+  EXPECT_EQ(bPicture.Pixel(2, 0), clBlue);
+  TTestForm later;
+  later.LoadDescription("TSHAREDTESTFORM");
+  EXPECT_EQ(later.Child<TImage>("Pic").Picture().Pixel(2, 0), clBlue);
+  EXPECT_EQ(later.Child<TImage>("Pic").Picture().TransparentColor(), clLime);
+
+  // Registered anew: the new text counts.
+  static std::string second = Description();
+  second.replace(second.find("It''s a test"), 12, "Second");
+  RegisterFormResource("TSHAREDTESTFORM", second);
+  EXPECT_NE(ParsedFormResource("TSHAREDTESTFORM"), parsed);
+  TTestForm renewed;
+  renewed.LoadDescription("TSHAREDTESTFORM");
+  EXPECT_EQ(renewed.Caption(), "Second");
+}
+
+// Keeping the parse does not keep a failure quiet: every form that loads a faulty stored
+// description gets the same error.
+TEST_F(FormLoader, StoredDescriptionFaultsFailEveryLoad) {
+  const std::string good = Description();
+  static const std::string badPicture = [&] {
+    std::string s = good;
+    return s.replace(s.find("Picture = {"), 11, "Picture = {0000");
+  }();
+  static const std::string badSyntax = good + "object";
+  RegisterFormResource("TBADPICTUREFORM", badPicture);
+  RegisterFormResource("TBADSYNTAXFORM", badSyntax);
+  const struct {
+    const char* Name;
+    const char* Message;
+  } cases[] = {{"TBADPICTUREFORM", "bad picture: not a Windows bitmap file"},
+               {"TBADSYNTAXFORM", "unexpected text after the final 'end'"}};
+  for (const auto& c : cases) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(std::string(c.Name) + " attempt " + std::to_string(attempt));
+      TTestForm form;
+      try {
+        form.LoadDescription(c.Name);
+        ADD_FAILURE() << "loaded";
+      } catch (const ELoadError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind(std::string(c.Name) + " line ", 0), 0u) << e.what();
+      }
     }
   }
 }
