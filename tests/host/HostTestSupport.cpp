@@ -101,7 +101,7 @@ Fn Symbol(void* library, const char* name) {
   SNDFILE* file = sf_open(in.c_str(), SFM_READ, &info);
   if (file == nullptr) _exit(4);
   const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
-  const TWaveFormatEx inFormat = Format(pcm16, info.channels, info.samplerate);
+  const TWaveFormatEx inFormat = Format(pcm16, 1, info.samplerate);
   const TWaveFormatEx outFormat = Format(pcm16, 2, info.samplerate);
 
   void* effect = create();
@@ -111,13 +111,40 @@ Fn Symbol(void* library, const char* name) {
     setParam(effect, static_cast<std::int32_t>(i), reference.Params[i]);
   }
   const int n = reference.BufferFrames;
-  std::vector<std::int16_t> in16(std::size_t(n) * info.channels), out16(std::size_t(n) * 2);
-  std::vector<float> inF(in16.size()), outF(out16.size());
+  const int channels = info.channels;
+  std::vector<std::int16_t> file16(std::size_t(n) * channels), in16(n), out16(std::size_t(n) * 2);
+  std::vector<float> fileF(file16.size()), inF(n), outF(out16.size());
   std::vector<double> result;
-  for (;;) {
-    const auto frames = static_cast<std::int32_t>(pcm16 ? sf_readf_short(file, in16.data(), n)
-                                                        : sf_readf_float(file, inF.data(), n));
+  std::int64_t tailLeft = reference.TailFrames;
+  for (bool ended = false;;) {
+    std::int32_t frames = 0;
+    if (!ended) {
+      frames = static_cast<std::int32_t>(pcm16 ? sf_readf_short(file, file16.data(), n)
+                                               : sf_readf_float(file, fileF.data(), n));
+      ended = frames <= 0;
+    }
+    if (ended) {  // the tail: silence
+      frames = static_cast<std::int32_t>(std::min<std::int64_t>(n, tailLeft));
+      tailLeft -= frames;
+      std::fill(file16.begin(), file16.end(), 0);
+      std::fill(fileF.begin(), fileF.end(), 0.0f);
+    }
     if (frames <= 0) break;
+    for (int i = 0; i < frames; ++i) {
+      const std::size_t l = std::size_t(i) * channels, r = channels > 1 ? l + 1 : l;
+      switch (reference.Feed) {
+        case TFeed::Left:
+          in16[i] = file16[l], inF[i] = fileF[l];
+          break;
+        case TFeed::Right:
+          in16[i] = file16[r], inF[i] = fileF[r];
+          break;
+        case TFeed::Mix:
+          in16[i] = static_cast<std::int16_t>((file16[l] + file16[r]) / 2);
+          inF[i] = 0.5f * (fileF[l] + fileF[r]);
+          break;
+      }
+    }
     std::int32_t count = 0;
     if (pcm16) {
       transform(effect, in16.data(), frames, out16.data(), 0, &count);
@@ -157,33 +184,41 @@ std::vector<std::string> TTempDir::Entries() const {
 }
 
 TRunningQuorvel::TRunningQuorvel(const std::vector<std::string>& args,
-                                 const std::filesystem::path& cwd, TRunLimits limits) {
+                                 const std::filesystem::path& cwd, TRunOptions options) {
   std::vector<std::string> argvStrings{QUORVEL_CLI_PATH};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  FOut = AnonymousFile("stdout");
+  int outPipe[2] = {-1, -1};
+  if (options.PipedStdout) {
+    if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    FOut = outPipe[0];
+    FOutIsPipe = true;
+  } else {
+    FOut = AnonymousFile("stdout");
+  }
   FErr = AnonymousFile("stderr");
   std::fflush(nullptr);
   FPid = fork();
   if (FPid == 0) {
-    const int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, STDIN_FILENO);
-    dup2(FOut, STDOUT_FILENO);
+    const int in = open(options.Stdin.empty() ? "/dev/null" : options.Stdin.c_str(), O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(options.PipedStdout ? outPipe[1] : FOut, STDOUT_FILENO);
     dup2(FErr, STDERR_FILENO);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     std::signal(SIGPIPE, SIG_DFL);
-    if (limits.MaxFileBytes > 0) {
+    if (options.MaxFileBytes > 0) {
       std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      const rlimit limit{static_cast<rlim_t>(limits.MaxFileBytes),
-                         static_cast<rlim_t>(limits.MaxFileBytes)};
+      const rlimit limit{static_cast<rlim_t>(options.MaxFileBytes),
+                         static_cast<rlim_t>(options.MaxFileBytes)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (options.PipedStdout) close(outPipe[1]);
 }
 
 TRunningQuorvel::~TRunningQuorvel() {
@@ -197,16 +232,24 @@ void TRunningQuorvel::Signal(int signal) const { kill(FPid, signal); }
 
 TRunResult TRunningQuorvel::Wait() {
   TRunResult result;
+  if (FOutIsPipe) {
+    // Drained before waiting, or a child with much to say would block on the full pipe.
+    char buffer[65536];
+    for (ssize_t n; (n = read(FOut, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+      if (n > 0) result.Out.append(buffer, std::size_t(n));
+    }
+    close(FOut);
+  }
   result.ExitCode = WaitFor(FPid);
   FPid = -1;
-  result.Out = ReadAll(FOut);
+  if (!FOutIsPipe) result.Out = ReadAll(FOut);
   result.Err = ReadAll(FErr);
   return result;
 }
 
 TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                      TRunLimits limits) {
-  return TRunningQuorvel(args, cwd, limits).Wait();
+                      TRunOptions options) {
+  return TRunningQuorvel(args, cwd, options).Wait();
 }
 
 TRunResult RunQuorvelOnTerminal(const std::vector<std::string>& args,

@@ -35,18 +35,20 @@ struct TRunResult {
   std::string Err;
 };
 
-struct TRunLimits {
+struct TRunOptions {
   long MaxFileBytes = 0;  // RLIMIT_FSIZE of the child; 0 for none
+  std::filesystem::path Stdin;  // the child's standard input; /dev/null when empty
+  bool PipedStdout = false;     // standard output a pipe rather than a file
 };
 
 TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                      TRunLimits limits = {});
+                      TRunOptions options = {});
 
 // A quorvel process left running, for tests that act on it while it works.
 class TRunningQuorvel {
  public:
   TRunningQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                  TRunLimits limits = {});
+                  TRunOptions options = {});
   ~TRunningQuorvel();  // kills it if still running
   TRunningQuorvel(const TRunningQuorvel&) = delete;
   TRunningQuorvel& operator=(const TRunningQuorvel&) = delete;
@@ -57,6 +59,7 @@ class TRunningQuorvel {
  private:
   int FPid = -1;
   int FOut = -1;
+  bool FOutIsPipe = false;
   int FErr = -1;
 };
 
@@ -99,14 +102,18 @@ void WriteAudio(const std::filesystem::path& path, int format, int channels, int
                 const std::vector<double>& samples);
 TAudio ReadAudio(const std::filesystem::path& path);
 
+enum class TFeed { Mix, Left, Right };
+
 struct TReference {
   std::vector<float> Params;  // the nine values set through DelphiSetParameter
   int BufferFrames = 4096;
+  std::int64_t TailFrames = 0;  // of silence after the file
+  TFeed Feed = TFeed::Mix;      // what of a stereo file goes in: (L+R)/2, or one side
 };
 
 // Renders the file's samples through the exports of a freshly loaded library, offering 16-bit
-// PCM for 16-bit files and 32-bit float otherwise, and returns the interleaved stereo output at
-// full scale 1.
+// PCM for 16-bit files and 32-bit float otherwise, always one channel, and returns the
+// interleaved stereo output at full scale 1.
 std::vector<double> ReferenceRender(const std::filesystem::path& in, const TReference& reference);
 
 }  // namespace quorvel::test

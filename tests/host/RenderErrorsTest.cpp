@@ -138,7 +138,7 @@ TEST(RenderFailure, WriteFailingHalfwayLeavesNoFile) {
   Mono16(dir / "in.wav", 44100, 88200);  // 2 s; the stereo output needs about 350 kB
   const auto before = dir.Entries();
   const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024});
+      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024, .Stdin = {}});
   ExpectOneLine(run, "out.wav: writing failed");
   EXPECT_EQ(dir.Entries(), before) << "neither out.wav nor its temporary file";
 }
@@ -148,7 +148,7 @@ TEST(RenderFailure, AnExistingOutputSurvivesAFailedRender) {
   Mono16(dir / "in.wav", 44100, 88200);
   WriteText(dir / "out.wav", "previous result");
   const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024});
+      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024, .Stdin = {}});
   EXPECT_NE(run.ExitCode, 0);
   std::ifstream kept(dir / "out.wav");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous result");
