@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
 #include <stdexcept>
 
 namespace quorvel::test {
@@ -357,6 +359,18 @@ void WriteAudio(const std::filesystem::path& path, int format, int channels, int
   sf_close(file);
 }
 
+void WritePcm16(const std::filesystem::path& path, int channels, int sampleRate,
+                const std::vector<std::int16_t>& samples) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
+  sf_writef_short(file, samples.data(), sf_count_t(samples.size()) / channels);
+  sf_close(file);
+}
+
 TAudio ReadAudio(const std::filesystem::path& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -365,8 +379,11 @@ TAudio ReadAudio(const std::filesystem::path& path) {
   audio.Channels = info.channels;
   audio.SampleRate = info.samplerate;
   audio.Format = info.format;
-  audio.Samples.resize(std::size_t(info.frames) * info.channels);
-  sf_readf_double(file, audio.Samples.data(), info.frames);
+  // A stream's length may be unknown: read to the end.
+  std::vector<double> chunk(std::size_t(4096) * info.channels);
+  for (sf_count_t n; (n = sf_readf_double(file, chunk.data(), 4096)) > 0;) {
+    audio.Samples.insert(audio.Samples.end(), chunk.begin(), chunk.begin() + n * info.channels);
+  }
   sf_close(file);
   return audio;
 }
@@ -387,6 +404,49 @@ std::vector<double> ReferenceRender(const std::filesystem::path& in, const TRefe
   std::vector<double> samples(bytes.size() / sizeof(double));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(double));
   return samples;
+}
+
+std::vector<float> Defaults() {
+  std::vector<float> params;
+  for (const auto& info : QuorvelParams) params.push_back(info.Default);
+  return params;
+}
+
+std::vector<float> With(std::vector<float> params,
+                        std::initializer_list<std::pair<TParamIndex, float>> changes) {
+  for (const auto& [index, value] : changes) params[index] = value;
+  return params;
+}
+
+void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
+                        double tolerance) {
+  ASSERT_EQ(actual.size(), expected.size());
+  std::size_t mismatches = 0, first = 0;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (!(std::fabs(actual[i] - expected[i]) <= tolerance) && mismatches++ == 0) first = i;
+  }
+  EXPECT_EQ(mismatches, 0u) << "first at sample " << first << ": " << actual[first] << " vs "
+                            << expected[first];
+}
+
+TSummaryPeaks SummaryPeaks(const std::string& summary) {
+  static const std::regex peaks(R"(peak in (\S+ dBFS), out (\S+ dBFS))");
+  std::smatch match;
+  if (!std::regex_search(summary, match, peaks)) return {};
+  return {match[1].str(), match[2].str()};
+}
+
+std::string Dbfs(double peak) {
+  if (peak <= 0) return "-inf dBFS";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(peak));
+  return text;
+}
+
+double PeakOf(const std::vector<double>& samples) {
+  double peak = 0;
+  for (const double s : samples) peak = std::max(peak, std::fabs(s));
+  return peak;
 }
 
 }  // namespace quorvel::test

@@ -8,9 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
+
+#include "effect/ParameterTable.h"
 
 namespace quorvel::test {
 
@@ -100,6 +104,9 @@ struct TAudio {
 std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames);
 void WriteAudio(const std::filesystem::path& path, int format, int channels, int sampleRate,
                 const std::vector<double>& samples);
+// 16-bit WAV of exactly these samples.
+void WritePcm16(const std::filesystem::path& path, int channels, int sampleRate,
+                const std::vector<std::int16_t>& samples);
 TAudio ReadAudio(const std::filesystem::path& path);
 
 enum class TFeed { Mix, Left, Right };
@@ -115,5 +122,23 @@ struct TReference {
 // PCM for 16-bit files and 32-bit float otherwise, always one channel, and returns the
 // interleaved stereo output at full scale 1.
 std::vector<double> ReferenceRender(const std::filesystem::path& in, const TReference& reference);
+
+// The effect's defaults, and the same with some values changed.
+std::vector<float> Defaults();
+std::vector<float> With(std::vector<float> params,
+                        std::initializer_list<std::pair<TParamIndex, float>> changes);
+
+// Same length and every sample within the tolerance; reports the first that is not.
+void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
+                        double tolerance);
+
+// The two peaks of a render's summary line, as printed ("-6.0 dBFS").
+struct TSummaryPeaks {
+  std::string In, Out;
+};
+TSummaryPeaks SummaryPeaks(const std::string& summary);
+// A peak at full scale 1 as the summary prints it.
+std::string Dbfs(double peak);
+double PeakOf(const std::vector<double>& samples);
 
 }  // namespace quorvel::test

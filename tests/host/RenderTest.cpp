@@ -10,32 +10,9 @@
 namespace quorvel::test {
 namespace {
 
-std::vector<float> Defaults() {
-  std::vector<float> params;
-  for (const auto& info : QuorvelParams) params.push_back(info.Default);
-  return params;
-}
-
-std::vector<float> With(std::vector<float> params,
-                        std::initializer_list<std::pair<TParamIndex, float>> changes) {
-  for (const auto& [index, value] : changes) params[index] = value;
-  return params;
-}
-
 std::vector<float> PresetParams(const char* name) {
   const TParameterSettings settings = PresetSettings(PresetByName(name));
   return {settings.Values().begin(), settings.Values().end()};
-}
-
-void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
-                        double tolerance) {
-  ASSERT_EQ(actual.size(), expected.size());
-  std::size_t mismatches = 0, first = 0;
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (!(std::fabs(actual[i] - expected[i]) <= tolerance) && mismatches++ == 0) first = i;
-  }
-  EXPECT_EQ(mismatches, 0u) << "first at sample " << first << ": " << actual[first] << " vs "
-                            << expected[first];
 }
 
 struct TRenderCase {
