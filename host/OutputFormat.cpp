@@ -101,7 +101,8 @@ SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
     } else {
       const std::string extension = Lower(out.extension().string());
       for (const auto& c : Containers) {
-        if (std::find(c.Extensions.begin(), c.Extensions.end(), extension) != c.Extensions.end()) {
+        if (!extension.empty() &&
+            std::find(c.Extensions.begin(), c.Extensions.end(), extension) != c.Extensions.end()) {
           container = c.Format;
         }
       }
