@@ -95,18 +95,20 @@ int ContainerByName(std::string_view name) {
 SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
                    std::optional<int> subtype, std::optional<int> container) {
   const std::string name = out.string();
-  if (!container) {
-    if (out == "-") {
-      container = SF_FORMAT_WAV;
-    } else {
-      const std::string extension = Lower(out.extension().string());
-      for (const auto& c : Containers) {
-        if (!extension.empty() &&
-            std::find(c.Extensions.begin(), c.Extensions.end(), extension) != c.Extensions.end()) {
-          container = c.Format;
-        }
-      }
+  std::optional<int> named;
+  const std::string extension = Lower(out.extension().string());
+  for (const auto& c : Containers) {
+    if (!extension.empty() &&
+        std::find(c.Extensions.begin(), c.Extensions.end(), extension) != c.Extensions.end()) {
+      named = c.Format;
     }
+  }
+  if (container && named && *named != *container) {
+    throw TUsageError(name + ": the extension " + out.extension().string() +
+                      " names another file type than --type");
+  }
+  if (!container) {
+    container = out == "-" ? std::optional<int>(SF_FORMAT_WAV) : named;
   }
   if (!container) {
     throw TUsageError(name + ": " +

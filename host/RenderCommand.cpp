@@ -76,7 +76,7 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
 // Only regular files are looked into ahead: opening a pipe would take its data away.
 std::int64_t FramesOf(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (path == "-" || !std::filesystem::is_regular_file(path, error)) {
     return 0;
   }
   SF_INFO info{};
