@@ -32,9 +32,15 @@ int BytesPerSample(int subtype) {
   }
 }
 
-// The length of the sample data chunk as the header gives it.
+// The frames the header gives: the sample data chunk's length for WAV and AIFF, which
+// libsndfile's own count quietly shortens to what the file holds.
 std::optional<std::int64_t> DeclaredFramesOf(SNDFILE* file, const SF_INFO& info) {
   const int container = info.format & SF_FORMAT_TYPEMASK;
+  // FLAC's stream header counts its frames exactly (a stream written blind leaves it unknown).
+  if (container == SF_FORMAT_FLAC) {
+    return info.frames > 0 && info.frames < SF_COUNT_MAX ? std::optional(info.frames)
+                                                         : std::nullopt;
+  }
   const int width = BytesPerSample(info.format & SF_FORMAT_SUBMASK);
   const char* id = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX ? "data"
                    : container == SF_FORMAT_AIFF                              ? "SSND"

@@ -26,8 +26,8 @@ class TAudioReader {
   // 16-bit files go to the effect as 16-bit integers, everything else as 32-bit floats.
   TSampleKind Kind() const;
 
-  // The frames the header promises, where the container says so (WAV, AIFF) and does not mark
-  // the length unknown as a stream does. libsndfile quietly reads a cut file to its end.
+  // The frames the header promises, where the container says so (WAV, AIFF, FLAC) and does not
+  // mark the length unknown as a stream does. libsndfile quietly reads a cut file to its end.
   std::optional<std::int64_t> DeclaredFrames() const { return FDeclaredFrames; }
 
   // Returns the frames read; fewer than asked only at the end.

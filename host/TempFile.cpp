@@ -39,6 +39,7 @@ void RemoveStaleTempFiles(const std::filesystem::path& folder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
+    if (name.find(".part-") == std::string::npos) continue;  // most names, without the regex
     std::smatch match;
     if (!std::regex_match(name, match, pattern)) continue;
     const auto pid = static_cast<pid_t>(std::stol(match[1].str()));

@@ -123,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  TestSignal(2, 44100, 6000));
                       Truncate(d / "in.wav", std::filesystem::file_size(d / "in.wav") - 6 * 1000);
                     },
-                    false, "after 5000 of the 6000 frames"}),
+                    false, "after 5000 of the 6000 frames"},
+        TDamageCase{"CutFlac",
+                    [](const TTempDir& d) {
+                      WriteAudio(d / "in.wav", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100,
+                                 TestSignal(1, 44100, 30000));
+                      Truncate(d / "in.wav", std::filesystem::file_size(d / "in.wav") / 2);
+                    },
+                    false, " of the 30000 frames its header announces"}),
     [](const testing::TestParamInfo<TDamageCase>& info) { return info.param.Name; });
 
 }  // namespace

@@ -44,6 +44,14 @@ TEST_P(RenderStreams, SoundThroughTheStandardStreams) {
   const bool toStdout = c.Args[1] == "-";
   std::filesystem::path written = dir / "out.wav";
   if (toStdout) {
+    if (c.OutToPipe && (c.Format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+      // A pipe cannot take the lengths back at the end: they say "to the end of the stream".
+      ASSERT_GT(run.Out.size(), 44u);
+      EXPECT_EQ(run.Out.substr(4, 4), std::string(4, '\xff')) << "RIFF length";
+      const auto data = run.Out.find("data");
+      ASSERT_NE(data, std::string::npos);
+      EXPECT_EQ(run.Out.substr(data + 4, 4), std::string(4, '\xff')) << "data length";
+    }
     written = dir / "stdout.bin";
     std::ofstream(written, std::ios::binary) << run.Out;
     EXPECT_NE(run.Err.find(" -> -: 10000 frames"), std::string::npos) << "summary: " << run.Err;
