@@ -16,9 +16,9 @@ TInputChannel InputChannelByName(std::string_view name) {
 std::string_view InputChannelDescription(TInputChannel channel) {
   switch (channel) {
     case TInputChannel::Left:
-      return "fed to the effect as its left channel";
+      return "its left channel fed to the effect";
     case TInputChannel::Right:
-      return "fed to the effect as its right channel";
+      return "its right channel fed to the effect";
     case TInputChannel::Mix:
       break;
   }

@@ -122,8 +122,8 @@ SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
   info.channels = 2;
   const int major = *container & SF_FORMAT_TYPEMASK;
   const int codec = *container & SF_FORMAT_SUBMASK;
-  info.format = major | (codec != 0 && !subtype ? codec
-                                                : subtype.value_or(input.format & SF_FORMAT_SUBMASK));
+  info.format =
+      major | (codec != 0 && !subtype ? codec : subtype.value_or(input.format & SF_FORMAT_SUBMASK));
   if (!sf_format_check(&info)) {
     throw TUsageError(name + ": " + FormatName(major) + " cannot hold " +
                       FormatName(info.format & SF_FORMAT_SUBMASK) +

@@ -52,8 +52,7 @@ TOutputSamples::TOutputSamples(int subtype, double gain) : FGain(gain) {
   }
 }
 
-void TOutputSamples::Write(TAudioWriter& writer, const std::int16_t* samples,
-                           std::int64_t frames) {
+void TOutputSamples::Write(TAudioWriter& writer, const std::int16_t* samples, std::int64_t frames) {
   const std::size_t count = std::size_t(frames) * 2;
   if (FKind == TKind::Short && FGain == 1.0) {
     // The effect's own 16-bit samples go out untouched.

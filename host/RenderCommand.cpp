@@ -184,8 +184,8 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (jobs.size() > 1 && !quiet) {
     std::fprintf(report, "%zu files rendered, %d failed: %lld frames, peak in %s, out %s, %.3f s\n",
-                jobs.size() - failed, failed.load(), static_cast<long long>(total.Frames),
-                Decibels(total.PeakIn).c_str(), Decibels(total.PeakOut).c_str(), seconds);
+                 jobs.size() - failed, failed.load(), static_cast<long long>(total.Frames),
+                 Decibels(total.PeakIn).c_str(), Decibels(total.PeakOut).c_str(), seconds);
   }
   return failed == 0 ? 0 : 1;
 }

@@ -45,9 +45,9 @@ std::string DescribeRender(const std::filesystem::path& in, const std::filesyste
            Seconds(stats.TailFrames, stats.SampleRate) + ")";
   }
   char text[256];
-  std::snprintf(text, sizeof text, "%s, peak in %s, out %s, %.3f s, %.0fx real time",
-                tail.c_str(), Decibels(stats.PeakIn).c_str(), Decibels(stats.PeakOut).c_str(),
-                stats.Seconds, stats.TimesRealTime());
+  std::snprintf(text, sizeof text, "%s, peak in %s, out %s, %.3f s, %.0fx real time", tail.c_str(),
+                Decibels(stats.PeakIn).c_str(), Decibels(stats.PeakOut).c_str(), stats.Seconds,
+                stats.TimesRealTime());
   std::string line = in.string() + " -> " + out.string() + ": " + std::to_string(stats.Frames) +
                      " frames (" + Seconds(stats.Frames, stats.SampleRate) + " at " +
                      std::to_string(stats.SampleRate) + " Hz, " + channels + ")" + text;

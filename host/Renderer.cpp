@@ -34,9 +34,8 @@ std::int64_t LongestDelayFrames(int sampleRate) {
 // The same for the settings of a render: how far back the taps can still reach.
 std::int64_t DelayInUseFrames(const TParameterSettings& settings, int sampleRate) {
   const std::int64_t offset = mapping::DelayOffsetSamples(settings.Value(piDelay), sampleRate);
-  const std::int64_t depth =
-      mapping::DepthSamples(settings.Value(piDepth), sampleRate,
-                            mapping::LFOPeriodSeconds(settings.Value(piRate)));
+  const std::int64_t depth = mapping::DepthSamples(
+      settings.Value(piDepth), sampleRate, mapping::LFOPeriodSeconds(settings.Value(piRate)));
   return offset + depth + 1;
 }
 
@@ -313,8 +312,8 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
     plan.AutoTail = true;
     plan.TailFrames = std::llround(TailLimitSeconds * rate);
     plan.QuietFrames = DelayInUseFrames(options.Settings, rate);
-    plan.QuietBelow = std::pow(10.0, TailQuietDbfs / 20.0) / gain *
-                      (kind == TSampleKind::Pcm16 ? 32768.0 : 1.0);
+    plan.QuietBelow =
+        std::pow(10.0, TailQuietDbfs / 20.0) / gain * (kind == TSampleKind::Pcm16 ? 32768.0 : 1.0);
   }
 
   TRenderStats stats;

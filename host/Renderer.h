@@ -35,7 +35,7 @@ struct TRenderStats {
   int SampleRate = 0;
   int InputChannels = 0;
   TInputChannel InputChannel = TInputChannel::Mix;
-  double PeakIn = 0;  // full scale is 1
+  double PeakIn = 0;      // full scale is 1
   double PeakOut = 0;     // as written
   double PeakWanted = 0;  // the output before an integer file saturated it
   bool OutputSaturates = true;
@@ -44,7 +44,7 @@ struct TRenderStats {
   std::int64_t FirstNonFiniteFrame = -1;
   std::optional<std::int64_t> DeclaredFrames;  // set when the input ended before them
   std::string ReadError;                       // why reading stopped early, if it did
-  double Seconds = 0;  // wall time of the render
+  double Seconds = 0;                          // wall time of the render
 
   std::int64_t OutputFrames() const { return Frames + TailFrames; }
   double AudioSeconds() const { return SampleRate > 0 ? double(Frames) / SampleRate : 0.0; }

@@ -15,9 +15,7 @@ namespace quorvel {
 // libsndfile rewrites at the end cannot go back up a pipe and are dropped.
 class TStdoutSound::TWavStream {
  public:
-  static SF_VIRTUAL_IO Io() {
-    return {&Length, &Seek, &Read, &WriteTo, &Tell};
-  }
+  static SF_VIRTUAL_IO Io() { return {&Length, &Seek, &Read, &WriteTo, &Tell}; }
 
   bool Release() {
     MarkLengthsUnknown();
@@ -35,7 +33,7 @@ class TStdoutSound::TWavStream {
   }
   static sf_count_t Seek(sf_count_t offset, int whence, void* self) {
     auto& s = Of(self);
-    s.FPosition = whence == SEEK_SET ? offset
+    s.FPosition = whence == SEEK_SET   ? offset
                   : whence == SEEK_CUR ? s.FPosition + offset
                                        : Length(self) + offset;
     return s.FPosition;
@@ -109,8 +107,9 @@ TStdoutSound::TStdoutSound(SF_INFO info) {
       throw TUsageError(std::string("-: writing failed (") + std::strerror(errno) + ")");
     }
   } else {
-    throw TUsageError("-: this container cannot be streamed into a pipe; use --type wav, au, "
-                      "raw, flac, ogg or mp3, or redirect to a file");
+    throw TUsageError(
+        "-: this container cannot be streamed into a pipe; use --type wav, au, "
+        "raw, flac, ogg or mp3, or redirect to a file");
   }
   if (FSound == nullptr) {
     throw TUsageError(std::string("-: cannot write this format (") + sf_strerror(nullptr) + ")");

@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <regex>
-
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <regex>
 
 #include "host/TempFileCleanup.h"
 #include "host/UsageError.h"

@@ -53,21 +53,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TOrderCase{"SetsBeforeFiles",
                    {"render", "--set", "mix=50%", "--set", "feedback=10%", "in.wav", "out.wav"},
-                   MixAndFeedback, false},
+                   MixAndFeedback,
+                   false},
         TOrderCase{"JoinedAssignments",
                    {"render", "-s", "mix=50%,feedback=10%", "in.wav", "out.wav"},
-                   MixAndFeedback, false},
+                   MixAndFeedback,
+                   false},
         TOrderCase{"InterleavedFilesAndSets",
                    {"render", "in.wav", "-s", "feedback=10%", "out.wav", "-s", "mix=0.5"},
-                   MixAndFeedback, false},
+                   MixAndFeedback,
+                   false},
         TOrderCase{"PresetInAnyCase",
                    {"render", "--preset", "Jet-FLANGER", "in.wav", "out.wav"},
-                   PresetParams("jet-flanger"), false},
+                   PresetParams("jet-flanger"),
+                   false},
         TOrderCase{"QuietBeforeTheCommand",
                    {"-q", "render", "in.wav", "out.wav", "--set", "mix=50%,feedback=10%"},
-                   MixAndFeedback, true},
-        TOrderCase{"QuietAfterTheFiles", {"render", "in.wav", "out.wav", "--quiet"}, Defaults(),
-                   true}),
+                   MixAndFeedback,
+                   true},
+        TOrderCase{
+            "QuietAfterTheFiles", {"render", "in.wav", "out.wav", "--quiet"}, Defaults(), true}),
     [](const testing::TestParamInfo<TOrderCase>& info) { return info.param.Name; });
 
 TEST(CommandLine, VersionNamesTheProgram) {
@@ -129,8 +134,8 @@ TEST(InfoJson, IdentityAndEveryParametersRangeUnitAndDefault) {
            R"(all(.parameters[]; .value.min == 0 and .value.max == 1 and
                 (.value.default | type) == "number"))",
        }) {
-    const std::string command = "jq -e '" + std::string(check) + "' " +
-                                (dir / "info.json").string() + " >/dev/null 2>&1";
+    const std::string command =
+        "jq -e '" + std::string(check) + "' " + (dir / "info.json").string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << check << "\nin:\n" << run.Out;
   }
 }

@@ -92,11 +92,10 @@ TEST(DemoCommand, WritesTheRiffItsPresetRendersAndTheEditor) {
     const TParameterSettings settings = PresetSettings(PresetByName(preset));
     const TAudio wet = ReadAudio(show / (std::string(preset) + ".wav"));
     ASSERT_GE(wet.Frames(), dry.Frames()) << "the riff and its tail";
-    EXPECT_EQ(wet.Samples,
-              ReferenceRender(show / "dry.wav",
-                              {{settings.Values().begin(), settings.Values().end()},
-                               4096,
-                               wet.Frames() - dry.Frames()}));
+    EXPECT_EQ(wet.Samples, ReferenceRender(show / "dry.wav",
+                                           {{settings.Values().begin(), settings.Values().end()},
+                                            4096,
+                                            wet.Frames() - dry.Frames()}));
   }
   EXPECT_EQ(ReadPng(show / "editor.png").Width, 560);
 }

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "effect/ParameterTable.h"
@@ -40,7 +40,7 @@ struct TRunResult {
 };
 
 struct TRunOptions {
-  long MaxFileBytes = 0;  // RLIMIT_FSIZE of the child; 0 for none
+  long MaxFileBytes = 0;        // RLIMIT_FSIZE of the child; 0 for none
   std::filesystem::path Stdin;  // the child's standard input; /dev/null when empty
   bool PipedStdout = false;     // standard output a pipe rather than a file
 };

@@ -1,14 +1,13 @@
 // What quorvel render does with bad input: one line naming the problem, a non-zero status, and
 // nothing left behind in the output folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <thread>
-
-#include <unistd.h>
 
 #include "tests/host/HostTestSupport.h"
 
@@ -169,8 +168,8 @@ TEST(RenderFailure, WriteFailingHalfwayLeavesNoFile) {
   TTempDir dir;
   Mono16(dir / "in.wav", 44100, 88200);  // 2 s; the stereo output needs about 350 kB
   const auto before = dir.Entries();
-  const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024, .Stdin = {}});
+  const TRunResult run = RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(),
+                                    {.MaxFileBytes = 64 * 1024, .Stdin = {}});
   ExpectOneLine(run, "out.wav: writing failed");
   EXPECT_EQ(dir.Entries(), before) << "neither out.wav nor its temporary file";
 }
@@ -179,8 +178,8 @@ TEST(RenderFailure, AnExistingOutputSurvivesAFailedRender) {
   TTempDir dir;
   Mono16(dir / "in.wav", 44100, 88200);
   WriteText(dir / "out.wav", "previous result");
-  const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024, .Stdin = {}});
+  const TRunResult run = RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(),
+                                    {.MaxFileBytes = 64 * 1024, .Stdin = {}});
   EXPECT_NE(run.ExitCode, 0);
   std::ifstream kept(dir / "out.wav");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous result");
@@ -245,7 +244,8 @@ TEST(RenderFailure, AKilledRendersTemporaryFileIsRemovedByTheNextRender) {
 
   const TRunResult run = RunQuorvel({"render", "short.wav", "next.wav"}, dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{".notes.part", live, "next.wav", "short.wav"}));
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{".notes.part", live, "next.wav", "short.wav"}));
 }
 
 }  // namespace

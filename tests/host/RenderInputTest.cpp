@@ -44,9 +44,8 @@ TEST_P(RenderInputChannel, StereoIsFedAsTheMixOrOneSide) {
   EXPECT_NE(run.Out.find(c.Says), std::string::npos) << run.Out;
   const TAudio out = ReadAudio(dir / "out.wav");
   ASSERT_GE(out.Frames(), Frames);
-  ExpectSamplesEqual(out.Samples,
-                     ReferenceRender(dir / "fed.wav", {Defaults(), 4096, out.Frames() - Frames}),
-                     0);
+  ExpectSamplesEqual(
+      out.Samples, ReferenceRender(dir / "fed.wav", {Defaults(), 4096, out.Frames() - Frames}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,8 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TChannelCase{"MixByDefault", {}, 0.5, "stereo, fed to the effect as the mix (L+R)/2"},
         TChannelCase{"Mix", {"--input-channel", "mix"}, 0.5, "as the mix (L+R)/2"},
-        TChannelCase{"Left", {"--input-channel", "left"}, 0.0, "as its left channel"},
-        TChannelCase{"Right", {"--input-channel", "right"}, 1.0, "as its right channel"}),
+        TChannelCase{
+            "Left", {"--input-channel", "left"}, 0.0, "stereo, its left channel fed to the effect"},
+        TChannelCase{"Right",
+                     {"--input-channel", "right"},
+                     1.0,
+                     "stereo, its right channel fed to the effect"}),
     [](const testing::TestParamInfo<TChannelCase>& info) { return info.param.Name; });
 
 std::size_t Count(const std::string& text, const std::string& part) {

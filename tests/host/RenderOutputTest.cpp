@@ -64,19 +64,31 @@ TEST_P(RenderSamples, FileHoldsTheEffectsOutputAndTheSummaryItsPeak) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, RenderSamples,
     testing::Values(
-        TSampleCase{"Pcm16ToFloat", SF_FORMAT_PCM_16, 0.9, {"--format", "float"}, SF_FORMAT_FLOAT,
+        TSampleCase{
+            "Pcm16ToFloat", SF_FORMAT_PCM_16, 0.9, {"--format", "float"}, SF_FORMAT_FLOAT, 1.0},
+        TSampleCase{
+            "Pcm16ToDouble", SF_FORMAT_PCM_16, 0.9, {"--format", "double"}, SF_FORMAT_DOUBLE, 1.0},
+        TSampleCase{
+            "Pcm16ToPcm24", SF_FORMAT_PCM_16, 0.9, {"--format", "pcm24"}, SF_FORMAT_PCM_24, 1.0},
+        TSampleCase{"LoudFloatToPcm16Saturates",
+                    SF_FORMAT_FLOAT,
+                    1.6,
+                    {"--format", "pcm16"},
+                    SF_FORMAT_PCM_16,
                     1.0},
-        TSampleCase{"Pcm16ToDouble", SF_FORMAT_PCM_16, 0.9, {"--format", "double"},
-                    SF_FORMAT_DOUBLE, 1.0},
-        TSampleCase{"Pcm16ToPcm24", SF_FORMAT_PCM_16, 0.9, {"--format", "pcm24"}, SF_FORMAT_PCM_24,
-                    1.0},
-        TSampleCase{"LoudFloatToPcm16Saturates", SF_FORMAT_FLOAT, 1.6, {"--format", "pcm16"},
-                    SF_FORMAT_PCM_16, 1.0},
         TSampleCase{"LoudFloatStaysAboveFullScale", SF_FORMAT_FLOAT, 1.6, {}, SF_FORMAT_FLOAT, 1.0},
-        TSampleCase{"Pcm16AtMinus6dB", SF_FORMAT_PCM_16, 0.9, {"--gain", "-6"}, SF_FORMAT_PCM_16,
+        TSampleCase{"Pcm16AtMinus6dB",
+                    SF_FORMAT_PCM_16,
+                    0.9,
+                    {"--gain", "-6"},
+                    SF_FORMAT_PCM_16,
                     std::pow(10.0, -6.0 / 20)},
-        TSampleCase{"FloatToPcm32AtPlus3dB", SF_FORMAT_FLOAT, 0.5, {"--gain", "3", "--format",
-                    "pcm32"}, SF_FORMAT_PCM_32, std::pow(10.0, 3.0 / 20)}),
+        TSampleCase{"FloatToPcm32AtPlus3dB",
+                    SF_FORMAT_FLOAT,
+                    0.5,
+                    {"--gain", "3", "--format", "pcm32"},
+                    SF_FORMAT_PCM_32,
+                    std::pow(10.0, 3.0 / 20)}),
     [](const testing::TestParamInfo<TSampleCase>& info) { return info.param.Name; });
 
 TEST(RenderGain, TheClippingNoteNamesAGainThatAvoidsIt) {
@@ -84,17 +96,16 @@ TEST(RenderGain, TheClippingNoteNamesAGainThatAvoidsIt) {
   auto signal = TestSignal(1, 44100, 12000);
   for (auto& s : signal) s *= 1.6;
   WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, signal);
-  const TRunResult loud = RunQuorvel({"render", "in.wav", "loud.wav", "--format", "pcm16"},
-                                     dir.Path());
+  const TRunResult loud =
+      RunQuorvel({"render", "in.wav", "loud.wav", "--format", "pcm16"}, dir.Path());
   ASSERT_EQ(loud.ExitCode, 0) << loud.Err;
   const auto at = loud.Out.find("reached full scale, --gain ");
   ASSERT_NE(at, std::string::npos) << loud.Out;
   const std::string gain = loud.Out.substr(at + 27, loud.Out.find(' ', at + 27) - at - 27);
   EXPECT_LT(std::stod(gain), 0) << loud.Out;
 
-  const TRunResult fitted =
-      RunQuorvel({"render", "in.wav", "fitted.wav", "--format", "pcm16", "--gain", gain},
-                 dir.Path());
+  const TRunResult fitted = RunQuorvel(
+      {"render", "in.wav", "fitted.wav", "--format", "pcm16", "--gain", gain}, dir.Path());
   ASSERT_EQ(fitted.ExitCode, 0) << fitted.Err;
   EXPECT_EQ(fitted.Out.find("full scale"), std::string::npos) << fitted.Out;
   const double peak = PeakOf(ReadAudio(dir / "fitted.wav").Samples);
@@ -133,17 +144,23 @@ TEST_P(RenderContainers, TheFileIsWhatItsNameSays) {
 INSTANTIATE_TEST_SUITE_P(
     Names, RenderContainers,
     testing::Values(
-        TContainerCase{"Mp3", {"out.mp3"}, "out.mp3", 44100,
-                       SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
-        TContainerCase{"OggVorbis", {"out.ogg"}, "out.ogg", 44100,
-                       SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        TContainerCase{
+            "Mp3", {"out.mp3"}, "out.mp3", 44100, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+        TContainerCase{
+            "OggVorbis", {"out.ogg"}, "out.ogg", 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         TContainerCase{"Opus", {"out.opus"}, "out.opus", 48000, SF_FORMAT_OGG | SF_FORMAT_OPUS},
-        TContainerCase{"AuInCapitals", {"OUT.AU"}, "OUT.AU", 44100,
-                       SF_FORMAT_AU | SF_FORMAT_PCM_16},
+        TContainerCase{
+            "AuInCapitals", {"OUT.AU"}, "OUT.AU", 44100, SF_FORMAT_AU | SF_FORMAT_PCM_16},
         TContainerCase{"Caf", {"out.caf"}, "out.caf", 44100, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
-        TContainerCase{"AiffFloat", {"out.aiff", "--format", "float"}, "out.aiff", 44100,
+        TContainerCase{"AiffFloat",
+                       {"out.aiff", "--format", "float"},
+                       "out.aiff",
+                       44100,
                        SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-        TContainerCase{"TypeWithoutExtension", {"take", "--type", "flac"}, "take", 44100,
+        TContainerCase{"TypeWithoutExtension",
+                       {"take", "--type", "flac"},
+                       "take",
+                       44100,
                        SF_FORMAT_FLAC | SF_FORMAT_PCM_16}),
     [](const testing::TestParamInfo<TContainerCase>& info) { return info.param.Name; });
 

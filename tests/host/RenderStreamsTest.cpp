@@ -61,24 +61,32 @@ TEST_P(RenderStreams, SoundThroughTheStandardStreams) {
   const TAudio out = ReadAudio(written);
   EXPECT_EQ(out.Format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.Format);
   ASSERT_GE(out.Frames(), InputFrames);
-  ExpectSamplesEqual(out.Samples, ReferenceRender(in, {Defaults(), 4096, out.Frames() - InputFrames}),
-                     0);
+  ExpectSamplesEqual(out.Samples,
+                     ReferenceRender(in, {Defaults(), 4096, out.Frames() - InputFrames}), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderStreams,
     testing::Values(
-        TStreamCase{"PipeInToFile", {"-", "out.wav"}, true, false,
-                    SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        TStreamCase{"WavIntoAPipe", {"in.wav", "-"}, false, true,
-                    SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        TStreamCase{"WavIntoAFile", {"in.wav", "-"}, false, false,
-                    SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        TStreamCase{"AuIntoAPipe", {"in.wav", "-", "--type", "au"}, false, true,
+        TStreamCase{
+            "PipeInToFile", {"-", "out.wav"}, true, false, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        TStreamCase{"WavIntoAPipe", {"in.wav", "-"}, false, true, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        TStreamCase{
+            "WavIntoAFile", {"in.wav", "-"}, false, false, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        TStreamCase{"AuIntoAPipe",
+                    {"in.wav", "-", "--type", "au"},
+                    false,
+                    true,
                     SF_FORMAT_AU | SF_FORMAT_PCM_16},
-        TStreamCase{"FlacIntoAPipe", {"in.wav", "-", "-t", "flac"}, false, true,
+        TStreamCase{"FlacIntoAPipe",
+                    {"in.wav", "-", "-t", "flac"},
+                    false,
+                    true,
                     SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-        TStreamCase{"PipeToPipeAsFloat", {"-", "-", "--format", "float"}, true, true,
+        TStreamCase{"PipeToPipeAsFloat",
+                    {"-", "-", "--format", "float"},
+                    true,
+                    true,
                     SF_FORMAT_WAV | SF_FORMAT_FLOAT}),
     [](const testing::TestParamInfo<TStreamCase>& info) { return info.param.Name; });
 
@@ -94,8 +102,7 @@ TEST(RenderStreamRefusals, WhatAPipeOrATerminalCannotTake) {
 
   const TRunResult terminal = RunQuorvelOnTerminal({"render", "in.wav", "-"}, dir.Path());
   EXPECT_NE(terminal.ExitCode, 0);
-  EXPECT_NE(terminal.Out.find("standard output is a terminal"), std::string::npos)
-      << terminal.Out;
+  EXPECT_NE(terminal.Out.find("standard output is a terminal"), std::string::npos) << terminal.Out;
 }
 
 }  // namespace

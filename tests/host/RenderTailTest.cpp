@@ -63,22 +63,20 @@ TEST_P(RenderTail, LengthAndContent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderTail,
-    testing::Values(
-        TTailCase{"UntilQuietByDefault", {}, Defaults(), -1},
-        TTailCase{"LongFeedbackRingsLonger",
-                  {"--set", "feedback=90%,delay=20ms"},
-                  With(Defaults(), {{piFeedback, 0.9f}, {piDelay, 1.0f}}),
-                  -1},
-        TTailCase{"NoneAsked", {"--tail", "0"}, Defaults(), 0},
-        TTailCase{"SecondsAsked", {"--tail", "0.25"}, Defaults(), Rate / 4}),
+    testing::Values(TTailCase{"UntilQuietByDefault", {}, Defaults(), -1},
+                    TTailCase{"LongFeedbackRingsLonger",
+                              {"--set", "feedback=90%,delay=20ms"},
+                              With(Defaults(), {{piFeedback, 0.9f}, {piDelay, 1.0f}}),
+                              -1},
+                    TTailCase{"NoneAsked", {"--tail", "0"}, Defaults(), 0},
+                    TTailCase{"SecondsAsked", {"--tail", "0.25"}, Defaults(), Rate / 4}),
     [](const testing::TestParamInfo<TTailCase>& info) { return info.param.Name; });
 
 TEST(RenderTailLimit, EndlessFeedbackStopsAtThirtySecondsAndSaysSo) {
   TTempDir dir;
   WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, TestSignal(1, 8000, 4000));
-  const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav", "--set", "feedback=100%,bass-mode=off,lo-fi=on"},
-                 dir.Path());
+  const TRunResult run = RunQuorvel(
+      {"render", "in.wav", "out.wav", "--set", "feedback=100%,bass-mode=off,lo-fi=on"}, dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadAudio(dir / "out.wav").Frames(), 4000 + 30 * 8000);
   EXPECT_NE(run.Out.find("the tail was cut at 30 s"), std::string::npos) << run.Out;
