@@ -1,9 +1,11 @@
 #pragma once
-// An audio file opened for reading through libsndfile, in whole frames.
+// An audio file opened for reading through libsndfile, in whole frames; "-" reads standard input.
 #include <sndfile.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "host/WaveFormat.h"
 
@@ -24,15 +26,23 @@ class TAudioReader {
   // 16-bit files go to the effect as 16-bit integers, everything else as 32-bit floats.
   TSampleKind Kind() const;
 
+  // The frames the header promises, where the container says so (WAV, AIFF, FLAC) and does not
+  // mark the length unknown as a stream does. libsndfile quietly reads a cut file to its end.
+  std::optional<std::int64_t> DeclaredFrames() const { return FDeclaredFrames; }
+
   // Returns the frames read; fewer than asked only at the end.
   std::int64_t Read(std::int16_t* frames, std::int64_t count);
   std::int64_t Read(float* frames, std::int64_t count);
+  // Why reading stopped, when it was not the end of the data; empty otherwise.
+  std::string Error() const;
 
  private:
   std::filesystem::path FPath;
   SF_INFO FInfo{};
   int FDescriptor = -1;
+  bool FOwnsDescriptor = true;
   SNDFILE* FFile = nullptr;
+  std::optional<std::int64_t> FDeclaredFrames;
 };
 
 }  // namespace quorvel

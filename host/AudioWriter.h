@@ -1,10 +1,14 @@
 #pragma once
-// An audio file written through libsndfile into a temporary file, renamed into place by Commit.
+// An audio file written through libsndfile into a temporary file, renamed into place by Commit;
+// or, for the path "-", a sound written to standard output.
 #include <sndfile.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
+#include "host/StdoutSound.h"
 #include "host/TempFile.h"
 
 namespace quorvel {
@@ -17,14 +21,19 @@ class TAudioWriter {
   TAudioWriter(const TAudioWriter&) = delete;
   TAudioWriter& operator=(const TAudioWriter&) = delete;
 
+  // Interleaved frames as libsndfile takes them: 16-bit, 32-bit (left-aligned), float, double.
   void Write(const std::int16_t* frames, std::int64_t count);
+  void Write(const std::int32_t* frames, std::int64_t count);
   void Write(const float* frames, std::int64_t count);
+  void Write(const double* frames, std::int64_t count);
   void Commit();
 
  private:
   void Check(std::int64_t written, std::int64_t count);
 
-  TTempFile FFile;
+  std::filesystem::path FPath;
+  std::optional<TTempFile> FFile;
+  std::unique_ptr<TStdoutSound> FStdout;
   SNDFILE* FSound = nullptr;
 };
 

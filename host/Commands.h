@@ -1,5 +1,5 @@
 #pragma once
-// The four commands of the quorvel program, each given its parsed options. Each returns the
+// The commands of the quorvel program, each given its parsed options. Each returns the
 // process exit status; problems with the input are thrown as TUsageError.
 #include <filesystem>
 #include <optional>
@@ -20,26 +20,39 @@ struct TSettingsOptions {
 };
 
 struct TRenderCommandOptions {
-  std::vector<std::filesystem::path> Files;  // IN OUT, or IN... with OutDir
+  std::vector<std::filesystem::path> Files;  // IN OUT, or IN... with OutDir; "-" for a stream
   std::optional<std::filesystem::path> OutDir;
   TSettingsOptions Settings;
   int BufferFrames = 4096;
   std::string Format;
+  std::string Type;  // the output's container, instead of its extension
+  std::string InputChannel = "mix";
+  double TailSeconds = -1;  // below 0: until the output has gone quiet
+  double GainDb = 0;
   int Jobs = 1;
+  bool Quiet = false;
 };
 
 struct TDemoCommandOptions {
   std::filesystem::path OutDir = "quorvel-demo";
+  bool Quiet = false;
 };
 
 struct TEditorCommandOptions {
   std::filesystem::path Png;
   TSettingsOptions Settings;
+  bool Quiet = false;
+};
+
+struct TInfoCommandOptions {
+  bool Json = false;
 };
 
 int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& options);
 int RunDemo(const TQuorvelLibrary& library, const TDemoCommandOptions& options);
 int RunEditor(const TQuorvelLibrary& library, const TEditorCommandOptions& options);
-int RunInfo(const TQuorvelLibrary& library);
+int RunInfo(const TQuorvelLibrary& library, const TInfoCommandOptions& options);
+// Needs no library: the presets are the host's own.
+int RunPresets();
 
 }  // namespace quorvel

@@ -39,16 +39,20 @@ int RunDemo(const TQuorvelLibrary& library, const TDemoCommandOptions& options) 
 
   const auto dry = dir / "dry.wav";
   WriteRiff(dry);
-  std::printf("wrote %s: a synthesised bass riff, mono 16-bit at %d Hz\n", dry.c_str(),
-              RiffSampleRate);
+  if (!options.Quiet) {
+    std::printf("wrote %s: a synthesised bass riff, mono 16-bit at %d Hz\n", dry.c_str(),
+                RiffSampleRate);
+  }
   for (const char* name : DemoPresets) {
     const TPreset& preset = PresetByName(name);
     TRenderOptions render;
     render.Settings = PresetSettings(preset);
     const auto out = dir / (std::string(name) + ".wav");
     const TRenderStats stats = RenderFile(library, dry, out, render);
-    std::printf("wrote %s: the riff through %s (%s)\n  %s\n", out.c_str(), name,
-                std::string(preset.Description).c_str(), DescribeRender(dry, out, stats).c_str());
+    if (!options.Quiet) {
+      std::printf("wrote %s: the riff through %s (%s)\n  %s\n", out.c_str(), name,
+                  std::string(preset.Description).c_str(), DescribeRender(dry, out, stats).c_str());
+    }
   }
 
   const auto png = dir / "editor.png";
@@ -60,7 +64,9 @@ int RunDemo(const TQuorvelLibrary& library, const TDemoCommandOptions& options) 
     std::fprintf(stderr, "quorvel: %s not written: %s\n", png.c_str(), failure.what());
     return 1;
   }
-  std::printf("wrote %s: the editor with the %s settings\n", png.c_str(), DemoPresets[0]);
+  if (!options.Quiet) {
+    std::printf("wrote %s: the editor with the %s settings\n", png.c_str(), DemoPresets[0]);
+  }
   return 0;
 }
 

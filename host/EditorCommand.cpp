@@ -10,6 +10,7 @@ int RunEditor(const TQuorvelLibrary& library, const TEditorCommandOptions& optio
   const TParameterSettings settings = options.Settings.Build();
   const TPixels pixels = SnapshotEditor(library, settings);
   WritePng(options.Png, pixels);
+  if (options.Quiet) return 0;
   std::printf("%s: the editor, %d x %d, with %s\n", options.Png.c_str(), pixels.Width,
               pixels.Height, settings.Summary().c_str());
   return 0;

@@ -1,11 +1,114 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/Commands.h"
+#include "host/ParameterUnits.h"
 #include "host/QuorvelLibrary.h"
 
 namespace quorvel {
+namespace {
 
-int RunInfo(const TQuorvelLibrary& library) {
+// How each parameter reads in units: a range in a unit, a switch, or a choice of words.
+struct TParameterShape {
+  const char* Kind;  // "number", "switch", "choice"
+  const char* Unit;  // for a number
+  double Min = 0, Max = 0;
+  double (*InUnits)(float value) = nullptr;
+};
+
+TParameterShape ShapeOf(TParamIndex index) {
+  switch (index) {
+    case piBassMode:
+    case piHiFi:
+      return {"switch", nullptr};
+    case piChannelMode:
+      return {"choice", nullptr};
+    case piCutoff:
+      return {"number", "Hz", CutoffHz(0.0f), CutoffHz(1.0f), [](float v) { return CutoffHz(v); }};
+    case piDelay:
+      return {"number", "ms", DelayMs(0.0f), DelayMs(1.0f), [](float v) { return DelayMs(v); }};
+    case piRate:  // the sweep's period: the highest rate is the shortest
+      return {"number", "s", RatePeriodSeconds(1.0f), RatePeriodSeconds(0.0f),
+              [](float v) { return RatePeriodSeconds(v); }};
+    default:
+      return {"number", "%", 0, 100, [](float v) { return v * 100.0; }};
+  }
+}
+
+std::string Json(const std::string& text) {
+  std::string quoted = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      quoted += escape;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string Json(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", value);
+  return text;
+}
+
+int PrintJson(const TQuorvelLibrary& library) {
+  std::int32_t width = -1, height = -1;
+  library.Exports().GetEditorSize(&width, &height);
+  std::printf("{\n");
+  std::printf("  \"name\": %s,\n", Json(library.EffectName()).c_str());
+  std::printf("  \"description\": %s,\n", Json(library.EffectDescription()).c_str());
+  std::printf("  \"helpFile\": %s,\n", Json(library.HelpFile()).c_str());
+  std::printf("  \"settingsName\": %s,\n", Json(library.PropertiesName()).c_str());
+  std::printf("  \"effectClsid\": %s,\n", Json(GuidText(library.EffectClsid())).c_str());
+  std::printf("  \"settingsClsid\": %s,\n", Json(GuidText(library.PropertiesClsid())).c_str());
+  std::printf("  \"sdkVersion\": %d,\n", library.SdkVersion());
+  std::printf("  \"library\": %s,\n", Json(library.Path().string()).c_str());
+  std::printf("  \"editor\": {\"width\": %d, \"height\": %d},\n", width, height);
+  std::printf("  \"parameters\": [\n");
+  TQuorvelEffect effect(library);
+  for (const auto& info : QuorvelParams) {
+    const float value = effect.GetParameter(info.Index);
+    const TParameterShape shape = ShapeOf(info.Index);
+    std::string fields = "\"index\": " + std::to_string(info.Index) +
+                         ", \"name\": " + Json(std::string(CommandLineNames[info.Index])) +
+                         ", \"kind\": " + Json(std::string(shape.Kind));
+    if (shape.InUnits != nullptr) {
+      fields += ", \"unit\": " + Json(std::string(shape.Unit)) + ", \"min\": " + Json(shape.Min) +
+                ", \"max\": " + Json(shape.Max) + ", \"default\": " + Json(shape.InUnits(value));
+    } else if (info.Index == piChannelMode) {
+      std::string choices;
+      for (int mode = cmMono; mode <= cmHaas; ++mode) {
+        choices += (choices.empty() ? "" : ", ") +
+                   Json(std::string(ChannelModeName(static_cast<TChannelMode>(mode))));
+      }
+      fields += ", \"choices\": [" + choices +
+                "], \"default\": " + Json(TParameterSettings::Describe(info.Index, value));
+    } else {
+      fields += std::string(", \"default\": ") +
+                (TParameterSettings::Describe(info.Index, value) == "on" ? "true" : "false");
+    }
+    // The effect's own 0..1 value; for lo-fi that of the hi-fi parameter it stands for.
+    fields += ", \"value\": {\"default\": " + Json(double(value)) + ", \"min\": 0, \"max\": 1}";
+    std::printf("    {%s}%s\n", fields.c_str(), info.Index + 1 < QuorvelParamCount ? "," : "");
+  }
+  std::printf("  ]\n}\n");
+  return 0;
+}
+
+}  // namespace
+
+int RunInfo(const TQuorvelLibrary& library, const TInfoCommandOptions& options) {
+  if (options.Json) {
+    return PrintJson(library);
+  }
   std::printf("%s (%s)\n", library.EffectName().c_str(), library.EffectDescription().c_str());
   std::printf("  help file       %s\n", library.HelpFile().c_str());
   std::printf("  settings name   %s\n", library.PropertiesName().c_str());

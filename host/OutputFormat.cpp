@@ -20,12 +20,42 @@ constexpr std::array Subtypes{
     TNamed{"double", SF_FORMAT_DOUBLE},
 };
 
-constexpr std::array Containers{
-    TNamed{".wav", SF_FORMAT_WAV},
-    TNamed{".aif", SF_FORMAT_AIFF},
-    TNamed{".aiff", SF_FORMAT_AIFF},
-    TNamed{".flac", SF_FORMAT_FLAC},
+// A container by its --type name and extensions; Format carries the codec of a lossy one.
+struct TContainer {
+  std::string_view Type;
+  std::array<std::string_view, 3> Extensions;
+  int Format;
 };
+
+constexpr std::array Containers{
+    TContainer{"wav", {".wav", ".wave"}, SF_FORMAT_WAV},
+    TContainer{"aiff", {".aif", ".aiff", ".aifc"}, SF_FORMAT_AIFF},
+    TContainer{"au", {".au", ".snd"}, SF_FORMAT_AU},
+    TContainer{"caf", {".caf"}, SF_FORMAT_CAF},
+    TContainer{"flac", {".flac"}, SF_FORMAT_FLAC},
+    TContainer{"ogg", {".ogg", ".oga"}, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    TContainer{"opus", {".opus"}, SF_FORMAT_OGG | SF_FORMAT_OPUS},
+    TContainer{"mp3", {".mp3"}, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+    TContainer{"w64", {".w64"}, SF_FORMAT_W64},
+    TContainer{"rf64", {".rf64"}, SF_FORMAT_RF64},
+    TContainer{"raw", {".raw", ".pcm"}, SF_FORMAT_RAW},
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string KnownExtensions() {
+  std::string known;
+  for (const auto& c : Containers) {
+    for (const auto extension : c.Extensions) {
+      if (!extension.empty()) known += (known.empty() ? "" : " ") + std::string(extension);
+    }
+  }
+  return known;
+}
 
 // libsndfile's own name of a container or a sample subtype.
 std::string FormatName(int format) {
@@ -50,23 +80,52 @@ int SubtypeByName(std::string_view name) {
   throw TUsageError("unknown sample format '" + std::string(name) + "' (known: " + known + ")");
 }
 
-SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
-                   std::optional<int> subtype) {
-  std::string extension = out.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  int container = input.format & SF_FORMAT_TYPEMASK;
+int ContainerByName(std::string_view name) {
+  const std::string key = Lower(std::string(name));
+  std::string known;
   for (const auto& c : Containers) {
-    if (c.Name == extension) {
-      container = c.Format;
+    if (c.Type == key) {
+      return c.Format;
     }
+    known += (known.empty() ? "" : ", ") + std::string(c.Type);
+  }
+  throw TUsageError("unknown file type '" + std::string(name) + "' (known: " + known + ")");
+}
+
+SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
+                   std::optional<int> subtype, std::optional<int> container) {
+  const std::string name = out.string();
+  std::optional<int> named;
+  const std::string extension = Lower(out.extension().string());
+  for (const auto& c : Containers) {
+    if (!extension.empty() &&
+        std::find(c.Extensions.begin(), c.Extensions.end(), extension) != c.Extensions.end()) {
+      named = c.Format;
+    }
+  }
+  if (container && named && *named != *container) {
+    throw TUsageError(name + ": the extension " + out.extension().string() +
+                      " names another file type than --type");
+  }
+  if (!container) {
+    container = out == "-" ? std::optional<int>(SF_FORMAT_WAV) : named;
+  }
+  if (!container) {
+    throw TUsageError(name + ": " +
+                      (out.extension().empty() ? std::string("no extension")
+                                               : "the extension " + out.extension().string()) +
+                      " names no audio file type written here (known: " + KnownExtensions() +
+                      "); or give --type");
   }
   SF_INFO info{};
   info.samplerate = input.samplerate;
   info.channels = 2;
-  info.format = container | subtype.value_or(input.format & SF_FORMAT_SUBMASK);
+  const int major = *container & SF_FORMAT_TYPEMASK;
+  const int codec = *container & SF_FORMAT_SUBMASK;
+  info.format =
+      major | (codec != 0 && !subtype ? codec : subtype.value_or(input.format & SF_FORMAT_SUBMASK));
   if (!sf_format_check(&info)) {
-    throw TUsageError(out.string() + ": " + FormatName(container) + " cannot hold " +
+    throw TUsageError(name + ": " + FormatName(major) + " cannot hold " +
                       FormatName(info.format & SF_FORMAT_SUBMASK) +
                       " samples; choose another --format or extension");
   }

@@ -1,5 +1,7 @@
 #include "host/Presets.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace quorvel {
@@ -28,9 +30,12 @@ std::span<const TPreset> Presets() {
 }
 
 const TPreset& PresetByName(std::string_view name) {
+  std::string key(name);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   std::string known;
   for (const auto& preset : Presets()) {
-    if (preset.Name == name) {
+    if (preset.Name == key) {
       return preset;
     }
     known += (known.empty() ? "" : ", ") + std::string(preset.Name);

@@ -16,7 +16,7 @@ struct TPreset {
 
 std::span<const TPreset> Presets();
 
-// The preset of that name; throws TUsageError naming the known ones.
+// The preset of that name in any case; throws TUsageError naming the known ones.
 const TPreset& PresetByName(std::string_view name);
 
 // The effect's defaults with the preset applied.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "host/Commands.h"
+#include "host/InputChannel.h"
 #include "host/OutputFormat.h"
 #include "host/Presets.h"
 #include "host/ProgressBar.h"
@@ -30,6 +31,9 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
       throw TUsageError("render needs at least one input file");
     }
     for (const auto& in : options.Files) {
+      if (in == "-") {
+        throw TUsageError("-: standard input has no file name for --out-dir; give IN OUT");
+      }
       jobs.push_back({in, *options.OutDir / in.filename()});
     }
   } else {
@@ -42,7 +46,7 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
   // Refuse plans that would overwrite an input or write one output twice, before any work.
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     std::error_code error;
-    if (std::filesystem::is_directory(jobs[i].Out, error)) {
+    if (jobs[i].Out != "-" && std::filesystem::is_directory(jobs[i].Out, error)) {
       throw TUsageError(jobs[i].Out.string() + ": is a folder; name the output file, or use " +
                         "--out-dir");
     }
@@ -72,7 +76,7 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
 // Only regular files are looked into ahead: opening a pipe would take its data away.
 std::int64_t FramesOf(const std::filesystem::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (path == "-" || !std::filesystem::is_regular_file(path, error)) {
     return 0;
   }
   SF_INFO info{};
@@ -102,10 +106,23 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   if (!options.Format.empty()) {
     render.OutputSubtype = SubtypeByName(options.Format);
   }
+  if (!options.Type.empty()) {
+    render.OutputContainer = ContainerByName(options.Type);
+  }
+  render.InputChannel = InputChannelByName(options.InputChannel);
+  if (options.TailSeconds >= 0) {
+    render.TailSeconds = options.TailSeconds;
+  }
+  render.GainDb = options.GainDb;
   const std::vector<TJob> jobs = PlanJobs(options);
+  // With the sound on standard output, what is said goes to standard error.
+  const bool toStdout =
+      std::any_of(jobs.begin(), jobs.end(), [](const TJob& job) { return job.Out == "-"; });
+  FILE* const report = toStdout ? stderr : stdout;
+  const bool quiet = options.Quiet;
 
   std::int64_t totalFrames = 0;
-  if (TProgressBar::Enabled()) {
+  if (!quiet && TProgressBar::Enabled()) {
     for (const auto& job : jobs) {
       totalFrames += FramesOf(job.In);
     }
@@ -122,21 +139,26 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
       std::int64_t reported = 0;
-      const TProgressFn progress = [&](std::int64_t done, std::int64_t) {
-        bar.Advance(done - reported);
-        reported = done;
-      };
+      TProgressFn progress;
+      if (!quiet) {
+        progress = [&](std::int64_t done, std::int64_t) {
+          bar.Advance(done - reported);
+          reported = done;
+        };
+      }
       try {
         const TRenderStats stats = RenderFile(library, jobs[i].In, jobs[i].Out, render, progress);
         std::lock_guard lock(reporting);
         bar.Erase();
-        if (!settingsShown) {
-          std::printf("settings: %s\n", render.Settings.Summary().c_str());
-          settingsShown = true;
+        if (!quiet) {
+          if (!settingsShown) {
+            std::fprintf(report, "settings: %s\n", render.Settings.Summary().c_str());
+            settingsShown = true;
+          }
+          std::fprintf(report, "%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());
+          std::fflush(report);
         }
-        std::printf("%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());
-        std::fflush(stdout);
-        total.Frames += stats.Frames;
+        total.Frames += stats.OutputFrames();
         total.PeakIn = std::max(total.PeakIn, stats.PeakIn);
         total.PeakOut = std::max(total.PeakOut, stats.PeakOut);
       } catch (const std::exception& error) {
@@ -160,10 +182,10 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (jobs.size() > 1) {
-    std::printf("%zu files rendered, %d failed: %lld frames, peak in %s, out %s, %.3f s\n",
-                jobs.size() - failed, failed.load(), static_cast<long long>(total.Frames),
-                Decibels(total.PeakIn).c_str(), Decibels(total.PeakOut).c_str(), seconds);
+  if (jobs.size() > 1 && !quiet) {
+    std::fprintf(report, "%zu files rendered, %d failed: %lld frames, peak in %s, out %s, %.3f s\n",
+                 jobs.size() - failed, failed.load(), static_cast<long long>(total.Frames),
+                 Decibels(total.PeakIn).c_str(), Decibels(total.PeakOut).c_str(), seconds);
   }
   return failed == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "host/AudioWriter.h"
 #include "host/BlockQueue.h"
 #include "host/OutputFormat.h"
+#include "host/OutputSamples.h"
 #include "host/ParameterUnits.h"
 #include "host/UsageError.h"
 
@@ -30,21 +31,50 @@ std::int64_t LongestDelayFrames(int sampleRate) {
   return offset + depth + 1;
 }
 
-double Peak(const std::int16_t* samples, std::size_t count) {
+// The same for the settings of a render: how far back the taps can still reach.
+std::int64_t DelayInUseFrames(const TParameterSettings& settings, int sampleRate) {
+  const std::int64_t offset = mapping::DelayOffsetSamples(settings.Value(piDelay), sampleRate);
+  const std::int64_t depth = mapping::DepthSamples(
+      settings.Value(piDepth), sampleRate, mapping::LFOPeriodSeconds(settings.Value(piRate)));
+  return offset + depth + 1;
+}
+
+void ScanInput(const std::int16_t* samples, std::size_t count, int, std::int64_t,
+               TRenderStats& stats) {
   int peak = 0;
   for (std::size_t i = 0; i < count; ++i) {
     peak = std::max(peak, std::abs(int{samples[i]}));
   }
-  return peak / 32768.0;
+  stats.PeakIn = std::max(stats.PeakIn, peak / 32768.0);
 }
 
-double Peak(const float* samples, std::size_t count) {
+// The peak of the finite samples; the others are counted (the effect takes them as silence).
+void ScanInput(const float* samples, std::size_t count, int channels, std::int64_t firstFrame,
+               TRenderStats& stats) {
   float peak = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(samples[i])) {
+      if (stats.NonFiniteSamples++ == 0) {
+        stats.FirstNonFiniteFrame = firstFrame + std::int64_t(i) / channels;
+      }
+      continue;
+    }
     peak = std::max(peak, std::fabs(samples[i]));
   }
-  return peak;
+  stats.PeakIn = std::max(stats.PeakIn, double(peak));
 }
+
+bool Quiet(std::int16_t sample, double threshold) { return std::abs(int{sample}) < threshold; }
+bool Quiet(float sample, double threshold) { return std::fabs(sample) < threshold; }
+
+struct TPlan {
+  std::int32_t BufferFrames = 4096;
+  TInputChannel Channel = TInputChannel::Mix;
+  std::int64_t TailFrames = 0;  // at most
+  bool AutoTail = false;        // end the tail once quiet
+  std::int64_t QuietFrames = 0;
+  double QuietBelow = 0;  // in the effect's sample units
+};
 
 template <typename Sample>
 struct TBlock {
@@ -55,12 +85,14 @@ struct TBlock {
 // Reading, the effect and writing run on three threads, so that the effect (which has to run
 // in order on one thread) never waits for the disk. Blocks go round between the three and are
 // never reallocated. The effect still sees exactly the calls of a plain loop: bufferFrames per
-// Transform, the last one shorter.
+// Transform, the last one shorter; then the tail's silence the same way.
 template <typename Sample>
 void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
-             std::int32_t bufferFrames, TRenderStats& stats, const TProgressFn& progress) {
+             TOutputSamples& output, const TPlan& plan, TRenderStats& stats,
+             const TProgressFn& progress) {
   const int channels = reader.Channels();
   const std::int64_t total = reader.Frames();
+  const std::int32_t bufferFrames = plan.BufferFrames;
   // Disk blocks hold a whole number of effect buffers.
   constexpr std::int64_t DiskFrames = 65536;
   const std::int64_t blockFrames =
@@ -69,22 +101,29 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
   TBlockQueue<TBlock<Sample>> freeIn(BlocksEach), toEffect(BlocksEach);
   TBlockQueue<TBlock<Sample>> freeOut(BlocksEach), toDisk(BlocksEach);
   for (std::size_t i = 0; i < BlocksEach; ++i) {
-    freeIn.Push({std::make_unique_for_overwrite<Sample[]>(std::size_t(blockFrames) * channels)});
+    freeIn.Push({std::make_unique_for_overwrite<Sample[]>(std::size_t(blockFrames))});
     freeOut.Push({std::make_unique_for_overwrite<Sample[]>(std::size_t(blockFrames) * 2)});
   }
   auto closeAll = [&] {
     for (auto* queue : {&freeIn, &toEffect, &freeOut, &toDisk}) queue->Close();
   };
   std::exception_ptr writeFailure;
+  std::int64_t framesRead = 0;
 
+  // The effect is fed one channel; a stereo file is brought down to it here.
   std::jthread readThread([&] {
+    std::vector<Sample> frames(channels > 1 ? std::size_t(blockFrames) * channels : 0);
     while (auto block = freeIn.Pop()) {
-      block->Frames = reader.Read(block->Samples.get(), blockFrames);
+      Sample* target = channels > 1 ? frames.data() : block->Samples.get();
+      block->Frames = reader.Read(target, blockFrames);
       if (block->Frames <= 0) {
         break;
       }
-      stats.PeakIn =
-          std::max(stats.PeakIn, Peak(block->Samples.get(), std::size_t(block->Frames) * channels));
+      ScanInput(target, std::size_t(block->Frames) * channels, channels, framesRead, stats);
+      if (channels > 1) {
+        FeedChannel(target, channels, block->Frames, plan.Channel, block->Samples.get());
+      }
+      framesRead += block->Frames;
       if (!toEffect.Push(std::move(*block))) {
         break;
       }
@@ -94,9 +133,7 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
   std::jthread writeThread([&] {
     try {
       while (auto block = toDisk.Pop()) {
-        stats.PeakOut =
-            std::max(stats.PeakOut, Peak(block->Samples.get(), std::size_t(block->Frames) * 2));
-        writer.Write(block->Samples.get(), block->Frames);
+        output.Write(writer, block->Samples.get(), block->Frames);
         freeOut.Push(std::move(*block));
       }
     } catch (...) {
@@ -105,32 +142,78 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
     }
   });
 
+  auto transform = [&](const Sample* in, std::int64_t frames, Sample* out) {
+    for (std::int64_t done = 0; done < frames; done += bufferFrames) {
+      const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(bufferFrames, frames - done));
+      const std::int32_t outCount = effect.Transform(in + done, n, out + done * 2);
+      if (outCount != n * 2) {
+        throw std::runtime_error("the effect reported " + std::to_string(outCount) +
+                                 " output samples for " + std::to_string(n) + " frames");
+      }
+    }
+  };
+
   try {
+    bool stopped = false;
     while (auto in = toEffect.Pop()) {
       auto out = freeOut.Pop();
       if (!out) {
-        break;  // the writer failed; its error is reported below
+        stopped = true;  // the writer failed; its error is reported below
+        break;
       }
-      for (std::int64_t done = 0; done < in->Frames; done += bufferFrames) {
-        const auto frames =
-            static_cast<std::int32_t>(std::min<std::int64_t>(bufferFrames, in->Frames - done));
-        const std::int32_t outCount = effect.Transform(in->Samples.get() + done * channels,
-                                                       frames, out->Samples.get() + done * 2);
-        if (outCount != frames * 2 / channels) {
-          throw std::runtime_error("the effect reported " + std::to_string(outCount) +
-                                   " output samples for " + std::to_string(frames) + " frames");
-        }
-      }
+      transform(in->Samples.get(), in->Frames, out->Samples.get());
       out->Frames = in->Frames;
       stats.Frames += in->Frames;
       freeIn.Push(std::move(*in));
       if (!toDisk.Push(std::move(*out))) {
+        stopped = true;
         break;
       }
       if (progress) {
         progress(stats.Frames, total);
       }
     }
+
+    // The tail: silence in, until the taps and the feedback have rung out.
+    const std::vector<Sample> silence(std::size_t(bufferFrames), Sample{});
+    std::int64_t quietRun = 0;
+    bool quietEnough = false;
+    while (!stopped && !quietEnough && stats.TailFrames < plan.TailFrames) {
+      auto out = freeOut.Pop();
+      if (!out) {
+        break;
+      }
+      std::int64_t filled = 0;
+      while (!quietEnough && filled < blockFrames && stats.TailFrames + filled < plan.TailFrames) {
+        const std::int64_t n = std::min({std::int64_t{bufferFrames}, blockFrames - filled,
+                                         plan.TailFrames - stats.TailFrames - filled});
+        Sample* frames = out->Samples.get() + filled * 2;
+        transform(silence.data(), n, frames);
+        std::int64_t keep = n;
+        if (plan.AutoTail) {
+          for (std::int64_t k = 0; k < n; ++k) {
+            const bool quiet =
+                Quiet(frames[2 * k], plan.QuietBelow) && Quiet(frames[2 * k + 1], plan.QuietBelow);
+            quietRun = quiet ? quietRun + 1 : 0;
+            if (quietRun >= plan.QuietFrames) {
+              keep = k + 1;
+              quietEnough = true;
+              break;
+            }
+          }
+        }
+        filled += keep;
+      }
+      out->Frames = filled;
+      stats.TailFrames += filled;
+      if (!toDisk.Push(std::move(*out))) {
+        break;
+      }
+      if (progress) {
+        progress(stats.OutputFrames(), total);
+      }
+    }
+    stats.TailLimited = plan.AutoTail && !stopped && !quietEnough;
   } catch (...) {
     closeAll();
     throw;  // the jthreads join on the way out
@@ -142,6 +225,10 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
   readThread.join();
   if (writeFailure) {
     std::rethrow_exception(writeFailure);
+  }
+  stats.ReadError = reader.Error();
+  if (reader.DeclaredFrames() && framesRead < *reader.DeclaredFrames()) {
+    stats.DeclaredFrames = reader.DeclaredFrames();
   }
 }
 
@@ -161,6 +248,9 @@ int MaxSampleRate() {
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (a == "-" || b == "-") {
+    return false;  // the standard streams are no files of ours
+  }
   std::error_code error;
   if (std::filesystem::equivalent(a, b, error)) {
     return true;
@@ -178,19 +268,21 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
     throw TUsageError(out.string() + ": is the input file itself; choose another output");
   }
   TAudioReader reader(in);
-  const std::string name = in.string();
+  const std::string name = in == "-" ? "standard input" : in.string();
   const int channels = reader.Channels();
   const int rate = reader.SampleRate();
   const TSampleKind kind = reader.Kind();
 
   TQuorvelEffect effect(library);
-  const TWaveFormat inFormat = MakeWaveFormat(kind, channels, rate);
+  const TWaveFormat fileFormat = MakeWaveFormat(kind, channels, rate);
+  const TWaveFormat inFormat = MakeWaveFormat(kind, 1, rate);
   const TWaveFormat outFormat = MakeWaveFormat(kind, 2, rate);
-  if (!effect.CheckInputFormat(inFormat)) {
+  if (!effect.CheckInputFormat(fileFormat)) {
     throw TUsageError(name + ": " + std::to_string(channels) +
                       " channels refused by the effect (it takes mono or stereo)");
   }
-  if (!effect.CheckOutputFormat(outFormat) || !effect.CheckTransform(inFormat, outFormat)) {
+  if (!effect.CheckInputFormat(inFormat) || !effect.CheckOutputFormat(outFormat) ||
+      !effect.CheckTransform(inFormat, outFormat)) {
     throw TUsageError(name + ": the effect refuses to turn this format into stereo");
   }
   if (rate < MinSampleRate || rate > MaxSampleRate()) {
@@ -198,29 +290,48 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
                       "runs from " + std::to_string(MinSampleRate) + " to " +
                       std::to_string(MaxSampleRate()) + " Hz)");
   }
-  const SF_INFO outInfo = OutputInfo(out, reader.Info(), options.OutputSubtype);
+  const SF_INFO outInfo =
+      OutputInfo(out, reader.Info(), options.OutputSubtype, options.OutputContainer);
 
   effect.SetInputFormat(inFormat);
   effect.SetOutputFormat(outFormat);
   for (int i = 0; i < QuorvelParamCount; ++i) {
     effect.SetParameter(i, options.Settings.Values()[i]);
   }
-  std::int32_t bufferFrames = std::max(1, options.BufferFrames);
-  const std::int32_t offered = effect.MaxBufferSize(bufferFrames);
+  TPlan plan;
+  plan.BufferFrames = std::max(1, options.BufferFrames);
+  const std::int32_t offered = effect.MaxBufferSize(plan.BufferFrames);
   if (offered > 0) {
-    bufferFrames = std::min(bufferFrames, offered);
+    plan.BufferFrames = std::min(plan.BufferFrames, offered);
+  }
+  plan.Channel = options.InputChannel;
+  const double gain = std::pow(10.0, options.GainDb / 20.0);
+  if (options.TailSeconds) {
+    plan.TailFrames = std::llround(*options.TailSeconds * rate);
+  } else {
+    plan.AutoTail = true;
+    plan.TailFrames = std::llround(TailLimitSeconds * rate);
+    plan.QuietFrames = DelayInUseFrames(options.Settings, rate);
+    plan.QuietBelow =
+        std::pow(10.0, TailQuietDbfs / 20.0) / gain * (kind == TSampleKind::Pcm16 ? 32768.0 : 1.0);
   }
 
   TRenderStats stats;
   stats.SampleRate = rate;
   stats.InputChannels = channels;
+  stats.InputChannel = options.InputChannel;
+  stats.GainDb = options.GainDb;
+  TOutputSamples output(outInfo.format, gain);
   TAudioWriter writer(out, outInfo);
   if (kind == TSampleKind::Pcm16) {
-    Process<std::int16_t>(reader, effect, writer, bufferFrames, stats, progress);
+    Process<std::int16_t>(reader, effect, writer, output, plan, stats, progress);
   } else {
-    Process<float>(reader, effect, writer, bufferFrames, stats, progress);
+    Process<float>(reader, effect, writer, output, plan, stats, progress);
   }
   writer.Commit();
+  stats.PeakOut = output.PeakWritten();
+  stats.PeakWanted = output.PeakWanted();
+  stats.OutputSaturates = output.Saturates();
   stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return stats;
 }

@@ -1,11 +1,14 @@
 #include "host/TempFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <regex>
 
 #include "host/TempFileCleanup.h"
 #include "host/UsageError.h"
@@ -13,19 +16,47 @@
 namespace quorvel {
 namespace {
 
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// ".NAME.part-PID-N"
 std::string TempNameFor(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
-  const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const auto folder = FolderOf(path);
   return (folder / ("." + path.filename().string() + ".part-" + std::to_string(getpid()) + "-" +
                     std::to_string(counter++)))
       .string();
 }
 
+bool Running(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
+
 }  // namespace
+
+void RemoveStaleTempFiles(const std::filesystem::path& folder) {
+  static const std::regex pattern(R"(\..+\.part-([0-9]{1,9})-[0-9]+)");
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".part-") == std::string::npos) continue;  // most names, without the regex
+    std::smatch match;
+    if (!std::regex_match(name, match, pattern)) continue;
+    const auto pid = static_cast<pid_t>(std::stol(match[1].str()));
+    // Only our own plain files, of processes that are gone (another user's live process reads
+    // as running too).
+    struct stat info {};
+    if (pid <= 0 || pid == getpid() || Running(pid) || lstat(entry.path().c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+      continue;
+    }
+    unlink(entry.path().c_str());
+  }
+}
 
 TTempFile::TTempFile(const std::filesystem::path& destination)
     : FDestination(destination), FTempPath(TempNameFor(destination)) {
   tempfiles::InstallSignalCleanup();
+  RemoveStaleTempFiles(FolderOf(destination));
   FDescriptor = open(FTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (FDescriptor < 0) {
     throw TUsageError(destination.string() + ": cannot create (" + std::strerror(errno) + ")");

@@ -1,7 +1,8 @@
 #pragma once
 // A file written under a hidden temporary name beside its destination and renamed into place
 // only by Commit, so that a failed or interrupted write never leaves a half file at the
-// destination. Destroyed uncommitted, it removes the temporary file.
+// destination. Destroyed uncommitted, it removes the temporary file. A process killed outright
+// (SIGKILL, a crash) cannot remove its own: the next one to write into that folder does.
 #include <filesystem>
 #include <string>
 
@@ -29,5 +30,8 @@ class TTempFile {
   int FDescriptor = -1;
   int FCleanupSlot = -1;
 };
+
+// Removes the temporary files in the folder that belong to processes no longer running.
+void RemoveStaleTempFiles(const std::filesystem::path& folder);
 
 }  // namespace quorvel

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-apps imagemagick libx11-dev libxtst-dev
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
-          clang libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox)
+          clang libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox jq)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -91,9 +91,11 @@ TEST(DemoCommand, WritesTheRiffItsPresetRendersAndTheEditor) {
     SCOPED_TRACE(preset);
     const TParameterSettings settings = PresetSettings(PresetByName(preset));
     const TAudio wet = ReadAudio(show / (std::string(preset) + ".wav"));
-    EXPECT_EQ(wet.Samples,
-              ReferenceRender(show / "dry.wav",
-                              {{settings.Values().begin(), settings.Values().end()}, 4096}));
+    ASSERT_GE(wet.Frames(), dry.Frames()) << "the riff and its tail";
+    EXPECT_EQ(wet.Samples, ReferenceRender(show / "dry.wav",
+                                           {{settings.Values().begin(), settings.Values().end()},
+                                            4096,
+                                            wet.Frames() - dry.Frames()}));
   }
   EXPECT_EQ(ReadPng(show / "editor.png").Width, 560);
 }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 
 namespace quorvel::test {
@@ -101,7 +103,7 @@ Fn Symbol(void* library, const char* name) {
   SNDFILE* file = sf_open(in.c_str(), SFM_READ, &info);
   if (file == nullptr) _exit(4);
   const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
-  const TWaveFormatEx inFormat = Format(pcm16, info.channels, info.samplerate);
+  const TWaveFormatEx inFormat = Format(pcm16, 1, info.samplerate);
   const TWaveFormatEx outFormat = Format(pcm16, 2, info.samplerate);
 
   void* effect = create();
@@ -111,13 +113,40 @@ Fn Symbol(void* library, const char* name) {
     setParam(effect, static_cast<std::int32_t>(i), reference.Params[i]);
   }
   const int n = reference.BufferFrames;
-  std::vector<std::int16_t> in16(std::size_t(n) * info.channels), out16(std::size_t(n) * 2);
-  std::vector<float> inF(in16.size()), outF(out16.size());
+  const int channels = info.channels;
+  std::vector<std::int16_t> file16(std::size_t(n) * channels), in16(n), out16(std::size_t(n) * 2);
+  std::vector<float> fileF(file16.size()), inF(n), outF(out16.size());
   std::vector<double> result;
-  for (;;) {
-    const auto frames = static_cast<std::int32_t>(pcm16 ? sf_readf_short(file, in16.data(), n)
-                                                        : sf_readf_float(file, inF.data(), n));
+  std::int64_t tailLeft = reference.TailFrames;
+  for (bool ended = false;;) {
+    std::int32_t frames = 0;
+    if (!ended) {
+      frames = static_cast<std::int32_t>(pcm16 ? sf_readf_short(file, file16.data(), n)
+                                               : sf_readf_float(file, fileF.data(), n));
+      ended = frames <= 0;
+    }
+    if (ended) {  // the tail: silence
+      frames = static_cast<std::int32_t>(std::min<std::int64_t>(n, tailLeft));
+      tailLeft -= frames;
+      std::fill(file16.begin(), file16.end(), 0);
+      std::fill(fileF.begin(), fileF.end(), 0.0f);
+    }
     if (frames <= 0) break;
+    for (int i = 0; i < frames; ++i) {
+      const std::size_t l = std::size_t(i) * channels, r = channels > 1 ? l + 1 : l;
+      switch (reference.Feed) {
+        case TFeed::Left:
+          in16[i] = file16[l], inF[i] = fileF[l];
+          break;
+        case TFeed::Right:
+          in16[i] = file16[r], inF[i] = fileF[r];
+          break;
+        case TFeed::Mix:
+          in16[i] = static_cast<std::int16_t>((file16[l] + file16[r]) / 2);
+          inF[i] = 0.5f * (fileF[l] + fileF[r]);
+          break;
+      }
+    }
     std::int32_t count = 0;
     if (pcm16) {
       transform(effect, in16.data(), frames, out16.data(), 0, &count);
@@ -157,33 +186,41 @@ std::vector<std::string> TTempDir::Entries() const {
 }
 
 TRunningQuorvel::TRunningQuorvel(const std::vector<std::string>& args,
-                                 const std::filesystem::path& cwd, TRunLimits limits) {
+                                 const std::filesystem::path& cwd, TRunOptions options) {
   std::vector<std::string> argvStrings{QUORVEL_CLI_PATH};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  FOut = AnonymousFile("stdout");
+  int outPipe[2] = {-1, -1};
+  if (options.PipedStdout) {
+    if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    FOut = outPipe[0];
+    FOutIsPipe = true;
+  } else {
+    FOut = AnonymousFile("stdout");
+  }
   FErr = AnonymousFile("stderr");
   std::fflush(nullptr);
   FPid = fork();
   if (FPid == 0) {
-    const int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, STDIN_FILENO);
-    dup2(FOut, STDOUT_FILENO);
+    const int in = open(options.Stdin.empty() ? "/dev/null" : options.Stdin.c_str(), O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(options.PipedStdout ? outPipe[1] : FOut, STDOUT_FILENO);
     dup2(FErr, STDERR_FILENO);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     std::signal(SIGPIPE, SIG_DFL);
-    if (limits.MaxFileBytes > 0) {
+    if (options.MaxFileBytes > 0) {
       std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      const rlimit limit{static_cast<rlim_t>(limits.MaxFileBytes),
-                         static_cast<rlim_t>(limits.MaxFileBytes)};
+      const rlimit limit{static_cast<rlim_t>(options.MaxFileBytes),
+                         static_cast<rlim_t>(options.MaxFileBytes)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (options.PipedStdout) close(outPipe[1]);
 }
 
 TRunningQuorvel::~TRunningQuorvel() {
@@ -197,16 +234,24 @@ void TRunningQuorvel::Signal(int signal) const { kill(FPid, signal); }
 
 TRunResult TRunningQuorvel::Wait() {
   TRunResult result;
+  if (FOutIsPipe) {
+    // Drained before waiting, or a child with much to say would block on the full pipe.
+    char buffer[65536];
+    for (ssize_t n; (n = read(FOut, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+      if (n > 0) result.Out.append(buffer, std::size_t(n));
+    }
+    close(FOut);
+  }
   result.ExitCode = WaitFor(FPid);
   FPid = -1;
-  result.Out = ReadAll(FOut);
+  if (!FOutIsPipe) result.Out = ReadAll(FOut);
   result.Err = ReadAll(FErr);
   return result;
 }
 
 TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                      TRunLimits limits) {
-  return TRunningQuorvel(args, cwd, limits).Wait();
+                      TRunOptions options) {
+  return TRunningQuorvel(args, cwd, options).Wait();
 }
 
 TRunResult RunQuorvelOnTerminal(const std::vector<std::string>& args,
@@ -314,6 +359,18 @@ void WriteAudio(const std::filesystem::path& path, int format, int channels, int
   sf_close(file);
 }
 
+void WritePcm16(const std::filesystem::path& path, int channels, int sampleRate,
+                const std::vector<std::int16_t>& samples) {
+  SF_INFO info{};
+  info.channels = channels;
+  info.samplerate = sampleRate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
+  sf_writef_short(file, samples.data(), sf_count_t(samples.size()) / channels);
+  sf_close(file);
+}
+
 TAudio ReadAudio(const std::filesystem::path& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -322,8 +379,11 @@ TAudio ReadAudio(const std::filesystem::path& path) {
   audio.Channels = info.channels;
   audio.SampleRate = info.samplerate;
   audio.Format = info.format;
-  audio.Samples.resize(std::size_t(info.frames) * info.channels);
-  sf_readf_double(file, audio.Samples.data(), info.frames);
+  // A stream's length may be unknown: read to the end.
+  std::vector<double> chunk(std::size_t(4096) * info.channels);
+  for (sf_count_t n; (n = sf_readf_double(file, chunk.data(), 4096)) > 0;) {
+    audio.Samples.insert(audio.Samples.end(), chunk.begin(), chunk.begin() + n * info.channels);
+  }
   sf_close(file);
   return audio;
 }
@@ -344,6 +404,49 @@ std::vector<double> ReferenceRender(const std::filesystem::path& in, const TRefe
   std::vector<double> samples(bytes.size() / sizeof(double));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(double));
   return samples;
+}
+
+std::vector<float> Defaults() {
+  std::vector<float> params;
+  for (const auto& info : QuorvelParams) params.push_back(info.Default);
+  return params;
+}
+
+std::vector<float> With(std::vector<float> params,
+                        std::initializer_list<std::pair<TParamIndex, float>> changes) {
+  for (const auto& [index, value] : changes) params[index] = value;
+  return params;
+}
+
+void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
+                        double tolerance) {
+  ASSERT_EQ(actual.size(), expected.size());
+  std::size_t mismatches = 0, first = 0;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (!(std::fabs(actual[i] - expected[i]) <= tolerance) && mismatches++ == 0) first = i;
+  }
+  EXPECT_EQ(mismatches, 0u) << "first at sample " << first << ": " << actual[first] << " vs "
+                            << expected[first];
+}
+
+TSummaryPeaks SummaryPeaks(const std::string& summary) {
+  static const std::regex peaks(R"(peak in (\S+ dBFS), out (\S+ dBFS))");
+  std::smatch match;
+  if (!std::regex_search(summary, match, peaks)) return {};
+  return {match[1].str(), match[2].str()};
+}
+
+std::string Dbfs(double peak) {
+  if (peak <= 0) return "-inf dBFS";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(peak));
+  return text;
+}
+
+double PeakOf(const std::vector<double>& samples) {
+  double peak = 0;
+  for (const double s : samples) peak = std::max(peak, std::fabs(s));
+  return peak;
 }
 
 }  // namespace quorvel::test

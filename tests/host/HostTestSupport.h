@@ -8,9 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "effect/ParameterTable.h"
 
 namespace quorvel::test {
 
@@ -35,18 +39,20 @@ struct TRunResult {
   std::string Err;
 };
 
-struct TRunLimits {
-  long MaxFileBytes = 0;  // RLIMIT_FSIZE of the child; 0 for none
+struct TRunOptions {
+  long MaxFileBytes = 0;        // RLIMIT_FSIZE of the child; 0 for none
+  std::filesystem::path Stdin;  // the child's standard input; /dev/null when empty
+  bool PipedStdout = false;     // standard output a pipe rather than a file
 };
 
 TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                      TRunLimits limits = {});
+                      TRunOptions options = {});
 
 // A quorvel process left running, for tests that act on it while it works.
 class TRunningQuorvel {
  public:
   TRunningQuorvel(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                  TRunLimits limits = {});
+                  TRunOptions options = {});
   ~TRunningQuorvel();  // kills it if still running
   TRunningQuorvel(const TRunningQuorvel&) = delete;
   TRunningQuorvel& operator=(const TRunningQuorvel&) = delete;
@@ -57,6 +63,7 @@ class TRunningQuorvel {
  private:
   int FPid = -1;
   int FOut = -1;
+  bool FOutIsPipe = false;
   int FErr = -1;
 };
 
@@ -97,16 +104,41 @@ struct TAudio {
 std::vector<double> TestSignal(int channels, int sampleRate, std::int64_t frames);
 void WriteAudio(const std::filesystem::path& path, int format, int channels, int sampleRate,
                 const std::vector<double>& samples);
+// 16-bit WAV of exactly these samples.
+void WritePcm16(const std::filesystem::path& path, int channels, int sampleRate,
+                const std::vector<std::int16_t>& samples);
 TAudio ReadAudio(const std::filesystem::path& path);
+
+enum class TFeed { Mix, Left, Right };
 
 struct TReference {
   std::vector<float> Params;  // the nine values set through DelphiSetParameter
   int BufferFrames = 4096;
+  std::int64_t TailFrames = 0;  // of silence after the file
+  TFeed Feed = TFeed::Mix;      // what of a stereo file goes in: (L+R)/2, or one side
 };
 
 // Renders the file's samples through the exports of a freshly loaded library, offering 16-bit
-// PCM for 16-bit files and 32-bit float otherwise, and returns the interleaved stereo output at
-// full scale 1.
+// PCM for 16-bit files and 32-bit float otherwise, always one channel, and returns the
+// interleaved stereo output at full scale 1.
 std::vector<double> ReferenceRender(const std::filesystem::path& in, const TReference& reference);
+
+// The effect's defaults, and the same with some values changed.
+std::vector<float> Defaults();
+std::vector<float> With(std::vector<float> params,
+                        std::initializer_list<std::pair<TParamIndex, float>> changes);
+
+// Same length and every sample within the tolerance; reports the first that is not.
+void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
+                        double tolerance);
+
+// The two peaks of a render's summary line, as printed ("-6.0 dBFS").
+struct TSummaryPeaks {
+  std::string In, Out;
+};
+TSummaryPeaks SummaryPeaks(const std::string& summary);
+// A peak at full scale 1 as the summary prints it.
+std::string Dbfs(double peak);
+double PeakOf(const std::vector<double>& samples);
 
 }  // namespace quorvel::test

@@ -1,6 +1,7 @@
 // What quorvel render does with bad input: one line naming the problem, a non-zero status, and
 // nothing left behind in the output folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -129,6 +130,36 @@ INSTANTIATE_TEST_SUITE_P(
                    OneInput,
                    {"in.wav", "out.wav", "--format", "pcm12"},
                    "unknown sample format 'pcm12'"},
+        TErrorCase{"JpgIsNoAudioType",
+                   OneInput,
+                   {"in.wav", "out.jpg"},
+                   "out.jpg: the extension .jpg names no audio file type"},
+        TErrorCase{"NoExtension", OneInput, {"in.wav", "take"}, "take: no extension"},
+        TErrorCase{"Mp3CannotHoldFloat",
+                   OneInput,
+                   {"in.wav", "out.mp3", "--format", "float"},
+                   "out.mp3: MPEG"},
+        TErrorCase{"OpusRefusesTheRate",
+                   OneInput,
+                   {"in.wav", "out.opus"},
+                   "out.opus: cannot write this format (Error : Opus only supports"},
+        TErrorCase{"UnknownType",
+                   OneInput,
+                   {"in.wav", "out.wav", "--type", "mp4"},
+                   "unknown file type 'mp4'"},
+        TErrorCase{"TypeContradictsTheExtension",
+                   OneInput,
+                   {"in.wav", "out.wav", "--type", "mp3"},
+                   "out.wav: the extension .wav names another file type than --type"},
+        TErrorCase{"StandardInputWithOutDir",
+                   OneInput,
+                   {"-", "--out-dir", "."},
+                   "-: standard input has no file name for --out-dir"},
+        TErrorCase{"UnknownInputChannel",
+                   OneInput,
+                   {"in.wav", "out.wav", "--input-channel", "middle"},
+                   "--input-channel"},
+        TErrorCase{"NegativeTail", OneInput, {"in.wav", "out.wav", "--tail", "-1"}, "--tail"},
         TErrorCase{"WrongArgumentCount", OneInput, {"in.wav"}, "render takes IN OUT"},
         TErrorCase{"BadBufferSize", OneInput, {"in.wav", "out.wav", "--buffer", "0"}, "--buffer"}),
     [](const testing::TestParamInfo<TErrorCase>& info) { return info.param.Name; });
@@ -137,8 +168,8 @@ TEST(RenderFailure, WriteFailingHalfwayLeavesNoFile) {
   TTempDir dir;
   Mono16(dir / "in.wav", 44100, 88200);  // 2 s; the stereo output needs about 350 kB
   const auto before = dir.Entries();
-  const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024});
+  const TRunResult run = RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(),
+                                    {.MaxFileBytes = 64 * 1024, .Stdin = {}});
   ExpectOneLine(run, "out.wav: writing failed");
   EXPECT_EQ(dir.Entries(), before) << "neither out.wav nor its temporary file";
 }
@@ -147,8 +178,8 @@ TEST(RenderFailure, AnExistingOutputSurvivesAFailedRender) {
   TTempDir dir;
   Mono16(dir / "in.wav", 44100, 88200);
   WriteText(dir / "out.wav", "previous result");
-  const TRunResult run =
-      RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(), {.MaxFileBytes = 64 * 1024});
+  const TRunResult run = RunQuorvel({"render", "in.wav", "out.wav"}, dir.Path(),
+                                    {.MaxFileBytes = 64 * 1024, .Stdin = {}});
   EXPECT_NE(run.ExitCode, 0);
   std::ifstream kept(dir / "out.wav");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "previous result");
@@ -179,6 +210,42 @@ TEST(RenderFailure, InterruptedRenderLeavesNoFile) {
 
   EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"in.wav"});
+}
+
+TEST(RenderFailure, AKilledRendersTemporaryFileIsRemovedByTheNextRender) {
+  TTempDir source;
+  Mono16(source / "long.wav", 44100, 44100 * 60);
+  TTempDir dir;
+  Mono16(dir / "short.wav");
+  {
+    TPipeFeeder feeder(dir / "in.wav", FileBytes(source / "long.wav"), 65536,
+                       std::chrono::milliseconds(0), 400000);
+    TRunningQuorvel quorvel({"render", "in.wav", "out.wav"}, dir.Path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto parts = [&] {
+      std::vector<std::string> found;
+      for (const auto& name : dir.Entries()) {
+        if (name.rfind(".out.wav.part-", 0) == 0) found.push_back(name);
+      }
+      return found;
+    };
+    while (parts().empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    quorvel.Signal(SIGKILL);
+    EXPECT_EQ(quorvel.Wait().ExitCode, 128 + SIGKILL);
+    ASSERT_EQ(parts().size(), 1u) << "a killed process leaves its temporary file";
+  }
+  std::filesystem::remove(dir / "in.wav");
+  // One of a process still running (this one), and a file that only looks similar.
+  const std::string live = ".other.wav.part-" + std::to_string(getpid()) + "-0";
+  WriteText(dir / live, "being written");
+  WriteText(dir / ".notes.part", "not ours");
+
+  const TRunResult run = RunQuorvel({"render", "short.wav", "next.wav"}, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(dir.Entries(),
+            (std::vector<std::string>{".notes.part", live, "next.wav", "short.wav"}));
 }
 
 }  // namespace

@@ -10,32 +10,9 @@
 namespace quorvel::test {
 namespace {
 
-std::vector<float> Defaults() {
-  std::vector<float> params;
-  for (const auto& info : QuorvelParams) params.push_back(info.Default);
-  return params;
-}
-
-std::vector<float> With(std::vector<float> params,
-                        std::initializer_list<std::pair<TParamIndex, float>> changes) {
-  for (const auto& [index, value] : changes) params[index] = value;
-  return params;
-}
-
 std::vector<float> PresetParams(const char* name) {
   const TParameterSettings settings = PresetSettings(PresetByName(name));
   return {settings.Values().begin(), settings.Values().end()};
-}
-
-void ExpectSamplesEqual(const std::vector<double>& actual, const std::vector<double>& expected,
-                        double tolerance) {
-  ASSERT_EQ(actual.size(), expected.size());
-  std::size_t mismatches = 0, first = 0;
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (!(std::fabs(actual[i] - expected[i]) <= tolerance) && mismatches++ == 0) first = i;
-  }
-  EXPECT_EQ(mismatches, 0u) << "first at sample " << first << ": " << actual[first] << " vs "
-                            << expected[first];
 }
 
 struct TRenderCase {
@@ -73,7 +50,8 @@ TEST_P(RenderMatchesExports, SameSamples) {
   EXPECT_EQ(out.Channels, 2);
   EXPECT_EQ(out.SampleRate, c.SampleRate);
   EXPECT_EQ(out.Format, (c.Format & ~SF_FORMAT_ENDMASK)) << "the input's container and samples";
-  const auto expected = ReferenceRender(in, {c.Params, c.BufferFrames});
+  ASSERT_GE(out.Frames(), 20011) << "the input and its tail";
+  const auto expected = ReferenceRender(in, {c.Params, c.BufferFrames, out.Frames() - 20011});
   ExpectSamplesEqual(out.Samples, expected, c.Tolerance);
   EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 0.05) << "not silence";
 }
@@ -143,10 +121,11 @@ TEST(RenderJobs, ParallelFilesEachMatchTheirOwnRender) {
 
   // Each effect object has its own crossover, so files rendered side by side do not mix.
   const auto params = With(Defaults(), {{piFeedback, 0.6f}});
-  for (const auto& name : names) {
-    SCOPED_TRACE(name);
-    const TAudio out = ReadAudio(dir / "rendered" / name);
-    ExpectSamplesEqual(out.Samples, ReferenceRender(dir / name, {params, 512}), 0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const TAudio out = ReadAudio(dir / "rendered" / names[i]);
+    const std::int64_t tail = out.Frames() - (30000 + 7919 * std::int64_t(i));
+    ExpectSamplesEqual(out.Samples, ReferenceRender(dir / names[i], {params, 512, tail}), 0);
   }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// What of a stereo input the effect is fed: it reads one channel, so a file host gives it the mix
+// of both unless told to take one side.
+#include <cstdint>
+#include <string_view>
+
+namespace quorvel {
+
+enum class TInputChannel { Mix, Left, Right };
+
+// "mix", "left", "right"; throws TUsageError.
+TInputChannel InputChannelByName(std::string_view name);
+// How the summary says what a stereo input became.
+std::string_view InputChannelDescription(TInputChannel channel);
+
+// Frames of `channels` interleaved samples down to one sample each. (L+R)/2 for integers
+// truncates toward zero, so the mix has no offset.
+template <typename Sample>
+void FeedChannel(const Sample* in, int channels, std::int64_t frames, TInputChannel channel,
+                 Sample* out) {
+  if (channels == 1) {
+    for (std::int64_t i = 0; i < frames; ++i) out[i] = in[i];
+    return;
+  }
+  for (std::int64_t i = 0; i < frames; ++i) {
+    const Sample left = in[i * channels], right = in[i * channels + 1];
+    switch (channel) {
+      case TInputChannel::Left:
+        out[i] = left;
+        break;
+      case TInputChannel::Right:
+        out[i] = right;
+        break;
+      case TInputChannel::Mix:
+        if constexpr (sizeof(Sample) == 2) {
+          out[i] = static_cast<Sample>((int{left} + int{right}) / 2);
+        } else {
+          out[i] = 0.5f * (left + right);
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace quorvel

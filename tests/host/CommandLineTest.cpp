@@ -1,0 +1,144 @@
+// The command line itself: options and files in any order, joined assignments, preset names in
+// any case, --quiet, --version, the preset listing, info --json, and the editor's picture name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "host/Presets.h"
+#include "tests/host/HostTestSupport.h"
+
+namespace quorvel::test {
+namespace {
+
+std::vector<float> PresetParams(const char* name) {
+  const TParameterSettings settings = PresetSettings(PresetByName(name));
+  return {settings.Values().begin(), settings.Values().end()};
+}
+
+struct TOrderCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::vector<float> Params;
+  bool Quiet;
+};
+
+void PrintTo(const TOrderCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::vector<float> MixAndFeedback = With(Defaults(), {{piMix, 0.5f}, {piFeedback, 0.1f}});
+
+class CommandLineOrder : public testing::TestWithParam<TOrderCase> {};
+
+TEST_P(CommandLineOrder, RendersWithTheGivenSettings) {
+  const TOrderCase& c = GetParam();
+  TTempDir dir;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+             TestSignal(1, 44100, 6000));
+  const TRunResult run = RunQuorvel(c.Args, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  if (c.Quiet) {
+    EXPECT_EQ(run.Out + run.Err, "");
+  } else {
+    EXPECT_NE(run.Out.find("in.wav -> out.wav: 6000 frames"), std::string::npos) << run.Out;
+  }
+  const TAudio out = ReadAudio(dir / "out.wav");
+  ASSERT_GE(out.Frames(), 6000);
+  ExpectSamplesEqual(out.Samples,
+                     ReferenceRender(dir / "in.wav", {c.Params, 4096, out.Frames() - 6000}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineOrder,
+    testing::Values(
+        TOrderCase{"SetsBeforeFiles",
+                   {"render", "--set", "mix=50%", "--set", "feedback=10%", "in.wav", "out.wav"},
+                   MixAndFeedback,
+                   false},
+        TOrderCase{"JoinedAssignments",
+                   {"render", "-s", "mix=50%,feedback=10%", "in.wav", "out.wav"},
+                   MixAndFeedback,
+                   false},
+        TOrderCase{"InterleavedFilesAndSets",
+                   {"render", "in.wav", "-s", "feedback=10%", "out.wav", "-s", "mix=0.5"},
+                   MixAndFeedback,
+                   false},
+        TOrderCase{"PresetInAnyCase",
+                   {"render", "--preset", "Jet-FLANGER", "in.wav", "out.wav"},
+                   PresetParams("jet-flanger"),
+                   false},
+        TOrderCase{"QuietBeforeTheCommand",
+                   {"-q", "render", "in.wav", "out.wav", "--set", "mix=50%,feedback=10%"},
+                   MixAndFeedback,
+                   true},
+        TOrderCase{
+            "QuietAfterTheFiles", {"render", "in.wav", "out.wav", "--quiet"}, Defaults(), true}),
+    [](const testing::TestParamInfo<TOrderCase>& info) { return info.param.Name; });
+
+TEST(CommandLine, VersionNamesTheProgram) {
+  TTempDir dir;
+  const TRunResult run = RunQuorvel({"--version"}, dir.Path());
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_TRUE(std::regex_match(run.Out, std::regex("quorvel [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+      << run.Out;
+}
+
+TEST(CommandLine, PresetsAreListedWithTheirValues) {
+  TTempDir dir;
+  const TRunResult run = RunQuorvel({"presets"}, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Out.find("jet-flanger: short delay with strong feedback, a slow jet sweep\n"
+                         "  bass-mode=on cutoff=80 Hz delay=1 ms depth=80 % rate=6 s "
+                         "feedback=75 % channel-mode=mono lo-fi=off mix=50 %\n"),
+            std::string::npos)
+      << run.Out;
+  for (const auto& preset : Presets()) {
+    EXPECT_NE(run.Out.find(std::string(preset.Name) + ": " + std::string(preset.Description) +
+                           "\n  " + PresetSettings(preset).Summary() + "\n"),
+              std::string::npos)
+        << preset.Name;
+  }
+}
+
+TEST(CommandLine, TheEditorPictureIsRefusedUnderAnotherPictureName) {
+  TTempDir dir;
+  const TRunResult run = RunQuorvel({"editor", "--png", "shot.jpg"}, dir.Path());
+  EXPECT_NE(run.ExitCode, 0);
+  EXPECT_NE(run.Err.find("shot.jpg: the editor is written as PNG"), std::string::npos) << run.Err;
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+// Each check is a jq filter over the document that must come out true.
+TEST(InfoJson, IdentityAndEveryParametersRangeUnitAndDefault) {
+  TTempDir dir;
+  const TRunResult run = RunQuorvel({"info", "--json"}, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  std::ofstream(dir / "info.json") << run.Out;
+  for (const char* check : {
+           R"(.name == "Quorvel" and .description == "Quorvil" and .sdkVersion == 4)",
+           R"(.effectClsid == "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70}")",
+           R"(.settingsName == "Quorvel_Settings" and .helpFile == "quorvel.htm")",
+           R"(.editor == {"width": 560, "height": 285})",
+           R"([.parameters[].name] == ["bass-mode", "cutoff", "delay", "depth", "rate",
+                "feedback", "channel-mode", "lo-fi", "mix"])",
+           R"([.parameters[].index] == [range(9)])",
+           R"(.parameters[0] | .kind == "switch" and .default == true)",
+           R"(.parameters[1] | .unit == "Hz" and .min == 50 and .max == 800 and .default == 100)",
+           R"(.parameters[2] | .unit == "ms" and .min == 0 and .max == 20 and
+                (.default - 11.2 | fabs) < 1e-4)",
+           R"(.parameters[4] | .unit == "s" and .min == 0.1 and .max == 10 and .default == 1)",
+           R"(.parameters[5] | .unit == "%" and .min == 0 and .max == 100 and .default == 25)",
+           R"(.parameters[6] | .kind == "choice" and .choices == ["mono", "stereo", "dual",
+                "haas"] and .default == "dual")",
+           R"(.parameters[7] | .kind == "switch" and .default == false and .value.default == 1)",
+           R"(all(.parameters[]; .value.min == 0 and .value.max == 1 and
+                (.value.default | type) == "number"))",
+       }) {
+    const std::string command =
+        "jq -e '" + std::string(check) + "' " + (dir / "info.json").string() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << check << "\nin:\n" << run.Out;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::test
