@@ -64,6 +64,35 @@ TEST(PluginBaseTest, ReadWaveFormatTakesKindChannelsAndRate) {
             sfNone);
 }
 
+// Whether the negotiated stream may be processed: both sides accepted by their checks, of one
+// kind, in an accepted pair; before any output is set, the input alone.
+TEST(PluginBaseTest, NegotiatedStreamIsAcceptedOnlyAsTheChecksWould) {
+  struct TCase {
+    const char* Name;
+    TWaveFormat In;
+    const TWaveFormat* Out;  // nullptr: no output set
+    bool Accepted;
+  };
+  const TWaveFormat floatMono = Float32(1), floatStereo = Float32(2), pcmStereo = Pcm16(2);
+  const TWaveFormat pcm8 = MakeWaveFormat(TagPCM, 1, 44100, 8);
+  const TCase cases[] = {
+      {"no formats", TWaveFormat{}, nullptr, false},
+      {"input only", Float32(1), nullptr, true},
+      {"mono to mono", Float32(1), &floatMono, true},
+      {"mono to stereo", Float32(1), &floatStereo, true},
+      {"stereo input", Float32(2), &floatStereo, false},  // the default set takes mono inputs only
+      {"kinds differ", Float32(1), &pcmStereo, false},
+      {"8-bit input", pcm8, &pcm8, false},
+      {"8-bit input alone", pcm8, nullptr, false},
+  };
+  for (const TCase& c : cases) {
+    TRecordingEffect effect;
+    if (c.In.Bytes[0] != 0) effect.SetInputFormat(c.In.data());
+    if (c.Out != nullptr) effect.SetOutputFormat(c.Out->data());
+    EXPECT_EQ(effect.NegotiatedStreamAccepted(), c.Accepted) << c.Name;
+  }
+}
+
 TEST(PluginBaseTest, TheLaterFormatSetterDecidesKindAndRate) {
   TRecordingEffect effect;
   effect.SetInputFormat(Pcm16(1, 48000).data());
