@@ -35,7 +35,7 @@ TQuorvel::TQuorvel()
   RecalcSettings();
 }
 
-TQuorvel::~TQuorvel() = default;
+TQuorvel::~TQuorvel() { ReleaseEditors(); }
 
 std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_unique<TQuorvel>(); }
 

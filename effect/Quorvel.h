@@ -47,6 +47,7 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   void EditorConnected() override;
   void EditorParameterChanged(std::int32_t index, float value) override;
   void ReadEditorValues() override;
+  void ApplyHostChanges(const TQuorvelEditorLink& form) override;
 
   // Derived settings, as the processing sees them.
   float CutoffFreq() const { return FCutoffFreq.load(std::memory_order_relaxed); }
@@ -84,6 +85,8 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
                           const Sample* end, Sample*& out);
   void ReadFrameSettings(TFrameSettings& s) const;
+  // Lets every editor form that refers to this effect go of it, before the effect is freed.
+  void ReleaseEditors();
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;

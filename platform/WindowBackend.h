@@ -30,7 +30,14 @@ class TWindowBackend {
   virtual void UpdateNow() = 0;
   // Keeps the pointer for the form while a left-button drag lasts.
   virtual void SetCapture(bool capture) = 0;
+  // Where windows belong to the thread that made them: when another thread owns the window,
+  // runs work(context) on that thread and returns once it is done; returns true then. False: the
+  // caller runs it itself.
+  virtual bool RunOnWindowThread(void (*/*work*/)(void*), void* /*context*/) { return false; }
 };
+
+// A backend calls the form's Idle() regularly on the window's thread: Windows from a timer of the
+// window at display rate, hosts without native windows at each pump or idle call of the host.
 
 // The backend of the platform this library was built for. The form outlives its backend.
 std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form);

@@ -1,7 +1,9 @@
 // The memory window system: a form embedded in a host's QuorvelHeadlessWindow is presented into
 // the host's pixel buffer when the host pumps, and takes mouse input through the host's calls.
 // Implemented: embedding, presenting (whole client area), mouse with left-button capture,
-// hidden/disabled forms ignoring input. Not needed here: keyboard, focus, timers.
+// hidden/disabled forms ignoring input, the form's idle work at each pump. Not needed here:
+// keyboard, focus, timers. The host's thread is the window's: the memory window has no queue of
+// its own, so work for it from other threads waits for the host's next pump.
 #include <algorithm>
 #include <cstring>
 
@@ -56,6 +58,8 @@ class THeadlessBackend final : public TWindowBackend {
   }
 
   void Present() {
+    FForm.Idle();
+    if (!FHost) return;  // the idle work may have taken the form out of the window
     FForm.ComposePending();
     if (!FForm.Visible() || !FHost->Pixels) return;
     const TBitmap& buffer = FForm.BackBuffer();
