@@ -137,10 +137,19 @@ TEST_F(EditorThreads, AClickBeforeTheEditorShowsAHostChangeKeepsTheHostsValue) {
 TEST_F(EditorThreads, FreeingTheEffectLeavesItsEditorWorkingAsAFormAlone) {
   EmbedAndConnect();
   ASSERT_EQ(X.FreeEffect(effect), 0);
-  // Allocated where the freed one was, most likely: the form must not reach it.
+  // Most likely allocated where the freed one was. With an editor of its own, any call of the
+  // orphaned form into it would show: the read-back makes its switch values canonical.
   effect = NewEffect();
+  X.SetParameter(effect, piBassMode, 0.7f);
+  X.SetParameter(effect, piChannelMode, 0.9f);
+  TEditorHostWindow otherHost;
+  std::intptr_t otherWindow = 0;
+  void* other = nullptr;
+  ASSERT_EQ(X.CreateEditor(0, otherHost.Parent(), &otherWindow, &other), 0);
+  X.ConnectEditor(effect, other);
   std::array<float, 16> before{};
   for (int i = 0; i < 16; ++i) before[static_cast<std::size_t>(i)] = P(i);
+
   host.Click(LoFi.ClickX(), LoFi.ClickY());
   const TKnobPlace& depth = Knob("depth");
   host.Drag(depth.CentreX(), depth.CentreY() - 25, depth.CentreX() + 25, depth.CentreY());
@@ -149,7 +158,9 @@ TEST_F(EditorThreads, FreeingTheEffectLeavesItsEditorWorkingAsAFormAlone) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(P(i), before[static_cast<std::size_t>(i)]) << "parameter " << i;
   EXPECT_TRUE(LedLit(LedRed(LoFi))) << "the form goes on working";
   EXPECT_EQ(LitModes(), "0001");
+
   // Connected again it serves the new effect; TearDown destroys it through that one.
+  X.DestroyEditor(effect);
   X.ConnectEditor(effect, editor);
   host.Click(ModeButtons[1].ClickX(), ModeButtons[1].ClickY());
   EXPECT_FLOAT_EQ(P(piChannelMode), static_cast<float>(1 / 3.0));
