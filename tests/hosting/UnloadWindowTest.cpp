@@ -56,7 +56,7 @@ TEST(UnloadWindow, EditorsOpenOnEveryThreadGoWithTheLibrary) {
     other = std::thread([&] {
       TEditorHostWindow otherHost;
       otherWindow = OpenEditor(X, otherHost);
-      while (!unloaded) otherHost.Idle();
+      while (!unloaded) std::this_thread::sleep_for(1ms);  // no library code runs here meanwhile
       Poke(otherWindow, otherHost);
       for (int i = 0; i < 100 && IsWindow(otherWindow); ++i) Poke(otherWindow, otherHost);
       otherGone = !IsWindow(otherWindow);
