@@ -53,6 +53,23 @@ std::int32_t TQuorvel::SetParameter(std::int32_t index, float value) {
 }
 
 void TQuorvel::RecalcSettings() {
+  // Counted after the parameters were stored: whoever recalculates next reads them.
+  FRecalcRequests.fetch_add(1);
+  while (!FRecalculating.exchange(true)) {
+    const std::uint32_t seen = FRecalcRequests.load();
+    try {
+      RecalcSettingsNow();
+    } catch (...) {
+      FRecalculating.store(false);
+      throw;
+    }
+    FRecalculating.store(false);
+    // A request that came in meanwhile may have found this one running and left it to it.
+    if (FRecalcRequests.load() == seen) return;
+  }
+}
+
+void TQuorvel::RecalcSettingsNow() {
   fpu::MaskExceptions();
   // Each derived field is written as one whole value; the parameters are used clamped to 0..1
   // while they stay stored as the host gave them.

@@ -39,7 +39,9 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
                          std::int32_t passThrough, std::int32_t* outCount) override;
 
   // Recomputes every derived setting from the parameters and the sample rate, and designs the
-  // crossover (free when the cutoff did not change).
+  // crossover (free when the cutoff did not change). The host's thread and the editor's may ask
+  // at once: one of them recalculates, again until no request is left unseen, and the other
+  // returns at once (no lock, no waiting, as an audio thread needs).
   void RecalcSettings();
 
   // The binding with a connected editor form (one implementing TQuorvelEditorLink): all values
@@ -85,6 +87,7 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
                           const Sample* end, Sample*& out);
   void ReadFrameSettings(TFrameSettings& s) const;
+  void RecalcSettingsNow();
   // Lets every editor form that refers to this effect go of it, before the effect is freed.
   void ReleaseEditors();
 
@@ -108,6 +111,9 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<std::int32_t> FLFOHalf{0};
   // Bumped after every recalculation, once the settings and the crossover are stored.
   std::atomic<std::uint32_t> FSettingsGeneration{0};
+  // Requests for a recalculation, and whether one is running (the design cache has one user).
+  std::atomic<std::uint32_t> FRecalcRequests{0};
+  std::atomic<bool> FRecalculating{false};
 
   TBiquadFilterBank FFilterBank;
 };

@@ -5,14 +5,28 @@
 // keyboard, focus, timers. The host's thread is the window's: the memory window has no queue of
 // its own, so work for it from other threads waits for the host's next pump.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/Form.h"
 #include "platform/FormResource.h"
+#include "platform/ThreadIdentity.h"
 #include "platform/WindowBackend.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace {
+
+// Work sent by another thread, on the sender's stack until the host's pump has run it.
+struct TSentWork {
+  void (*Work)(void*);
+  void* Context;
+  std::mutex Lock;
+  std::condition_variable Finished;
+  bool Done = false;
+};
 
 class THeadlessBackend final : public TWindowBackend {
  public:
@@ -46,6 +60,19 @@ class THeadlessBackend final : public TWindowBackend {
   void UpdateNow() override {}
   void SetCapture(bool capture) override { FCaptured = capture; }
 
+  // Like a message sent to a window: the caller waits until the host's next pump, on the
+  // window's thread, has run the work. Only while the form is embedded: nothing pumps otherwise.
+  bool RunOnWindowThread(void (*work)(void*), void* context) override {
+    const std::uintptr_t owner = FForm.WindowThread();
+    if (owner == 0 || owner == platform::CurrentThreadId() || FHost == nullptr) return false;
+    TSentWork sent{work, context, {}, {}, false};
+    for (TSentWork* free = nullptr; !FSent.compare_exchange_weak(free, &sent); free = nullptr)
+      std::this_thread::yield();  // one sender at a time
+    std::unique_lock<std::mutex> lock(sent.Lock);
+    sent.Finished.wait(lock, [&sent] { return sent.Done; });
+    return true;
+  }
+
  private:
   void Detach() {
     if (!FHost) return;
@@ -55,6 +82,21 @@ class THeadlessBackend final : public TWindowBackend {
       FHost->Mouse = nullptr;
     }
     FHost = nullptr;
+  }
+
+  // True when sent work ran: it may have freed the form, and this backend with it.
+  bool RunSentWork() {
+    TSentWork* sent = FSent.exchange(nullptr);
+    if (sent == nullptr) return false;
+    try {
+      sent->Work(sent->Context);
+    } catch (...) {
+      // The sender is told all the same.
+    }
+    const std::lock_guard<std::mutex> lock(sent->Lock);
+    sent->Done = true;
+    sent->Finished.notify_all();
+    return true;
   }
 
   void Present() {
@@ -98,7 +140,10 @@ class THeadlessBackend final : public TWindowBackend {
   // Entry points for the host: nothing may escape into it.
   static void Pump(QuorvelHeadlessWindow* window) {
     try {
-      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->Present();
+      if (!window || !window->Embedded) return;
+      auto* backend = static_cast<THeadlessBackend*>(window->Embedded);
+      if (backend->RunSentWork()) return;
+      backend->Present();
     } catch (...) {
     }
   }
@@ -114,6 +159,7 @@ class THeadlessBackend final : public TWindowBackend {
   bool FAllocated = false;
   bool FCaptured = false;
   TShiftState FButtons = 0;
+  std::atomic<TSentWork*> FSent{nullptr};
 };
 
 }  // namespace

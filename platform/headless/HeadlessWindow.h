@@ -15,6 +15,10 @@
  *                       coordinates. A drag with the left button keeps going to the control that
  *                       was pressed, also outside the form; other input outside the form is dropped.
  *
+ * The host's thread that created the editor is the window's. An editor destroyed from another
+ * thread is destroyed by that thread's next Pump, and the destroying call waits for it, as a
+ * message sent to a window waits for the window's thread.
+ *
  * Plain C layout so that a host in any language can fill it in. */
 #ifndef QUORVEL_HEADLESS_WINDOW_H
 #define QUORVEL_HEADLESS_WINDOW_H
