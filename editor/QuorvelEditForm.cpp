@@ -1,5 +1,7 @@
 #include "editor/QuorvelEditForm.h"
 
+#include <thread>
+
 #include "controls/ControlClasses.h"
 #include "platform/ClassRegistry.h"
 
@@ -116,8 +118,34 @@ void TQuorvelEditForm::FormCreate(TObject* /*sender*/) {
   SetLeft(0);
 }
 
+template <class F>
+void TQuorvelEditForm::CallEffect(F call) {
+  // Counted before the effect is read, both sequentially consistent: ReleaseEffect clears the
+  // effect and then waits for the count, so either this sees it cleared or that sees this call.
+  FEffectCalls.fetch_add(1);
+  if (TQuorvelEffectLink* effect = FEffect.load()) {
+    try {
+      call(*effect);
+    } catch (...) {
+      FEffectCalls.fetch_sub(1);
+      throw;
+    }
+  }
+  FEffectCalls.fetch_sub(1);
+}
+
 void TQuorvelEditForm::ValuesChanged() {
-  if (FEffect) FEffect->ReadEditorValues();
+  CallEffect([](TQuorvelEffectLink& effect) { effect.ReadEditorValues(); });
+}
+
+void TQuorvelEditForm::TakeHandedOverWork() {
+  CallEffect([this](TQuorvelEffectLink& effect) { effect.ApplyHostChanges(*this); });
+}
+
+void TQuorvelEditForm::ReleaseEffect(const TQuorvelEffectLink* effect) {
+  TQuorvelEffectLink* expected = const_cast<TQuorvelEffectLink*>(effect);
+  if (!FEffect.compare_exchange_strong(expected, nullptr)) return;
+  while (FEffectCalls.load() != 0) std::this_thread::yield();
 }
 
 void TQuorvelEditForm::SetCutoff(float value) {

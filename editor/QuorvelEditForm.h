@@ -4,6 +4,7 @@
 // effect or from the form's own controls, goes through one of the nine setters, which updates the
 // control and then hands all values to the connected effect.
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "controls/BrushedMetal.h"
@@ -44,9 +45,12 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   void SetChannelMode(TChannelMode value) override;
 
   TQuorvelEditorValues EditorValues() const override;
-  // The connected effect; set on connection and never cleared by the form.
-  void SetEffect(TQuorvelEffectLink* effect) override { FEffect = effect; }
-  TQuorvelEffectLink* Effect() const { return FEffect; }
+  // The connected effect; set on connection, cleared only when that effect is freed.
+  void SetEffect(TQuorvelEffectLink* effect) override { FEffect.store(effect); }
+  TQuorvelEffectLink* Effect() const { return FEffect.load(); }
+  void ReleaseEffect(const TQuorvelEffectLink* effect) override;
+  // Shows the host changes the connected effect holds for this form.
+  void TakeHandedOverWork() override;
 
   float SavedFeedback() const { return FSavedFeedback; }
   float SavedMix() const { return FSavedMix; }
@@ -114,6 +118,10 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
  private:
   void BindControls();
   void ValuesChanged();
+  // Calls into the connected effect, counted so that the effect can wait for them to end before
+  // it is freed.
+  template <class F>
+  void CallEffect(F call);
 
   float FCutoff = 0;
   float FDelay = 0;
@@ -126,5 +134,6 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   float FMix = 0;
   float FSavedFeedback = 0;
   float FSavedMix = 0;
-  TQuorvelEffectLink* FEffect = nullptr;  // not owned
+  std::atomic<TQuorvelEffectLink*> FEffect{nullptr};  // not owned
+  std::atomic<int> FEffectCalls{0};
 };

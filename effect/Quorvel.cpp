@@ -39,7 +39,7 @@ TQuorvel::TQuorvel()
 namespace {
 
 // The writer's side of the sequence counter: odd from construction to destruction. Only one
-// writer at a time, which the caller's lock ensures.
+// writer at a time, which RecalcSettings ensures.
 class TSettingsWrite {
  public:
   explicit TSettingsWrite(std::atomic<std::uint32_t>& sequence) : FSequence(sequence) {
@@ -56,14 +56,13 @@ class TSettingsWrite {
 
 }  // namespace
 
-TQuorvel::~TQuorvel() = default;
+TQuorvel::~TQuorvel() { ReleaseEditors(); }
 
 std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_unique<TQuorvel>(); }
 
 std::int32_t TQuorvel::SetOutputFormat(const void* format) {
   const std::int32_t result = TDelphiDirectXPluginBase::SetOutputFormat(format);
   fpu::MaskExceptions();
-  const std::lock_guard lock(FSettingsWriter);
   const TSettingsWrite write(FSettingsGeneration);
   // The reset leaves the crossover undesigned until WriteSettings designs it: one write, so that
   // no call runs with the state in between.
@@ -79,8 +78,24 @@ std::int32_t TQuorvel::SetParameter(std::int32_t index, float value) {
 }
 
 void TQuorvel::RecalcSettings() {
+  // Counted after the parameters were stored: whoever recalculates next reads them.
+  FRecalcRequests.fetch_add(1);
+  while (!FRecalculating.exchange(true)) {
+    const std::uint32_t seen = FRecalcRequests.load();
+    try {
+      RecalcSettingsNow();
+    } catch (...) {
+      FRecalculating.store(false);
+      throw;
+    }
+    FRecalculating.store(false);
+    // A request that came in meanwhile may have found this one running and left it to it.
+    if (FRecalcRequests.load() == seen) return;
+  }
+}
+
+void TQuorvel::RecalcSettingsNow() {
   fpu::MaskExceptions();
-  const std::lock_guard lock(FSettingsWriter);
   const TSettingsWrite write(FSettingsGeneration);
   WriteSettings();
 }

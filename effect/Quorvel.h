@@ -5,8 +5,8 @@
 // Threads: parameter and format calls may run on one thread while Transform runs on another.
 // Everything the former write and the latter read is a relaxed atomic, seen whole, and the
 // derived settings with the crossover's coefficients are published as one set under a sequence
-// counter: odd while a recalculation writes (recalculations take turns on a mutex), bumped to
-// even when it is done. The frame loop loads the counter for every frame and, once it moved,
+// counter: odd while a recalculation writes (one at a time: a request that finds one running
+// leaves its work to it, so no caller waits), bumped to even when it is done. The frame loop loads the counter for every frame and, once it moved,
 // reads the whole set again, keeping it only if the counter was even and unchanged around the
 // read; otherwise it goes on with the last whole set it has and tries again at the next frame.
 // It never waits. The delay lines and the oscillator belong to Transform alone, guarded by
@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "effect/BiquadFilterBank.h"
 #include "effect/ParameterTable.h"
@@ -48,7 +47,9 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
                          std::int32_t passThrough, std::int32_t* outCount) override;
 
   // Recomputes every derived setting from the parameters and the sample rate, and designs the
-  // crossover (free when the cutoff did not change).
+  // crossover (free when the cutoff did not change). The host's thread and the editor's may ask
+  // at once: one of them recalculates, again until no request is left unseen, and the other
+  // returns at once (no lock, no waiting, as an audio thread needs).
   void RecalcSettings();
 
   // The binding with a connected editor form (one implementing TQuorvelEditorLink): all values
@@ -56,6 +57,7 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   void EditorConnected() override;
   void EditorParameterChanged(std::int32_t index, float value) override;
   void ReadEditorValues() override;
+  void ApplyHostChanges(const TQuorvelEditorLink& form) override;
 
   // Derived settings, as the processing sees them.
   float CutoffFreq() const { return FCutoffFreq.load(std::memory_order_relaxed); }
@@ -108,12 +110,16 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
                           const Sample* end, Sample*& out);
   // Reads a whole set into `s`; false, leaving `s` alone, when a recalculation ran meanwhile.
   bool TryReadFrameSettings(TFrameSettings& s) const;
-  // The recalculation proper; the caller holds FSettingsWriter and has made the counter odd.
+  // One recalculation, which RecalcSettings lets run one at a time.
+  void RecalcSettingsNow();
+  // The recalculation proper; the caller has made the counter odd.
   void WriteSettings();
   // Clears the lines and the crossover's histories after a call that left a non-finite value in
   // them, which would otherwise stay there for good.
   template <typename Sample>
   void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
+  // Lets every editor form that refers to this effect go of it, before the effect is freed.
+  void ReleaseEditors();
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;
@@ -135,9 +141,11 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<std::int32_t> FLFOHalf{0};
   // Odd while a recalculation writes the settings and the crossover, even otherwise.
   std::atomic<std::uint32_t> FSettingsGeneration{0};
-  std::mutex FSettingsWriter;
   // The last whole set Transform read; Transform's own.
   TFrameSettings FLastSettings;
+  // Requests for a recalculation, and whether one is running (the design cache has one user).
+  std::atomic<std::uint32_t> FRecalcRequests{0};
+  std::atomic<bool> FRecalculating{false};
 
   TBiquadFilterBank FFilterBank;
 };

@@ -2,6 +2,8 @@
 // form's values read back into the parameters.
 #include "effect/ParameterMapping.h"
 #include "effect/Quorvel.h"
+#include "platform/Form.h"
+#include "plugin/EditorHosting.h"
 #include "plugin/FloatingPointMask.h"
 
 namespace {
@@ -75,14 +77,34 @@ void TQuorvel::ReadEditorValues() {
   if (!form) return;
   fpu::MaskExceptions();
   const TQuorvelEditorValues v = form->EditorValues();
-  SetParamValue(piCutoff, v.FCutoff);
-  SetParamValue(piDelay, v.FDelay);
-  SetParamValue(piDepth, v.FDepth);
-  SetParamValue(piRate, v.FRate);
-  SetParamValue(piFeedback, v.FFeedback);
-  SetParamValue(piBassMode, v.FBassMode ? 1.0f : 0.0f);
-  SetParamValue(piHiFi, v.FLoFi ? 0.0f : 1.0f);
-  SetParamValue(piChannelMode, static_cast<float>(v.FChannelMode / 3.0));
-  SetParamValue(piMix, v.FMix);
+  // A host change made on another thread that the form does not show yet is newer than the
+  // form's value: it stays, and reaches the form with the editor thread's next idle work.
+  const std::uint32_t pending = PendingEditorChanges();
+  auto put = [this, pending](TParamIndex index, float value) {
+    if ((pending & (1u << index)) == 0) SetParamValue(index, value);
+  };
+  put(piCutoff, v.FCutoff);
+  put(piDelay, v.FDelay);
+  put(piDepth, v.FDepth);
+  put(piRate, v.FRate);
+  put(piFeedback, v.FFeedback);
+  put(piBassMode, v.FBassMode ? 1.0f : 0.0f);
+  put(piHiFi, v.FLoFi ? 0.0f : 1.0f);
+  put(piChannelMode, static_cast<float>(v.FChannelMode / 3.0));
+  put(piMix, v.FMix);
   RecalcSettings();
+}
+
+void TQuorvel::ApplyHostChanges(const TQuorvelEditorLink& form) {
+  // A form that an effect's later editor replaced keeps its link but gets no host changes.
+  if (EditorLinkOf(EditorObject()) == &form) ApplyPendingEditorChanges();
+}
+
+void TQuorvel::ReleaseEditors() {
+  auto release = [this](TObject* object) {
+    if (TQuorvelEditorLink* form = EditorLinkOf(object)) form->ReleaseEffect(this);
+  };
+  release(EditorObject());
+  // Forms that a later editor replaced still refer to this effect.
+  hosting::ForEachEditor([&release](TForm& form) { release(&form); });
 }

@@ -3,10 +3,15 @@
 // that the engine knows nothing of windows and the form nothing of the engine's insides.
 #include "effect/ParameterTable.h"
 
+class TQuorvelEditorLink;
+
 // What the form calls on its connected effect after each change of a control.
 class TQuorvelEffectLink {
  public:
   virtual void ReadEditorValues() = 0;
+  // From the form's idle work on its window's thread: the host changes made on other threads
+  // since the last call, shown on the form if it is the effect's editor.
+  virtual void ApplyHostChanges(const TQuorvelEditorLink& /*form*/) {}
 
  protected:
   ~TQuorvelEffectLink() = default;
@@ -35,6 +40,9 @@ class TQuorvelEditorLink {
   virtual void SetChannelMode(TChannelMode value) = 0;
   virtual TQuorvelEditorValues EditorValues() const = 0;
   virtual void SetEffect(TQuorvelEffectLink* effect) = 0;  // the form's FEffect
+  // The effect is going away: if the form refers to it, it lets go of it, and returns once no
+  // call of the form into it is running any more. The form then works on as a form alone.
+  virtual void ReleaseEffect(const TQuorvelEffectLink* /*effect*/) {}
 
  protected:
   ~TQuorvelEditorLink() = default;

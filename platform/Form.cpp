@@ -5,6 +5,7 @@
 
 #include "platform/FormLoader.h"
 #include "platform/FormResource.h"
+#include "platform/ThreadIdentity.h"
 #include "platform/WindowBackend.h"
 
 namespace {
@@ -61,6 +62,7 @@ void TForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
   TWinControl::SetVisible(visible);
   if (FBackend) FBackend->VisibleChanged();
+  NoteWindowThread();  // showing a form may make its window
 }
 
 void TForm::SetEnabled(bool enabled) {
@@ -74,13 +76,28 @@ void TForm::DoCreate() {
   if (OnCreate) OnCreate(this);
 }
 
-std::intptr_t TForm::Handle() { return FBackend->Handle(); }
+std::intptr_t TForm::Handle() {
+  const std::intptr_t handle = FBackend->Handle();
+  NoteWindowThread();
+  return handle;
+}
+
+void TForm::NoteWindowThread() {
+  if (FWindowThread.load(std::memory_order_relaxed) == 0 && FBackend && FBackend->HandleAllocated())
+    FWindowThread.store(platform::CurrentThreadId(), std::memory_order_release);
+}
+
+void TForm::RunOnWindowThread(void (*work)(void*), void* context) {
+  if (FBackend && FBackend->RunOnWindowThread(work, context)) return;
+  work(context);
+}
 
 bool TForm::HandleAllocated() const { return FBackend->HandleAllocated(); }
 
 void TForm::SetParentWindow(std::intptr_t parent) {
   FParentWindow = parent;
   FBackend->SetParentWindow(parent);
+  NoteWindowThread();
 }
 
 void TForm::SetParentWindow(std::intptr_t parent, const TWindowBackendFactory& backend) {

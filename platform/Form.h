@@ -3,6 +3,7 @@
 // which its controls are composed in drawing order. Only invalidated rectangles are composed again.
 // A form built from a stored description is constructed in three steps by its class:
 //   RegisterHandler(...) for every handler method; LoadDescription("TMYFORM"); DoCreate().
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -63,6 +64,14 @@ class TForm : public TWinControl {
   // The host's idle call, on the editor's thread: the backend takes pending window-system input
   // and brings what changed to the screen.
   void Idle();
+  // The thread that made the form's window, whose the form's controls are; 0 while there is none.
+  std::uintptr_t WindowThread() const { return FWindowThread.load(std::memory_order_acquire); }
+  // Runs work(context) on the window's thread, sent there when another thread owns the window,
+  // and returns when it is done.
+  void RunOnWindowThread(void (*work)(void*), void* context);
+  // Called by the backend on the window's thread, regularly while the window exists: work handed
+  // over from other threads is picked up here.
+  virtual void TakeHandedOverWork() {}
 
   // Handler methods by name, for the events a stored description binds.
   void RegisterHandler(std::string name, TNotifyEvent handler);
@@ -105,9 +114,11 @@ class TForm : public TWinControl {
 
  private:
   void AddDirty(TRect rect);
+  void NoteWindowThread();
 
   std::unique_ptr<TWindowBackend> FBackend;
   std::intptr_t FParentWindow = 0;
+  std::atomic<std::uintptr_t> FWindowThread{0};
   std::string FCaption;
   TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
   TColor FColor = clBtnFace;

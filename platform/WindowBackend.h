@@ -37,10 +37,17 @@ class TWindowBackend {
   // The host's idle call on the editor's thread: take the window system's pending input and bring
   // what changed to the screen. Backends whose events the host's own loop dispatches need nothing.
   virtual void Idle() {}
+  // Where windows belong to the thread that made them: when another thread owns the window,
+  // runs work(context) on that thread and returns once it is done; returns true then. False: the
+  // caller runs it itself.
+  virtual bool RunOnWindowThread(void (*/*work*/)(void*), void* /*context*/) { return false; }
 };
 
 // Makes a form's backend; the form outlives it.
 using TWindowBackendFactory = std::function<std::unique_ptr<TWindowBackend>(TForm&)>;
+
+// A backend calls the form's TakeHandedOverWork() regularly on the window's thread: Windows from a
+// timer of the window at display rate, hosts without native windows at each pump or idle call.
 
 // The default backend of the platform this library was built for.
 std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form);

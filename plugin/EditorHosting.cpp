@@ -1,5 +1,7 @@
 #include "plugin/EditorHosting.h"
 
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/Form.h"
@@ -27,6 +29,35 @@ void EmbedEditor(TForm& form, std::intptr_t parentWindow, std::intptr_t* windowH
   form.SetVisible(true);
   *windowHandle = form.Handle();
   *editor = &form;
+}
+
+// Guards OpenEditors; held while a visitor runs, so a form cannot be freed under it.
+std::mutex& OpenEditorsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void AddOpenEditor(TForm* form) {
+  const std::lock_guard<std::mutex> hold(OpenEditorsLock());
+  State().OpenEditors.push_back(form);
+}
+
+void RemoveOpenEditor(TForm* form) {
+  const std::lock_guard<std::mutex> hold(OpenEditorsLock());
+  std::vector<TForm*>& open = State().OpenEditors;
+  open.erase(std::remove(open.begin(), open.end(), form), open.end());
+}
+
+// Run on the form's own thread; nothing may escape into the window's message dispatch.
+void FreeEditor(void* context) {
+  std::unique_ptr<TForm> form(static_cast<TForm*>(context));
+  try {
+    form->SetEnabled(false);
+    form->SetVisible(false);
+    form.reset();
+  } catch (...) {
+    // Freed regardless by the pointer's destructor.
+  }
 }
 
 }  // namespace
@@ -58,12 +89,14 @@ std::int32_t CreateEditor(std::intptr_t parentWindow, std::intptr_t* windowHandl
   try {
     if (s.PrecreatedEditor && !s.PrecreatedEditorUsed) {
       EmbedEditor(*s.PrecreatedEditor, parentWindow, windowHandle, editor);
+      AddOpenEditor(s.PrecreatedEditor.get());
       s.PrecreatedEditor.release();  // the host's now
       s.PrecreatedEditorUsed = true;
     } else {
       std::unique_ptr<TForm> form = NewEditor();
       if (!form) throw std::runtime_error("no editor class registered");
       EmbedEditor(*form, parentWindow, windowHandle, editor);
+      AddOpenEditor(form.get());
       form.release();  // the host's until DelphiDestroyEditor
     }
   } catch (...) {
@@ -75,12 +108,17 @@ std::int32_t CreateEditor(std::intptr_t parentWindow, std::intptr_t* windowHandl
 }
 
 std::int32_t DestroyEditor(TDelphiDirectXPluginBase* effect) {
-  std::unique_ptr<TForm> form(effect->TakeEditor());
-  if (form) {
-    form->SetEnabled(false);
-    form->SetVisible(false);
-  }
+  TForm* form = effect->TakeEditor();
+  if (!form) return 0;
+  RemoveOpenEditor(form);
+  // A window can only be destroyed by its own thread: from any other the work is sent there.
+  form->RunOnWindowThread(&FreeEditor, form);
   return 0;
+}
+
+void ForEachEditor(const std::function<void(TForm&)>& visit) {
+  const std::lock_guard<std::mutex> hold(OpenEditorsLock());
+  for (TForm* form : State().OpenEditors) visit(*form);
 }
 
 void InvalidateChildControls(TForm* editor) {
@@ -98,6 +136,22 @@ void ReleasePrecreatedEditor(bool processEnding) {
     s.PrecreatedEditor.reset();
   } catch (...) {
     // Unloading goes on regardless.
+  }
+}
+
+void ReleaseOpenEditors(bool processEnding) {
+  std::vector<TForm*> open;
+  {
+    const std::lock_guard<std::mutex> hold(OpenEditorsLock());
+    open.swap(State().OpenEditors);
+  }
+  if (processEnding) return;  // the system reclaims them with the process
+  for (TForm* form : open) {
+    try {
+      delete form;  // a window of another thread is handed to the system and closed there
+    } catch (...) {
+      // Unloading goes on regardless.
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The library's load and unload steps: masking first, then the effect unit's registration; at
-// unload masking, the editor built only for measuring, then the registration's strings.
+// unload masking, the editor built only for measuring and the editors the host left open, then
+// the registration's strings.
 #include "plugin/EditorHosting.h"
 #include "plugin/EffectRegistration.h"
 #include "plugin/FloatingPointMask.h"
@@ -20,6 +21,7 @@ void LoadLibrarySteps() {
 void UnloadLibrarySteps(bool processEnding) {
   fpu::MaskExceptions();
   hosting::ReleasePrecreatedEditor(processEnding);
+  hosting::ReleaseOpenEditors(processEnding);
   ReleaseRegistration();
 }
 

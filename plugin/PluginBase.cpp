@@ -1,8 +1,10 @@
 #include "plugin/PluginBase.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/Form.h"
+#include "platform/ThreadIdentity.h"
 #include "plugin/EditorHosting.h"
 
 namespace {
@@ -63,6 +65,10 @@ TWaveFormatInfo TDelphiDirectXPluginBase::ReadWaveFormat(const void* format) {
 }
 
 std::int32_t TDelphiDirectXPluginBase::ConnectEditor(TForm* editor) {
+  // Published before the editor itself: whoever sees the editor sees its thread. What was pending
+  // for an earlier editor is shown anyway by the push on connection.
+  FEditorThread.store(editor != nullptr ? editor->WindowThread() : 0, std::memory_order_relaxed);
+  FPendingEditorChanges.store(0, std::memory_order_relaxed);
   FEditor.store(editor, std::memory_order_release);
   if (editor != nullptr) EditorConnected();
   return 0;
@@ -136,8 +142,33 @@ std::int32_t TDelphiDirectXPluginBase::SetParameter(std::int32_t index, float va
   // An index from outside code that names no slot changes nothing, so nothing is announced.
   if (!ValidIndex(index)) return 0;
   SetParamValue(index, value);
-  if (Editor() != nullptr) EditorParameterChanged(index, value);
+  if (Editor() == nullptr) return 0;
+  if (OnEditorThread()) {
+    EditorParameterChanged(index, value);
+  } else {
+    FPendingValues[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
+    FPendingEditorChanges.fetch_or(1u << index, std::memory_order_release);
+  }
   return 0;
+}
+
+bool TDelphiDirectXPluginBase::OnEditorThread() const {
+  const std::uintptr_t thread = FEditorThread.load(std::memory_order_relaxed);
+  return thread == 0 || thread == platform::CurrentThreadId();
+}
+
+void TDelphiDirectXPluginBase::ApplyPendingEditorChanges() {
+  // Only what was pending on entry: a host setting values without pause must not keep this here.
+  std::uint32_t pending = FPendingEditorChanges.load(std::memory_order_acquire);
+  while (pending != 0 && Editor() != nullptr) {
+    const int index = std::countr_zero(pending);
+    const std::uint32_t bit = 1u << index;
+    pending &= ~bit;
+    // Cleared one at a time: the form's read-back after this change must still leave alone the
+    // parameters whose host change has not reached the form yet.
+    FPendingEditorChanges.fetch_and(~bit, std::memory_order_acq_rel);
+    EditorParameterChanged(index, FPendingValues[static_cast<std::size_t>(index)].load(std::memory_order_relaxed));
+  }
 }
 
 float TDelphiDirectXPluginBase::GetParamValue(std::int32_t index) const {

@@ -1,6 +1,13 @@
 #pragma once
 // TDelphiDirectXPluginBase: parameters, accepted formats, the negotiated stream and the connected
 // editor of one effect object. The exports reach an effect only through these virtual operations.
+//
+// The editor's controls belong to the thread that made its window. A parameter the host sets on
+// that thread reaches the editor at once (EditorParameterChanged); one set on any other thread,
+// such as the host's audio thread, is only noted (its latest value and a bit of a mask: no lock,
+// no allocation, no system call) and reaches the editor when the editor's thread applies what is
+// pending (ApplyPendingEditorChanges, from the form's idle work). The parameter itself changes at
+// once either way.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -29,6 +36,11 @@ class TDelphiDirectXPluginBase {
   virtual std::int32_t SetParameter(std::int32_t index, float value);
   virtual void EditorConnected() {}
   virtual void EditorParameterChanged(std::int32_t /*index*/, float /*value*/) {}
+  // On the editor's thread: passes each change noted since the last call to
+  // EditorParameterChanged, as if it had been made there and then.
+  void ApplyPendingEditorChanges();
+  // The parameters (one bit each) whose host change has not reached the editor yet.
+  std::uint32_t PendingEditorChanges() const { return FPendingEditorChanges.load(std::memory_order_acquire); }
   virtual std::int32_t Transform(const void* input, std::int32_t frames, void* output,
                                  std::int32_t passThrough, std::int32_t* outCount) = 0;
 
@@ -76,4 +88,13 @@ class TDelphiDirectXPluginBase {
   std::atomic<TSampleFormat> FOutputKind{sfNone};
   std::atomic<bool> FOutputSet{false};
   std::atomic<TForm*> FEditor{nullptr};
+
+ private:
+  // True on the thread of the connected editor's window, and while the editor has no window yet.
+  bool OnEditorThread() const;
+
+  std::atomic<std::uintptr_t> FEditorThread{0};
+  std::atomic<std::uint32_t> FPendingEditorChanges{0};
+  std::array<std::atomic<float>, ParamCount> FPendingValues{};
+  static_assert(ParamCount <= 32, "one bit per parameter");
 };

@@ -1,16 +1,33 @@
 // The memory window system: a form embedded in a host's QuorvelHeadlessWindow is presented into
 // the host's pixel buffer when the host pumps, and takes mouse input through the host's calls.
 // Implemented: embedding, presenting (whole client area), mouse with left-button capture,
-// hidden/disabled forms ignoring input. Not needed here: keyboard, focus, timers.
+// hidden/disabled forms ignoring input, the form's handed-over work at each pump. Not needed here:
+// keyboard, focus, timers. The host's thread is the window's: the memory window has no queue of
+// its own, so work for it from other threads waits for the host's next pump.
 // Available on every platform, whatever the platform's default backend is.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/Form.h"
+#include "platform/FormResource.h"
+#include "platform/ThreadIdentity.h"
 #include "platform/WindowBackend.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace {
+
+// Work sent by another thread, on the sender's stack until the host's pump has run it.
+struct TSentWork {
+  void (*Work)(void*);
+  void* Context;
+  std::mutex Lock;
+  std::condition_variable Finished;
+  bool Done = false;
+};
 
 class THeadlessBackend final : public TWindowBackend {
  public:
@@ -43,9 +60,24 @@ class THeadlessBackend final : public TWindowBackend {
   void Invalidate(const TRect&) override {}  // the host pumps when it wants pixels
   void UpdateNow() override {}
   void SetCapture(bool capture) override { FCaptured = capture; }
-  // The host's Pump comes here through the form, so that its idle work runs there too.
+  // The host's Pump comes here through the form. Sent work may free the form and this backend
+  // with it: nothing of this is used after it ran.
   void Idle() override {
+    if (RunSentWork()) return;
     if (FHost) Present();
+  }
+
+  // Like a message sent to a window: the caller waits until the host's next pump, on the
+  // window's thread, has run the work. Only while the form is embedded: nothing pumps otherwise.
+  bool RunOnWindowThread(void (*work)(void*), void* context) override {
+    const std::uintptr_t owner = FForm.WindowThread();
+    if (owner == 0 || owner == platform::CurrentThreadId() || FHost == nullptr) return false;
+    TSentWork sent{work, context, {}, {}, false};
+    for (TSentWork* free = nullptr; !FSent.compare_exchange_weak(free, &sent); free = nullptr)
+      std::this_thread::yield();  // one sender at a time
+    std::unique_lock<std::mutex> lock(sent.Lock);
+    sent.Finished.wait(lock, [&sent] { return sent.Done; });
+    return true;
   }
 
  private:
@@ -59,7 +91,24 @@ class THeadlessBackend final : public TWindowBackend {
     FHost = nullptr;
   }
 
+  // True when sent work ran: it may have freed the form, and this backend with it.
+  bool RunSentWork() {
+    TSentWork* sent = FSent.exchange(nullptr);
+    if (sent == nullptr) return false;
+    try {
+      sent->Work(sent->Context);
+    } catch (...) {
+      // The sender is told all the same.
+    }
+    const std::lock_guard<std::mutex> lock(sent->Lock);
+    sent->Done = true;
+    sent->Finished.notify_all();
+    return true;
+  }
+
   void Present() {
+    FForm.TakeHandedOverWork();
+    if (!FHost) return;  // the idle work may have taken the form out of the window
     FForm.ComposePending();
     if (!FForm.Visible() || !FHost->Pixels) return;
     const TBitmap& buffer = FForm.BackBuffer();
@@ -114,6 +163,7 @@ class THeadlessBackend final : public TWindowBackend {
   bool FAllocated = false;
   bool FCaptured = false;
   TShiftState FButtons = 0;
+  std::atomic<TSentWork*> FSent{nullptr};
 };
 
 }  // namespace

@@ -4,13 +4,20 @@
  * is expected. When a form is embedded in it, the library fills in Embedded, Pump and Mouse; when
  * that form goes away (or another form is embedded instead), it sets them back to NULL. One form
  * at a time is embedded in one window. The host zeroes the struct before first use and keeps it
- * alive until the form embedded in it is freed. All calls run on the host's thread.
+ * alive until the form embedded in it is freed. All calls run on the host's thread that created
+ * the editor.
  *
- *   Pump(w)             composes what the form has pending and copies the form's pixels into
- *                       w->Pixels at the form's position, clipped to Width by Height.
+ *   Pump(w)             applies what other threads handed to the form since the last pump
+ *                       (parameter changes made by the host on other threads), composes what the
+ *                       form has pending and copies the form's pixels into w->Pixels at the
+ *                       form's position, clipped to Width by Height.
  *   Mouse(w, a, b, x, y) delivers a press, move or release of button b at (x, y) in the window's
  *                       coordinates. A drag with the left button keeps going to the control that
  *                       was pressed, also outside the form; other input outside the form is dropped.
+ *
+ * The host's thread that created the editor is the window's. An editor destroyed from another
+ * thread is destroyed by that thread's next Pump, and the destroying call waits for it, as a
+ * message sent to a window waits for the window's thread.
  *
  * Plain C layout so that a host in any language can fill it in. */
 #ifndef QUORVEL_HEADLESS_WINDOW_H

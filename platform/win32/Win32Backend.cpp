@@ -1,10 +1,12 @@
 // The form's window on Windows: a child window of the host's window (a hidden pop-up until it has
 // one), painted from the form's back buffer, taking the mouse with capture during left drags.
 // Implemented: creation on first request, re-parenting, move/size/show/enable, deferred repaint
-// (InvalidateRect without erasing), immediate update, mouse buttons and moves. Not needed here:
-// keyboard, focus, timers, DPI.
+// (InvalidateRect without erasing), immediate update, mouse buttons and moves, the form's idle
+// work from a timer at display rate, work sent from other threads to the window's own thread.
+// Not needed here: keyboard, focus, DPI.
 #include <windows.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,13 +16,35 @@
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"QuorvelFormWindow";
+// The idle timer: about display rate, so that changes handed over by other threads show promptly.
+constexpr UINT_PTR kIdleTimer = 1;
+constexpr UINT kIdleMilliseconds = 20;
+// Work sent from another thread: wParam points at a TSentWork.
+constexpr UINT kRunWorkMessage = WM_APP + 0x51;
+
+struct TSentWork {
+  void (*Work)(void*);
+  void* Context;
+  bool Done;
+};
 
 HMODULE ThisModule() {
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
   return module;
+}
+
+// Named after the module's address: a window that outlived an unloaded copy of the library (one
+// left on a thread that could not be reached) keeps its class registered, and a copy loaded at
+// another address must not find that class with the old window procedure in it.
+const wchar_t* ClassName() {
+  static const std::wstring name = [] {
+    wchar_t text[48];
+    std::swprintf(text, 48, L"QuorvelFormWindow%p", static_cast<void*>(ThisModule()));
+    return std::wstring(text);
+  }();
+  return name.c_str();
 }
 
 std::wstring Wide(const std::string& text) {
@@ -45,7 +69,7 @@ void AcquireClass() {
   wc.lpfnWndProc = &WindowProc;
   wc.hInstance = ThisModule();
   wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = ClassName();
   if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     --gWindowCount;
     throw std::runtime_error("cannot register the form window class");
@@ -53,7 +77,7 @@ void AcquireClass() {
 }
 
 void ReleaseClass() {
-  if (--gWindowCount == 0) UnregisterClassW(kClassName, ThisModule());
+  if (--gWindowCount == 0) UnregisterClassW(ClassName(), ThisModule());
 }
 
 TShiftState ShiftFrom(WPARAM keys) {
@@ -75,7 +99,15 @@ class TWin32Backend final : public TWindowBackend {
     const HWND window = FWindow;
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);  // no messages reach the form while it goes
     FWindow = nullptr;
-    DestroyWindow(window);
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+      DestroyWindow(window);
+    } else {
+      // Only the owning thread can destroy a window, and this one may be unable to take a sent
+      // message now (the library being unloaded): the window gets the system's own procedure,
+      // so nothing of this library is called for it again, and is closed by its thread.
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    }
     ReleaseClass();
   }
   TWin32Backend(const TWin32Backend&) = delete;
@@ -116,6 +148,13 @@ class TWin32Backend final : public TWindowBackend {
   void UpdateNow() override {
     if (FWindow) UpdateWindow(FWindow);
   }
+  bool RunOnWindowThread(void (*work)(void*), void* context) override {
+    const DWORD owner = FWindow ? GetWindowThreadProcessId(FWindow, nullptr) : 0;
+    if (owner == 0 || owner == GetCurrentThreadId()) return false;
+    TSentWork sent{work, context, false};
+    SendMessageW(FWindow, kRunWorkMessage, reinterpret_cast<WPARAM>(&sent), 0);
+    return sent.Done;  // not done: the window went away meanwhile, and the caller does it
+  }
   void SetCapture(bool capture) override {
     if (!FWindow) return;
     if (capture)
@@ -127,6 +166,19 @@ class TWin32Backend final : public TWindowBackend {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
       case WM_PAINT: Paint(); result = 0; return true;
+      case WM_TIMER:
+        if (wParam != kIdleTimer) return false;
+        FForm.TakeHandedOverWork();
+        result = 0;
+        return true;
+      case kRunWorkMessage: {
+        // The work may free the form and this backend with it: nothing of this is used after.
+        auto* sent = reinterpret_cast<TSentWork*>(wParam);
+        sent->Done = true;  // reached this thread: the sender must not run it again
+        sent->Work(sent->Context);
+        result = 0;
+        return true;
+      }
       case WM_ERASEBKGND: result = 1; return true;  // every pixel comes from the back buffer
       case WM_LBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbLeft, wParam, lParam, result);
       case WM_LBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbLeft, wParam, lParam, result);
@@ -155,12 +207,13 @@ class TWin32Backend final : public TWindowBackend {
     const DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (FParent ? WS_CHILD : WS_POPUP) |
                         (FForm.Visible() ? WS_VISIBLE : 0) | (FForm.Enabled() ? 0 : WS_DISABLED);
     const std::wstring caption = Wide(FForm.Caption());
-    FWindow = CreateWindowExW(0, kClassName, caption.c_str(), style, FForm.Left(), FForm.Top(), FForm.Width(),
+    FWindow = CreateWindowExW(0, ClassName(), caption.c_str(), style, FForm.Left(), FForm.Top(), FForm.Width(),
                               FForm.Height(), FParent, nullptr, ThisModule(), this);
     if (!FWindow) {
       ReleaseClass();
       throw std::runtime_error("cannot create the form's window");
     }
+    SetTimer(FWindow, kIdleTimer, kIdleMilliseconds, nullptr);
   }
 
   bool Mouse(TMouseAction action, TMouseButton button, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -116,6 +116,7 @@ class TX11Backend final : public TWindowBackend {
       }
     }
     try {
+      FForm.TakeHandedOverWork();
       FForm.ComposePending();
       Present();
     } catch (...) {

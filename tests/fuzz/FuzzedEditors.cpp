@@ -1,6 +1,7 @@
 #include "tests/fuzz/FuzzedEditors.h"
 
 #include "tests/fuzz/Finding.h"
+#include "tests/fuzz/FuzzedCrossThread.h"
 #include "tests/fuzz/LinkedExports.h"
 
 namespace editors {
@@ -53,9 +54,9 @@ TOutcome Mouse(TEditorSlot& slot, TFuzzInput& in) {
 }  // namespace
 
 TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
-  static constexpr const char* names[] = {"size",  "open",    "disconnect", "reconnect",
-                                          "focus", "destroy", "pump",       "mouse"};
-  const std::uint32_t step = in.Below(8);
+  static constexpr const char* names[] = {"size",    "open", "disconnect", "reconnect", "focus",
+                                          "destroy", "pump", "mouse",      "cross-thread"};
+  const std::uint32_t step = in.Below(9);
   Trace("editor %s", names[step]);
   switch (step) {
     case 0: {
@@ -90,8 +91,11 @@ TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
       if (slot.Window != nullptr && slot.Window->Pump != nullptr)
         slot.Window->Pump(slot.Window.get());
       return TOutcome::Unchanged;
-    default:
+    case 7:
       return Mouse(slot, in);
+    default:
+      crossthread::SetParameters(slot, effect, in);
+      return TOutcome::ParametersMayHaveChanged;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The editor half of the fuzzed host: editors created into headless host windows, connected to
-// their effect, disconnected and reconnected, repainted, clicked and dragged, and destroyed, in
-// any order the host contract allows. Until the library builds editor forms, creation hands out
+// their effect, disconnected and reconnected, repainted, clicked and dragged, changed from
+// another thread, and destroyed, in any order the host contract allows. Until the library builds editor forms, creation hands out
 // none and every later step has nothing to act on.
 #include <cstdint>
 #include <memory>

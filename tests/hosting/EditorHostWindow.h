@@ -83,6 +83,16 @@ class TEditorHostWindow {
     Release(toX, toY);
   }
 
+  // Gives the editor's thread (the caller) its turn without reading pixels: the window's messages
+  // on Windows, the host's pump of the headless window.
+  void Idle() {
+#if defined(_WIN32)
+    PumpMessages();
+#else
+    if (FWindow.Pump) FWindow.Pump(&FWindow);
+#endif
+  }
+
   // Brings what the editor has pending to the window and reads the window's pixels back.
   void Refresh() {
 #if defined(_WIN32)

@@ -1,7 +1,8 @@
-// Unloading the library frees the editor it built only to answer the size question, and leaves
-// an editor the host was given alone. Each case runs in a child process that loads and unloads
-// the library and measures the heap before and after; the editor with its pictures and back
-// buffer is far larger than anything else the library keeps.
+// Unloading the library frees the editor it built only to answer the size question, and also an
+// editor the host was given and left open: its window runs on the library's code, which is gone
+// after the unload. Each case runs in a child process that loads and unloads the library and
+// measures the heap before and after; the editor with its pictures and back buffer is far larger
+// than anything else the library keeps.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -26,7 +27,7 @@ std::size_t HeapInUse() {
   return m.uordblks + m.hblkhd;
 }
 
-enum class THostSteps { LoadOnly, AskSize, AskSizeAndCreate };
+enum class THostSteps { LoadOnly, AskSize, AskSizeAndCreate, CreateConnectAndFreeEffect };
 
 // In the child: one load and unload to settle the loader's own caches, then the measured one.
 int MeasureUnload(THostSteps steps) {
@@ -39,18 +40,25 @@ int MeasureUnload(THostSteps steps) {
     THostExports X(library);
     std::int32_t width = 0, height = 0;
     if (steps != THostSteps::LoadOnly && (X.GetEditorSize(&width, &height) != 0 || width != 560)) return Broken;
-    if (steps == THostSteps::AskSizeAndCreate) {
+    if (steps == THostSteps::AskSizeAndCreate || steps == THostSteps::CreateConnectAndFreeEffect) {
       std::intptr_t handle = 0;
       void* editor = nullptr;
       X.CreateEditor(0, reinterpret_cast<std::intptr_t>(&window), &handle, &editor);
       if (!editor || window.Embedded == nullptr) return Broken;
+      if (steps == THostSteps::CreateConnectAndFreeEffect) {
+        void* effect = X.CreateEffect();
+        X.ConnectEditor(effect, editor);
+        X.FreeEffect(effect);  // the editor stays open
+        window.Pump(&window);
+      }
     }
   }
   if (dlopen(QUORVEL_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD) != nullptr) return StillLoaded;
   const std::size_t after = HeapInUse();
   const bool kept = after > before + kEditorBytes;
-  // A freed editor would also have taken itself out of the host's window.
-  if (steps == THostSteps::AskSizeAndCreate && kept != (window.Embedded != nullptr)) return Broken;
+  // A freed editor also takes itself out of the host's window: nothing there may lead into the
+  // unloaded code.
+  if (kept != (window.Embedded != nullptr || window.Pump != nullptr || window.Mouse != nullptr)) return Broken;
   return kept ? Kept : Freed;
 }
 
@@ -81,6 +89,10 @@ TEST(Unload, LoadingAndUnloadingAloneKeepsNothing) { ExpectOutcome(THostSteps::L
 
 TEST(Unload, FreesTheMeasuredEditorTheHostNeverGot) { ExpectOutcome(THostSteps::AskSize, Freed); }
 
-TEST(Unload, LeavesTheEditorHandedToTheHostAlone) { ExpectOutcome(THostSteps::AskSizeAndCreate, Kept); }
+TEST(Unload, FreesAnEditorTheHostLeftOpen) { ExpectOutcome(THostSteps::AskSizeAndCreate, Freed); }
+
+TEST(Unload, FreesAnOpenEditorWhoseEffectWasFreed) {
+  ExpectOutcome(THostSteps::CreateConnectAndFreeEffect, Freed);
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Transform is safe to call from a host's audio thread: it allocates nothing, takes no lock and
-// makes no system call, in every stream layout and every processing path.
+// makes no system call, in every stream layout and every processing path. So is setting a
+// parameter there while the editor is open on another thread.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <linux/seccomp.h>
@@ -9,11 +10,15 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "effect/ParameterTable.h"
+#include "platform/headless/HeadlessWindow.h"
 #include "tests/reliability/AllocationCounter.h"
 #include "tests/reliability/LockCounter.h"
 #include "tests/reliability/ReliabilityHost.h"
@@ -132,6 +137,89 @@ TEST(RealTimeSafetyTest, TransformMakesNoSystemCall) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_FALSE(WIFSIGNALED(status))
       << "killed by signal " << WTERMSIG(status) << ": Transform made a system call";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An editor opened, connected and kept on a thread of its own until the rig goes, as a host's
+// window thread holds it while the audio thread sets parameters.
+class TEditorOnItsThread {
+ public:
+  explicit TEditorOnItsThread(void* effect) : FEffect(effect) {
+    FThread = std::thread([this] {
+      FWindow.Width = 560;
+      FWindow.Height = 285;
+      FWindow.Pixels = FPixels.data();
+      std::intptr_t handle = 0;
+      void* form = nullptr;
+      Exports().CreateEditor(0, reinterpret_cast<std::intptr_t>(&FWindow), &handle, &form);
+      if (form != nullptr) Exports().ConnectEditor(FEffect, form);
+      std::unique_lock<std::mutex> lock(FLock);
+      FOpen = form != nullptr;
+      FReady = true;
+      FChanged.notify_all();
+      FChanged.wait(lock, [this] { return FClose; });
+      Exports().DestroyEditor(FEffect);
+    });
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return FReady; });
+  }
+  ~TEditorOnItsThread() {
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      FClose = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+  TEditorOnItsThread(const TEditorOnItsThread&) = delete;
+  TEditorOnItsThread& operator=(const TEditorOnItsThread&) = delete;
+
+  bool Open() const { return FOpen; }
+
+ private:
+  void* FEffect;
+  std::vector<std::uint32_t> FPixels = std::vector<std::uint32_t>(560 * 285);
+  QuorvelHeadlessWindow FWindow{};
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FReady = false, FOpen = false, FClose = false;
+  std::thread FThread;
+};
+
+// Every parameter, several values each, switches included (their derived states differ).
+void SetEveryParameter(TEffect& effect) {
+  for (const float value : {0.1f, 0.9f, 0.4f, 0.6f})
+    for (std::int32_t index = 0; index < ParamCount; ++index) effect.Set(index, value);
+}
+
+TEST(RealTimeSafetyTest, SettingParametersBesideAnOpenEditorAllocatesNothingAndTakesNoLock) {
+  TEffect effect({false, 2, 44100});
+  const TEditorOnItsThread editor(effect.Handle());
+  ASSERT_TRUE(editor.Open());
+  heapcount::TScope heap;
+  lockcount::TScope locks;
+  SetEveryParameter(effect);
+  EXPECT_EQ(heap.Count(), 0u);
+  EXPECT_EQ(locks.Count(), 0u);
+}
+
+TEST(RealTimeSafetyTest, SettingParametersBesideAnOpenEditorMakesNoSystemCall) {
+  TEffect effect({false, 2, 44100});
+  const TEditorOnItsThread editor(effect.Handle());
+  ASSERT_TRUE(editor.Open());
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    SetEveryParameter(effect);
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
+    for (int round = 0; round < 20; ++round) SetEveryParameter(effect);
+    syscall(SYS_exit, 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status))
+      << "killed by signal " << WTERMSIG(status) << ": setting a parameter made a system call";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
