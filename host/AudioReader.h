@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "host/WaveFormat.h"
-
 namespace quorvel {
+
+enum class TSampleKind { Pcm16, Float32 };
 
 class TAudioReader {
  public:

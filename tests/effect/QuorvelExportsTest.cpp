@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effect/ParameterTable.h"
-#include "tests/plugin/WaveFormat.h"
+#include "plugin/WaveFormat.h"
 #include "tests/plugin/ExportsFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/fuzz/FuzzedEditors.h"
 
+#include "plugin/ExportDeclarations.h"
 #include "tests/fuzz/Finding.h"
-#include "tests/fuzz/LinkedExports.h"
 
 namespace editors {
 namespace {

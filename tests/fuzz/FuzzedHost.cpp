@@ -7,14 +7,13 @@
 
 #include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
+#include "plugin/ExportDeclarations.h"
+#include "plugin/WaveFormat.h"
 #include "tests/fuzz/Finding.h"
-#include "tests/fuzz/LinkedExports.h"
 
 namespace {
 
-constexpr std::size_t WaveFormatSize = 18;  // WAVEFORMATEX without extension bytes
-constexpr std::uint16_t TagPCM = 1;
-constexpr std::uint16_t TagFloat = 3;
+constexpr std::size_t WaveFormatSize = WaveFormatOffsets::Size;
 
 // Finite float input is kept within 120 dB above full scale: past that a feedback close to 1
 // legitimately overflows single precision, and that is not audio any host sends. Infinities and
