@@ -24,9 +24,9 @@ int RunInfo(const TQuorvelLibrary& library) {
   std::printf("parameters (name, default, in units):\n");
   for (const auto& info : QuorvelParams) {
     const float value = effect.GetParameter(info.Index);
-    // lo-fi is shown as the switch the user sets: the inverse of the hi-fi parameter.
-    const float shown = info.Index == piHiFi ? 1.0f - value : value;
-    std::printf("  %-13s %-6g %s\n", std::string(CommandLineNames[info.Index]).c_str(), shown,
+    // A parameter is shown as the user sets it: lo-fi is the inverse of the hi-fi parameter.
+    const float shown = info.Inverted ? 1.0f - value : value;
+    std::printf("  %-13s %-6g %s\n", std::string(info.CommandLineName).c_str(), shown,
                 TParameterSettings::Describe(info.Index, value).c_str());
   }
   return 0;

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "effect/ParameterMapping.h"
 #include "host/AudioReader.h"
 #include "host/AudioWriter.h"
 #include "host/BlockQueue.h"
 #include "host/OutputFormat.h"
-#include "host/ParameterUnits.h"
 #include "host/UsageError.h"
 #include "plugin/WaveFormat.h"
 
