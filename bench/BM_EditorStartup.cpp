@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessWindow.h"
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "effect/BiquadFilterBank.h"
 #include "effect/ParameterTable.h"
 #include "effect/Quorvel.h"
+#include "plugin/WaveFormat.h"
 
 namespace {
 
@@ -34,15 +35,8 @@ std::vector<float> Noise(std::size_t n, float amplitude) {
   return v;
 }
 
-std::vector<std::uint8_t> WaveFormat(bool pcm16, std::uint16_t channels) {
-  std::vector<std::uint8_t> f(18, 0);
-  const std::uint16_t tag = pcm16 ? 1 : 3, bits = pcm16 ? 16 : 32;
-  const std::uint32_t rate = Rate;
-  f[0] = static_cast<std::uint8_t>(tag);
-  f[2] = static_cast<std::uint8_t>(channels);
-  for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
-  f[14] = static_cast<std::uint8_t>(bits);
-  return f;
+TWaveFormat StreamFormat(bool pcm16, std::uint16_t channels) {
+  return pcm16 ? Pcm16(channels, Rate) : Float32(channels, Rate);
 }
 
 struct TSettings {
@@ -63,8 +57,8 @@ struct TRig {
   bool Pcm16;
 
   TRig(const TSettings& s, std::int32_t frames, float amplitude = 0.5f) : Frames(frames), Pcm16(s.Pcm16) {
-    Effect->SetInputFormat(WaveFormat(s.Pcm16, s.InChannels).data());
-    Effect->SetOutputFormat(WaveFormat(s.Pcm16, 2).data());
+    Effect->SetInputFormat(StreamFormat(s.Pcm16, s.InChannels).data());
+    Effect->SetOutputFormat(StreamFormat(s.Pcm16, 2).data());
     Effect->SetParameter(piChannelMode, static_cast<float>(s.Mode) / 3.0f);
     Effect->SetParameter(piBassMode, s.Bass ? 1.0f : 0.0f);
     Effect->SetParameter(piHiFi, s.Interpolate ? 1.0f : 0.0f);

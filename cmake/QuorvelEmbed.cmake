@@ -80,7 +80,7 @@ struct TRegistrar {
     configure_file(${source}.in ${source} COPYONLY)
     set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS ${packed})
     add_library(${resource} OBJECT ${source})
-    target_include_directories(${resource} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${resource} PRIVATE quorvel_form_resource)
     target_link_libraries(${ARG_TARGET} ${scope} $<TARGET_OBJECTS:${resource}>)
     add_dependencies(${ARG_TARGET} ${resource})
   endif()

@@ -1,5 +1,40 @@
+# Include roots. A folder's headers are included as "folder/Name.h" through a root of their own:
+# a build-tree directory that holds only a link named for the folder (or, for a narrow root, links
+# to a few of its files). A target sees the roots of what it links and nothing else, so a header
+# of a folder it does not depend on is not found.
+
+# quorvel_include_root(TARGET SCOPE FOLDER [ROOT name] [FILES files...]): TARGET (and with PUBLIC
+# or INTERFACE what links it) may include FOLDER's headers, or only the named ones.
+function(quorvel_include_root target scope folder)
+  cmake_parse_arguments(ARG "" "ROOT" "FILES" ${ARGN})
+  if(NOT ARG_ROOT)
+    string(REPLACE "/" "-" ARG_ROOT "${folder}")
+  endif()
+  set(root ${PROJECT_BINARY_DIR}/include-roots/${ARG_ROOT})
+  set(link ${root}/${folder})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(ARG_FILES)
+    file(MAKE_DIRECTORY ${link})
+    foreach(header IN LISTS ARG_FILES)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${link}/${header} SYMBOLIC)
+    endforeach()
+  elseif(NOT IS_SYMLINK ${link})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# quorvel_header_set(NAME FOLDER folder FILES files...): an interface target through which what
+# links it may include only these headers of the folder.
+function(quorvel_header_set name)
+  cmake_parse_arguments(ARG "" "FOLDER" "FILES" ${ARGN})
+  add_library(${name} INTERFACE)
+  quorvel_include_root(${name} INTERFACE ${ARG_FOLDER} ROOT ${name} FILES ${ARG_FILES})
+endfunction()
+
 # quorvel_folder_library(NAME [EXCLUDE files...] [EXTRA files...]): a static library of a folder's
-# .cpp files; an interface library while the folder has none yet.
+# .cpp files, or an interface library when it has none; either way with the folder's include root.
 function(quorvel_folder_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;EXTRA" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -7,11 +42,12 @@ function(quorvel_folder_library name)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
   endforeach()
   list(APPEND sources ${ARG_EXTRA})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    quorvel_include_root(${name} PUBLIC ${folder})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    quorvel_include_root(${name} INTERFACE ${folder})
   endif()
 endfunction()

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "effect/ParameterTable.h"
+#include "effect/ParameterIds.h"
 
 namespace mapping {
 

@@ -1,40 +1,112 @@
 #pragma once
-// The nine parameters of the chorus: index, plain name, default. The effect, the editor binding,
-// the tests and the command-line host all read this one table.
+// The chorus parameters, one row each: what code and plug-in formats call it, what the command
+// line and the editor show, its kind, default and unit, and how a 0..1 value reads in that unit
+// and back. The effect's defaults, the command-line host and plug-in descriptions read this table;
+// a new parameter is a row here (and an index in ParameterIds.h) plus its processing.
 #include <array>
-#include <cstdint>
+#include <span>
 #include <string_view>
 
-enum TParamIndex : std::int32_t {
-  piBassMode = 0,
-  piCutoff = 1,
-  piDelay = 2,
-  piDepth = 3,
-  piRate = 4,
-  piFeedback = 5,
-  piChannelMode = 6,
-  piHiFi = 7,
-  piMix = 8,
+#include "effect/ParameterIds.h"
+#include "effect/ParameterMapping.h"
+
+enum class TParamKind : std::uint8_t {
+  Continuous,  // a knob: a number in Unit between Minimum and Maximum
+  Switch,      // off or on: user value 0 or 1, named by Choices
+  Choice,      // one of Choices: user value is its position
 };
 
-enum TChannelMode : std::uint8_t { cmMono = 0, cmStereo = 1, cmDual = 2, cmHaas = 3 };
+// Another unit a value may be given in, converted to the row's own unit.
+struct TUnitAlias {
+  std::string_view Unit;
+  double (*ToRowUnit)(double value);
+};
 
 struct TParamInfo {
   TParamIndex Index;
-  std::string_view Name;  // as typed on a command line: "bass-mode", "cutoff", ...
-  float Default;
+  std::string_view Symbol;           // for code and plug-in formats: "bass_mode", "cutoff", ...
+  std::string_view CommandLineName;  // "bass-mode", "cutoff", ...
+  std::string_view Label;            // the control's name for people: "Bass mode", "Lo-fi", ...
+  TParamKind Kind;
+  float Default;                     // the stored 0..1 value
+  // The user's 0..1 runs the other way to the stored value (lo-fi shows hi-fi inverted).
+  bool Inverted;
+  std::string_view Unit;             // "Hz", "ms", "s", "%"; empty for switches and choices
+  double Minimum, Maximum;           // range of the user value, in Unit
+  int ShownDecimals;                 // how finely a value in Unit is worth showing
+  double (*ToUser)(float value);     // the stored value in Unit, or the choice's position
+  float (*FromUser)(double user);    // and back
+  std::span<const std::string_view> Choices;
+  std::span<const TUnitAlias> Aliases;
 };
 
-inline constexpr int QuorvelParamCount = 9;
+// The conversions of the rows, to the user's units and back, on the engine's own mappings.
+namespace user_units {
 
-inline constexpr std::array<TParamInfo, QuorvelParamCount> QuorvelParams{{
-    {piBassMode, "bass-mode", 1.0f},
-    {piCutoff, "cutoff", 0.25f},
-    {piDelay, "delay", 0.56f},
-    {piDepth, "depth", 0.5f},
-    {piRate, "rate", 0.5f},
-    {piFeedback, "feedback", 0.25f},
-    {piChannelMode, "channel-mode", 0.6f},
-    {piHiFi, "hi-fi", 1.0f},
-    {piMix, "mix", 1.0f},
-}};
+inline double SwitchPosition(float value) { return mapping::SwitchOn(value) ? 1.0 : 0.0; }
+inline float SwitchValue(double position) { return position > 0.5 ? 1.0f : 0.0f; }
+inline double InvertedSwitchPosition(float value) { return mapping::SwitchOn(value) ? 0.0 : 1.0; }
+inline float InvertedSwitchValue(double position) { return position > 0.5 ? 0.0f : 1.0f; }
+
+inline double CutoffHz(float value) { return mapping::CutoffHz(value); }
+inline double DelayMs(float value) { return mapping::DelayMs(value); }
+inline double PeriodSeconds(float value) { return mapping::LFOPeriodSeconds(value); }
+inline double Percent(float value) { return 100.0 * mapping::ClampUnit(value); }
+inline float PercentValue(double percent) { return static_cast<float>(percent / 100.0); }
+
+inline double ModePosition(float value) { return mapping::ChannelModeOf(value); }
+inline float ModeValue(double position) {
+  return mapping::ChannelModeValue(static_cast<TChannelMode>(mapping::NearestInt(position)));
+}
+
+inline double KiloToUnit(double kilo) { return kilo * 1000.0; }
+inline double MilliToUnit(double milli) { return milli / 1000.0; }
+// A sweep's frequency as its period; no frequency (or a negative one) has no period.
+inline double FrequencyToPeriod(double hz) { return hz > 0.0 ? 1.0 / hz : 0.0; }
+
+inline constexpr std::string_view SwitchNames[] = {"off", "on"};
+inline constexpr std::string_view ChannelModeNames[] = {"mono", "stereo", "dual", "haas"};
+inline constexpr TUnitAlias CutoffAliases[] = {{"kHz", KiloToUnit}};
+inline constexpr TUnitAlias PeriodAliases[] = {{"ms", MilliToUnit}, {"Hz", FrequencyToPeriod}};
+
+}  // namespace user_units
+
+inline constexpr std::array QuorvelParams{
+    // clang-format off
+    TParamInfo{piBassMode, "bass_mode", "bass-mode", "Bass mode", TParamKind::Switch, 1.0f,
+               false, "", 0, 1, 0, user_units::SwitchPosition, user_units::SwitchValue,
+               user_units::SwitchNames, {}},
+    TParamInfo{piCutoff, "cutoff", "cutoff", "Cutoff", TParamKind::Continuous, 0.25f,
+               false, "Hz", 50, 800, 0, user_units::CutoffHz, mapping::CutoffValue,
+               {}, user_units::CutoffAliases},
+    TParamInfo{piDelay, "delay", "delay", "Delay", TParamKind::Continuous, 0.56f,
+               false, "ms", 0, 20, 2, user_units::DelayMs, mapping::DelayValue, {}, {}},
+    TParamInfo{piDepth, "depth", "depth", "Depth", TParamKind::Continuous, 0.5f,
+               false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
+    // The rate is shown as the sweep's period: 10 s at 0 down to 0.1 s at 1.
+    TParamInfo{piRate, "rate", "rate", "Rate", TParamKind::Continuous, 0.5f,
+               false, "s", 0.1, 10, 3, user_units::PeriodSeconds, mapping::RateValue,
+               {}, user_units::PeriodAliases},
+    TParamInfo{piFeedback, "feedback", "feedback", "Feedback", TParamKind::Continuous, 0.25f,
+               false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
+    TParamInfo{piChannelMode, "channel_mode", "channel-mode", "Channel mode", TParamKind::Choice,
+               0.6f, false, "", 0, 3, 0, user_units::ModePosition, user_units::ModeValue,
+               user_units::ChannelModeNames, {}},
+    // Stored as hi-fi (interpolation on), shown as the lo-fi switch.
+    TParamInfo{piHiFi, "lo_fi", "lo-fi", "Lo-fi", TParamKind::Switch, 1.0f,
+               true, "", 0, 1, 0, user_units::InvertedSwitchPosition,
+               user_units::InvertedSwitchValue, user_units::SwitchNames, {}},
+    TParamInfo{piMix, "mix", "mix", "Mix", TParamKind::Continuous, 1.0f,
+               false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
+    // clang-format on
+};
+
+inline constexpr int QuorvelParamCount = static_cast<int>(QuorvelParams.size());
+
+// Each row sits at its own index, so QuorvelParams[index] is that parameter's row.
+static_assert([] {
+  for (int i = 0; i < QuorvelParamCount; ++i) {
+    if (QuorvelParams[static_cast<std::size_t>(i)].Index != i) return false;
+  }
+  return true;
+}());

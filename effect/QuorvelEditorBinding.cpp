@@ -2,7 +2,6 @@
 // form's values read back into the parameters.
 #include "effect/ParameterMapping.h"
 #include "effect/Quorvel.h"
-#include "platform/Form.h"
 #include "plugin/EditorHosting.h"
 #include "plugin/FloatingPointMask.h"
 
@@ -106,5 +105,5 @@ void TQuorvel::ReleaseEditors() {
   };
   release(EditorObject());
   // Forms that a later editor replaced still refer to this effect.
-  hosting::ForEachEditor([&release](TForm& form) { release(&form); });
+  hosting::ForEachEditor([&release](TObject& form) { release(&form); });
 }

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "host/WaveFormat.h"
-
 namespace quorvel {
+
+enum class TSampleKind { Pcm16, Float32 };
 
 class TAudioReader {
  public:

@@ -13,21 +13,21 @@ constexpr const char* Missing =
 // The editor of one effect, destroyed before the effect is freed, as the exports require.
 class TEmbeddedEditor {
  public:
-  TEmbeddedEditor(const TQuorvelExports& exports, void* effect)
+  TEmbeddedEditor(const THostExports& exports, void* effect)
       : FExports(exports), FEffect(effect) {}
   ~TEmbeddedEditor() { FExports.DestroyEditor(FEffect); }
   TEmbeddedEditor(const TEmbeddedEditor&) = delete;
   TEmbeddedEditor& operator=(const TEmbeddedEditor&) = delete;
 
  private:
-  const TQuorvelExports& FExports;
+  const THostExports& FExports;
   void* FEffect;
 };
 
 }  // namespace
 
 TPixels SnapshotEditor(const TQuorvelLibrary& library, const TParameterSettings& settings) {
-  const TQuorvelExports& exports = library.Exports();
+  const THostExports& exports = library.Exports();
   std::int32_t width = -1, height = -1;
   exports.GetEditorSize(&width, &height);
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {

@@ -9,31 +9,13 @@
 namespace quorvel {
 namespace {
 
-// How each parameter reads in units: a range in a unit, a switch, or a choice of words.
-struct TParameterShape {
-  const char* Kind;  // "number", "switch", "choice"
-  const char* Unit;  // for a number
-  double Min = 0, Max = 0;
-  double (*InUnits)(float value) = nullptr;
-};
-
-TParameterShape ShapeOf(TParamIndex index) {
-  switch (index) {
-    case piBassMode:
-    case piHiFi:
-      return {"switch", nullptr};
-    case piChannelMode:
-      return {"choice", nullptr};
-    case piCutoff:
-      return {"number", "Hz", CutoffHz(0.0f), CutoffHz(1.0f), [](float v) { return CutoffHz(v); }};
-    case piDelay:
-      return {"number", "ms", DelayMs(0.0f), DelayMs(1.0f), [](float v) { return DelayMs(v); }};
-    case piRate:  // the sweep's period: the highest rate is the shortest
-      return {"number", "s", RatePeriodSeconds(1.0f), RatePeriodSeconds(0.0f),
-              [](float v) { return RatePeriodSeconds(v); }};
-    default:
-      return {"number", "%", 0, 100, [](float v) { return v * 100.0; }};
+const char* KindName(TParamKind kind) {
+  switch (kind) {
+    case TParamKind::Switch: return "switch";
+    case TParamKind::Choice: return "choice";
+    case TParamKind::Continuous: break;
   }
+  return "number";
 }
 
 std::string Json(const std::string& text) {
@@ -76,24 +58,21 @@ int PrintJson(const TQuorvelLibrary& library) {
   TQuorvelEffect effect(library);
   for (const auto& info : QuorvelParams) {
     const float value = effect.GetParameter(info.Index);
-    const TParameterShape shape = ShapeOf(info.Index);
     std::string fields = "\"index\": " + std::to_string(info.Index) +
-                         ", \"name\": " + Json(std::string(CommandLineNames[info.Index])) +
-                         ", \"kind\": " + Json(std::string(shape.Kind));
-    if (shape.InUnits != nullptr) {
-      fields += ", \"unit\": " + Json(std::string(shape.Unit)) + ", \"min\": " + Json(shape.Min) +
-                ", \"max\": " + Json(shape.Max) + ", \"default\": " + Json(shape.InUnits(value));
-    } else if (info.Index == piChannelMode) {
+                         ", \"name\": " + Json(std::string(info.CommandLineName)) +
+                         ", \"kind\": " + Json(std::string(KindName(info.Kind)));
+    if (info.Kind == TParamKind::Continuous) {
+      fields += ", \"unit\": " + Json(std::string(info.Unit)) + ", \"min\": " + Json(info.Minimum) +
+                ", \"max\": " + Json(info.Maximum) + ", \"default\": " + Json(info.ToUser(value));
+    } else if (info.Kind == TParamKind::Choice) {
       std::string choices;
-      for (int mode = cmMono; mode <= cmHaas; ++mode) {
-        choices += (choices.empty() ? "" : ", ") +
-                   Json(std::string(ChannelModeName(static_cast<TChannelMode>(mode))));
+      for (const std::string_view choice : info.Choices) {
+        choices += (choices.empty() ? "" : ", ") + Json(std::string(choice));
       }
       fields += ", \"choices\": [" + choices +
                 "], \"default\": " + Json(TParameterSettings::Describe(info.Index, value));
     } else {
-      fields += std::string(", \"default\": ") +
-                (TParameterSettings::Describe(info.Index, value) == "on" ? "true" : "false");
+      fields += std::string(", \"default\": ") + (info.ToUser(value) > 0.5 ? "true" : "false");
     }
     // The effect's own 0..1 value; for lo-fi that of the hi-fi parameter it stands for.
     fields += ", \"value\": {\"default\": " + Json(double(value)) + ", \"min\": 0, \"max\": 1}";
@@ -127,9 +106,9 @@ int RunInfo(const TQuorvelLibrary& library, const TInfoCommandOptions& options) 
   std::printf("parameters (name, default, in units):\n");
   for (const auto& info : QuorvelParams) {
     const float value = effect.GetParameter(info.Index);
-    // lo-fi is shown as the switch the user sets: the inverse of the hi-fi parameter.
-    const float shown = info.Index == piHiFi ? 1.0f - value : value;
-    std::printf("  %-13s %-6g %s\n", std::string(CommandLineNames[info.Index]).c_str(), shown,
+    // A parameter is shown as the user sets it: lo-fi is the inverse of the hi-fi parameter.
+    const float shown = info.Inverted ? 1.0f - value : value;
+    std::printf("  %-13s %-6g %s\n", std::string(info.CommandLineName).c_str(), shown,
                 TParameterSettings::Describe(info.Index, value).c_str());
   }
   return 0;

@@ -44,112 +44,54 @@ std::optional<TQuantity> ParseQuantity(std::string_view text) {
   return TQuantity{number, Lower(Trim(std::string_view(end, text.data() + text.size() - end)))};
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+[[noreturn]] void Unreadable(const TParamInfo& info, std::string_view value) {
+  throw TUsageError("cannot read '" + std::string(value) + "' as a value for " +
+                    std::string(info.CommandLineName) + " (" + UnitHint(info) + ")");
 }
 
-[[noreturn]] void Unreadable(std::string_view name, std::string_view value, const char* hint) {
-  throw TUsageError("cannot read '" + std::string(value) + "' as a value for " + std::string(name) +
-                    " (" + hint + ")");
-}
-
-void CheckRange(std::string_view name, std::string_view value, double number, double low,
-                double high, const char* unit) {
+void CheckRange(const TParamInfo& info, std::string_view value, double number, double low,
+                double high, std::string_view unit) {
   if (!(number >= low && number <= high)) {
-    throw TUsageError(std::string(name) + "=" + std::string(value) + " is outside " + Number(low) +
-                      ".." + Number(high) + (*unit != 0 ? " " : "") + unit);
+    throw TUsageError(std::string(info.CommandLineName) + "=" + std::string(value) +
+                      " is outside " + ShortNumber(low) + ".." + ShortNumber(high) +
+                      (unit.empty() ? "" : " ") + std::string(unit));
   }
 }
 
-std::optional<bool> ParseSwitch(const std::string& word) {
-  if (word == "on" || word == "true" || word == "yes") return true;
-  if (word == "off" || word == "false" || word == "no") return false;
-  return std::nullopt;
-}
-
-// A value given in units, converted to the parameter's 0..1 scale; nullopt for a plain number.
-float ParseValue(TParamIndex index, std::string_view name, std::string_view value) {
-  const std::string word = Lower(Trim(value));
-  switch (index) {
-    case piBassMode:
-    case piHiFi:
-      if (const auto on = ParseSwitch(word)) {
-        // The command line's lo-fi is the inverse of the hi-fi parameter.
-        const bool parameterOn = index == piHiFi ? !*on : *on;
-        return parameterOn ? 1.0f : 0.0f;
-      }
-      break;
-    case piChannelMode:
-      for (int mode = cmMono; mode <= cmHaas; ++mode) {
-        if (word == ChannelModeName(static_cast<TChannelMode>(mode))) {
-          return ChannelModeValue(static_cast<TChannelMode>(mode));
-        }
-      }
-      break;
-    default:
-      break;
+// A value given as a word, a plain 0..1 number in the user's sense, or a number in one of the
+// row's units, converted to the parameter's stored 0..1 scale.
+float ParseValue(const TParamInfo& info, std::string_view value) {
+  if (const auto choice = ChoiceOf(info, Trim(value))) {
+    return info.FromUser(*choice);
   }
-
   const auto quantity = ParseQuantity(value);
-  const char* hint = UnitHint(index);
   if (!quantity) {
-    Unreadable(name, value, hint);
+    Unreadable(info, value);
   }
   const double n = quantity->Number;
-  const std::string& unit = quantity->Unit;
-  if (unit.empty()) {
-    CheckRange(name, value, n, 0.0, 1.0, "");
-    return static_cast<float>(index == piHiFi ? 1.0 - n : n);
+  if (quantity->Unit.empty()) {
+    CheckRange(info, value, n, 0.0, 1.0, "");
+    return static_cast<float>(info.Inverted ? 1.0 - n : n);
   }
-  switch (index) {
-    case piCutoff:
-      if (unit == "hz" || unit == "khz") {
-        const double hz = unit == "khz" ? n * 1000.0 : n;
-        CheckRange(name, value, hz, CutoffHz(0.0f), CutoffHz(1.0f), "Hz");
-        return CutoffValue(hz);
-      }
-      break;
-    case piDelay:
-      if (unit == "ms") {
-        CheckRange(name, value, n, DelayMs(0.0f), DelayMs(1.0f), "ms");
-        return DelayValue(n);
-      }
-      break;
-    case piRate:
-      if (unit == "s" || unit == "ms" || unit == "hz") {
-        const double seconds = unit == "s" ? n : unit == "ms" ? n / 1000.0 : (n > 0 ? 1.0 / n : 0);
-        CheckRange(name, value, seconds, RatePeriodSeconds(1.0f), RatePeriodSeconds(0.0f), "s");
-        return RateValue(seconds);
-      }
-      break;
-    case piDepth:
-    case piFeedback:
-    case piMix:
-      if (unit == "%") {
-        CheckRange(name, value, n, 0.0, 100.0, "%");
-        return static_cast<float>(n / 100.0);
-      }
-      break;
-    default:
-      break;
+  const auto user = InRowUnit(info, quantity->Unit, n);
+  if (!user) {
+    Unreadable(info, value);
   }
-  Unreadable(name, value, hint);
+  CheckRange(info, value, *user, std::min(info.Minimum, info.Maximum),
+             std::max(info.Minimum, info.Maximum), info.Unit);
+  return info.FromUser(*user);
 }
 
 }  // namespace
 
 TParamIndex ParameterByName(std::string_view name) {
-  const std::string key = Lower(Trim(name));
-  for (int i = 0; i < QuorvelParamCount; ++i) {
-    if (key == CommandLineNames[i]) {
-      return static_cast<TParamIndex>(i);
-    }
-  }
+  const std::string_view key = Trim(name);
   std::string known;
-  for (const auto& n : CommandLineNames) {
-    known += (known.empty() ? "" : ", ") + std::string(n);
+  for (const TParamInfo& info : QuorvelParams) {
+    if (SameWord(key, info.CommandLineName)) {
+      return info.Index;
+    }
+    known += (known.empty() ? "" : ", ") + std::string(info.CommandLineName);
   }
   throw TUsageError("unknown parameter '" + std::string(name) + "' (known: " + known + ")");
 }
@@ -170,36 +112,26 @@ void TParameterSettings::Apply(std::string_view assignment) {
 
 void TParameterSettings::Set(std::string_view name, std::string_view value) {
   const TParamIndex index = ParameterByName(name);
-  FValues[index] = ParseValue(index, CommandLineNames[index], value);
+  FValues[index] = ParseValue(ParamInfo(index), value);
 }
 
 std::string TParameterSettings::Describe(TParamIndex index, float value) {
-  switch (index) {
-    case piBassMode:
-      return SwitchOn(value) ? "on" : "off";
-    case piHiFi:
-      return SwitchOn(value) ? "off" : "on";  // shown as lo-fi
-    case piChannelMode: {
-      const auto mode = ChannelModeOf(value);
-      return mode <= cmHaas ? std::string(ChannelModeName(mode)) : "mode " + Number(mode);
-    }
-    case piCutoff:
-      return Number(std::round(CutoffHz(value))) + " Hz";
-    case piDelay:
-      return Number(std::round(DelayMs(value) * 100) / 100) + " ms";
-    case piRate:
-      return Number(std::round(RatePeriodSeconds(value) * 1000) / 1000) + " s";
-    default:
-      return Number(std::round(value * 1000) / 10) + " %";
+  const TParamInfo& info = ParamInfo(index);
+  const double user = info.ToUser(value);
+  if (info.Kind != TParamKind::Continuous) {
+    const auto position = static_cast<std::size_t>(user);
+    return position < info.Choices.size() ? std::string(info.Choices[position])
+                                          : ShortNumber(user);
   }
+  const double scale = std::pow(10.0, info.ShownDecimals);
+  return ShortNumber(std::round(user * scale) / scale) + " " + std::string(info.Unit);
 }
 
 std::string TParameterSettings::Summary() const {
   std::string text;
-  for (int i = 0; i < QuorvelParamCount; ++i) {
-    const auto index = static_cast<TParamIndex>(i);
-    text +=
-        (i == 0 ? "" : " ") + std::string(CommandLineNames[i]) + "=" + Describe(index, FValues[i]);
+  for (const TParamInfo& info : QuorvelParams) {
+    text += (text.empty() ? "" : " ") + std::string(info.CommandLineName) + "=" +
+            Describe(info.Index, FValues[info.Index]);
   }
   return text;
 }

@@ -10,11 +10,6 @@
 
 namespace quorvel {
 
-// The names on the command line: the effect's own, except that "lo-fi" stands for the inverse
-// of the hi-fi parameter, as on the editor's switch.
-inline constexpr std::array<std::string_view, QuorvelParamCount> CommandLineNames{
-    "bass-mode", "cutoff", "delay", "depth", "rate", "feedback", "channel-mode", "lo-fi", "mix"};
-
 class TParameterSettings {
  public:
   TParameterSettings();  // the effect's defaults

@@ -8,7 +8,7 @@
 
 #include "host/TempFile.h"
 #include "host/UsageError.h"
-#include "tools/png/RgbPng.h"
+#include "hostlib/RgbPng.h"
 
 namespace quorvel {
 

@@ -1,6 +1,5 @@
 #include "host/QuorvelLibrary.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,14 +11,21 @@ namespace {
 
 constexpr const char* LibraryFileName = "QuorvelX.so";
 
-template <typename Fn>
-void Resolve(void* handle, const std::filesystem::path& path, const char* name, Fn& target) {
-  dlerror();
-  void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) {
-    throw std::runtime_error(path.string() + " does not export " + name);
+TLoadedLibrary Load(const std::filesystem::path& path) {
+  try {
+    return TLoadedLibrary(path.string());
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error("cannot load the effect library " + path.string() + ": " +
+                             error.what());
   }
-  target = reinterpret_cast<Fn>(symbol);
+}
+
+THostExports Resolve(const TLoadedLibrary& library, const std::filesystem::path& path) {
+  try {
+    return THostExports(library);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path.string() + ": " + error.what());
+  }
 }
 
 std::filesystem::path ExecutableDirectory() {
@@ -30,46 +36,8 @@ std::filesystem::path ExecutableDirectory() {
 
 }  // namespace
 
-TQuorvelLibrary::TQuorvelLibrary(const std::filesystem::path& path) : FPath(path) {
-  // RTLD_LOCAL keeps the library's own symbols from resolving anything of ours.
-  FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (FHandle == nullptr) {
-    const char* why = dlerror();
-    throw std::runtime_error("cannot load the effect library " + path.string() + ": " +
-                             (why != nullptr ? why : "unknown error"));
-  }
-  try {
-    auto& e = FExports;
-    Resolve(FHandle, path, "DelphiDDXSDKVersion", e.DDXSDKVersion);
-    Resolve(FHandle, path, "DelphiEffectName", e.EffectName);
-    Resolve(FHandle, path, "DelphiEffectDesc", e.EffectDesc);
-    Resolve(FHandle, path, "DelphiEffectHelpFile", e.EffectHelpFile);
-    Resolve(FHandle, path, "DelphiPropertiesName", e.PropertiesName);
-    Resolve(FHandle, path, "DelphiEffectCLSID", e.EffectCLSID);
-    Resolve(FHandle, path, "DelphiPropertiesCLSID", e.PropertiesCLSID);
-    Resolve(FHandle, path, "DelphiCreateEffect", e.CreateEffect);
-    Resolve(FHandle, path, "DelphiFreeEffect", e.FreeEffect);
-    Resolve(FHandle, path, "DelphiCheckInputFormat", e.CheckInputFormat);
-    Resolve(FHandle, path, "DelphiCheckOutputFormat", e.CheckOutputFormat);
-    Resolve(FHandle, path, "DelphiCheckTransform", e.CheckTransform);
-    Resolve(FHandle, path, "DelphiSetInputFormat", e.SetInputFormat);
-    Resolve(FHandle, path, "DelphiSetOutputFormat", e.SetOutputFormat);
-    Resolve(FHandle, path, "DelphiGetMaxBufferSize", e.GetMaxBufferSize);
-    Resolve(FHandle, path, "DelphiSetParameter", e.SetParameter);
-    Resolve(FHandle, path, "DelphiGetParameter", e.GetParameter);
-    Resolve(FHandle, path, "DelphiTransform", e.Transform);
-    Resolve(FHandle, path, "DelphiGetEditorSize", e.GetEditorSize);
-    Resolve(FHandle, path, "DelphiCreateEditor", e.CreateEditor);
-    Resolve(FHandle, path, "DelphiConnectEditor", e.ConnectEditor);
-    Resolve(FHandle, path, "DelphiFocusEditor", e.FocusEditor);
-    Resolve(FHandle, path, "DelphiDestroyEditor", e.DestroyEditor);
-  } catch (...) {
-    dlclose(FHandle);
-    throw;
-  }
-}
-
-TQuorvelLibrary::~TQuorvelLibrary() { dlclose(FHandle); }
+TQuorvelLibrary::TQuorvelLibrary(const std::filesystem::path& path)
+    : FPath(path), FLibrary(Load(path)), FExports(Resolve(FLibrary, path)) {}
 
 std::filesystem::path TQuorvelLibrary::DefaultPath() {
   const auto besideUs = ExecutableDirectory() / LibraryFileName;
@@ -84,14 +52,14 @@ std::filesystem::path TQuorvelLibrary::DefaultPath() {
 #endif
 }
 
-std::string TQuorvelLibrary::ReadText(std::int32_t (*exportFn)(char*, std::int32_t)) {
+std::string TQuorvelLibrary::ReadText(THostExports::TText exportFn) {
   // The export writes at most maxChars characters and a terminating zero.
   std::array<char, 257> text{};
   exportFn(text.data(), static_cast<std::int32_t>(text.size() - 1));
   return std::string(text.data());
 }
 
-TGuid TQuorvelLibrary::ReadGuid(std::int32_t (*exportFn)(void*)) {
+TGuid TQuorvelLibrary::ReadGuid(THostExports::TClsid exportFn) {
   TGuid guid{};
   exportFn(guid.data());
   return guid;
@@ -117,23 +85,23 @@ TQuorvelEffect::TQuorvelEffect(const TQuorvelLibrary& library)
 TQuorvelEffect::~TQuorvelEffect() { FExports.FreeEffect(FEffect); }
 
 bool TQuorvelEffect::CheckInputFormat(const TWaveFormat& format) const {
-  return FExports.CheckInputFormat(FEffect, format.Data()) != 0;
+  return FExports.CheckInputFormat(FEffect, format.data()) != 0;
 }
 
 bool TQuorvelEffect::CheckOutputFormat(const TWaveFormat& format) const {
-  return FExports.CheckOutputFormat(FEffect, format.Data()) != 0;
+  return FExports.CheckOutputFormat(FEffect, format.data()) != 0;
 }
 
 bool TQuorvelEffect::CheckTransform(const TWaveFormat& in, const TWaveFormat& out) const {
-  return FExports.CheckTransform(FEffect, in.Data(), out.Data()) != 0;
+  return FExports.CheckTransform(FEffect, in.data(), out.data()) != 0;
 }
 
 void TQuorvelEffect::SetInputFormat(const TWaveFormat& format) {
-  FExports.SetInputFormat(FEffect, format.Data());
+  FExports.SetInputFormat(FEffect, format.data());
 }
 
 void TQuorvelEffect::SetOutputFormat(const TWaveFormat& format) {
-  FExports.SetOutputFormat(FEffect, format.Data());
+  FExports.SetOutputFormat(FEffect, format.data());
 }
 
 std::int32_t TQuorvelEffect::MaxBufferSize(std::int32_t frames) const {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "effect/ParameterMapping.h"
 #include "host/AudioReader.h"
 #include "host/AudioWriter.h"
 #include "host/BlockQueue.h"
@@ -16,9 +17,16 @@
 #include "host/OutputSamples.h"
 #include "host/ParameterUnits.h"
 #include "host/UsageError.h"
+#include "plugin/WaveFormat.h"
 
 namespace quorvel {
 namespace {
+
+TWaveFormat StreamFormat(TSampleKind kind, int channels, int rate) {
+  const auto count = static_cast<std::uint16_t>(channels);
+  const auto perSecond = static_cast<std::uint32_t>(rate);
+  return kind == TSampleKind::Pcm16 ? Pcm16(count, perSecond) : Float32(count, perSecond);
+}
 
 constexpr int DelayLineLength = 65536;
 
@@ -274,9 +282,9 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
   const TSampleKind kind = reader.Kind();
 
   TQuorvelEffect effect(library);
-  const TWaveFormat fileFormat = MakeWaveFormat(kind, channels, rate);
-  const TWaveFormat inFormat = MakeWaveFormat(kind, 1, rate);
-  const TWaveFormat outFormat = MakeWaveFormat(kind, 2, rate);
+  const TWaveFormat fileFormat = StreamFormat(kind, channels, rate);
+  const TWaveFormat inFormat = StreamFormat(kind, 1, rate);
+  const TWaveFormat outFormat = StreamFormat(kind, 2, rate);
   if (!effect.CheckInputFormat(fileFormat)) {
     throw TUsageError(name + ": " + std::to_string(channels) +
                       " channels refused by the effect (it takes mono or stereo)");

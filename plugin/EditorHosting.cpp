@@ -116,7 +116,7 @@ std::int32_t DestroyEditor(TDelphiDirectXPluginBase* effect) {
   return 0;
 }
 
-void ForEachEditor(const std::function<void(TForm&)>& visit) {
+void ForEachEditor(const std::function<void(TObject&)>& visit) {
   const std::lock_guard<std::mutex> hold(OpenEditorsLock());
   for (TForm* form : State().OpenEditors) visit(*form);
 }

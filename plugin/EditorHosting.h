@@ -11,6 +11,7 @@
 
 class TDelphiDirectXPluginBase;
 class TForm;
+class TObject;
 
 namespace hosting {
 
@@ -35,7 +36,7 @@ std::int32_t CreateEditor(std::intptr_t parentWindow, std::intptr_t* windowHandl
 // of the form's window (sent to it when another thread calls).
 std::int32_t DestroyEditor(TDelphiDirectXPluginBase* effect);
 // Visits each form handed to the host and not destroyed yet; no form is freed meanwhile.
-void ForEachEditor(const std::function<void(TForm&)>& visit);
+void ForEachEditor(const std::function<void(TObject&)>& visit);
 // The effect's FocusEditor: a repaint request for each direct child control, in index order.
 void InvalidateChildControls(TForm* editor);
 // Unload step: frees the measured form if the host never got it. When the process is ending

@@ -8,15 +8,10 @@
 
 #include "plugin/EditorHosting.h"
 #include "plugin/EffectRegistration.h"
+#include "plugin/ExportDeclarations.h"
 #include "plugin/FloatingPointMask.h"
 #include "plugin/GuidText.h"
 #include "plugin/PluginBase.h"
-
-#if defined(_WIN32)
-#define QUORVEL_EXPORT  // named with their ordinals by QuorvelX.def
-#else
-#define QUORVEL_EXPORT __attribute__((visibility("default")))
-#endif
 
 namespace {
 

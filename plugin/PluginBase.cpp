@@ -6,11 +6,9 @@
 #include "platform/Form.h"
 #include "platform/ThreadIdentity.h"
 #include "plugin/EditorHosting.h"
+#include "plugin/WaveFormat.h"
 
 namespace {
-
-constexpr std::uint16_t WaveFormatPCM = 1;
-constexpr std::uint16_t WaveFormatIEEEFloat = 3;
 
 constexpr TChannelConfigs MonoInputs = SetOf(ccMonoToMono) | SetOf(ccMonoToStereo);
 constexpr TChannelConfigs StereoInputs = SetOf(ccStereoToMono) | SetOf(ccStereoToStereo);
@@ -54,9 +52,9 @@ TWaveFormatInfo TDelphiDirectXPluginBase::ReadWaveFormat(const void* format) {
   const auto tag = ReadField<std::uint16_t>(format, WaveFormatOffsets::FormatTag);
   const auto bits = ReadField<std::uint16_t>(format, WaveFormatOffsets::BitsPerSample);
   TWaveFormatInfo info;
-  if (tag == WaveFormatIEEEFloat && bits == 32) {
+  if (tag == TagFloat && bits == 32) {
     info.Kind = sfFloat32;
-  } else if (tag == WaveFormatPCM && bits == 16) {
+  } else if (tag == TagPCM && bits == 16) {
     info.Kind = sfPCM16;
   }
   info.Channels = ReadField<std::uint16_t>(format, WaveFormatOffsets::Channels);

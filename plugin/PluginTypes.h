@@ -2,12 +2,6 @@
 // Types shared by the effect base class, the exports and the effect classes.
 #include <cstdint>
 
-#if defined(_WIN32)
-#define QUORVEL_STDCALL __stdcall
-#else
-#define QUORVEL_STDCALL
-#endif
-
 enum TSampleFormat : std::uint8_t { sfNone = 0, sfFloat32 = 1, sfPCM16 = 2 };
 
 // A one-byte set: bit n stands for the value n.
@@ -31,15 +25,6 @@ struct TWaveFormatInfo {
   TSampleFormat Kind = sfNone;
   std::int32_t Channels = 0;
   std::int32_t SampleRate = 0;
-};
-
-// Byte offsets of WAVEFORMATEX, read with memcpy so that any alignment of the host's record works.
-struct WaveFormatOffsets {
-  static constexpr int FormatTag = 0;
-  static constexpr int Channels = 2;
-  static constexpr int SamplesPerSec = 4;
-  static constexpr int BitsPerSample = 14;
-  static constexpr int Size = 18;
 };
 
 constexpr int ParamCount = 16;

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
 
 namespace {
 

@@ -107,7 +107,7 @@ TEST_F(EditorBinding, HostChangesReachTheControls) {
       {piChannelMode, 0.34f, [](const auto& f) { return f.rbStereo->ButtonState() == rlbUpOn; }},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(QuorvelParams[c.Index].Name);
+    SCOPED_TRACE(QuorvelParams[c.Index].Symbol);
     effect.SetParameter(c.Index, c.Value);
     EXPECT_TRUE(c.Shows(form));
   }
@@ -128,7 +128,7 @@ TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
       {piChannelMode, 0.5f, static_cast<float>(2 / 3.0)}, {piChannelMode, 0.1f, 0.0f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(QuorvelParams[c.Index].Name) + " " + std::to_string(c.Set));
+    SCOPED_TRACE(std::string(QuorvelParams[c.Index].Symbol) + " " + std::to_string(c.Set));
     effect.SetParameter(c.Index, c.Set);
     EXPECT_EQ(Param(c.Index), c.Stored);
   }

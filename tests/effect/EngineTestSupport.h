@@ -8,7 +8,7 @@
 
 #include "effect/ParameterTable.h"
 #include "effect/Quorvel.h"
-#include "tests/plugin/WaveFormat.h"
+#include "plugin/WaveFormat.h"
 
 namespace enginetest {
 

@@ -14,7 +14,7 @@
 
 #include "effect/ParameterTable.h"
 #include "tests/plugin/ExportsFixture.h"
-#include "tests/plugin/WaveFormat.h"
+#include "plugin/WaveFormat.h"
 
 namespace {
 

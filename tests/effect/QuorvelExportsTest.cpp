@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effect/ParameterTable.h"
-#include "tests/plugin/WaveFormat.h"
+#include "plugin/WaveFormat.h"
 #include "tests/plugin/ExportsFixture.h"
 
 namespace {
@@ -26,7 +26,7 @@ class QuorvelExportsTest : public TExportsFixture {
 TEST_F(QuorvelExportsTest, NewEffectCarriesTheNineDefaults) {
   void* effect = NewEffect();
   ASSERT_NE(effect, nullptr);
-  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(X.GetParameter(effect, p.Index), p.Default) << p.Name;
+  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(X.GetParameter(effect, p.Index), p.Default) << p.Symbol;
   EXPECT_EQ(X.CheckTransform(effect, Pcm16(1).data(), Pcm16(2).data()), -1);
   EXPECT_EQ(X.CheckTransform(effect, Pcm16(2).data(), Pcm16(1).data()), 0);
 }

@@ -32,7 +32,7 @@ TEST(QuorvelSettingsTest, ConstructionSetsFormatsAndDefaults) {
   EXPECT_EQ(q.GetChannelConfigs(), 20);
   EXPECT_EQ(q.GetSampleFormats(), 6);
   EXPECT_EQ(q.SampleRate(), 44100);
-  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(q.GetParamValue(p.Index), p.Default) << p.Name;
+  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(q.GetParamValue(p.Index), p.Default) << p.Symbol;
   EXPECT_EQ(q.WritePos(), 0);
   EXPECT_EQ(q.LFOPos(), 0);
   EXPECT_EQ(q.LFOStep(), 1);

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "effect/ParameterTable.h"
+#include "plugin/ExportDeclarations.h"
 #include "tests/fuzz/Finding.h"
-#include "tests/fuzz/LinkedExports.h"
 
 namespace crossthread {
 namespace {

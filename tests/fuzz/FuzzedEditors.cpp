@@ -1,8 +1,8 @@
 #include "tests/fuzz/FuzzedEditors.h"
 
+#include "plugin/ExportDeclarations.h"
 #include "tests/fuzz/Finding.h"
 #include "tests/fuzz/FuzzedCrossThread.h"
-#include "tests/fuzz/LinkedExports.h"
 
 namespace editors {
 namespace {

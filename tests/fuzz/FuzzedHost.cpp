@@ -9,14 +9,13 @@
 
 #include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
+#include "plugin/ExportDeclarations.h"
+#include "plugin/WaveFormat.h"
 #include "tests/fuzz/Finding.h"
-#include "tests/fuzz/LinkedExports.h"
 
 namespace {
 
-constexpr std::size_t WaveFormatSize = 18;  // WAVEFORMATEX without extension bytes
-constexpr std::uint16_t TagPCM = 1;
-constexpr std::uint16_t TagFloat = 3;
+constexpr std::size_t WaveFormatSize = WaveFormatOffsets::Size;
 
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();

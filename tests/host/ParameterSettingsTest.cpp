@@ -70,7 +70,7 @@ TEST(ParseValues, UnitsComeBackAsGiven) {
 TEST(ParseValues, StartsFromTheEffectsDefaults) {
   const TParameterSettings settings;
   for (const auto& info : QuorvelParams) {
-    EXPECT_EQ(settings.Value(info.Index), info.Default) << info.Name;
+    EXPECT_EQ(settings.Value(info.Index), info.Default) << info.Symbol;
   }
 }
 

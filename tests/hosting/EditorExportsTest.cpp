@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "hostlib/HostExports.h"
+#include "plugin/WaveFormat.h"
 #include "tests/hosting/EditorHostWindow.h"
 #include "tests/hosting/EditorLayout.h"
-#include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "tests/hosting/EditorHostWindow.h"
 #include "tests/hosting/EditorLayout.h"
-#include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
+#include "plugin/WaveFormat.h"
+#include "hostlib/HostExports.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "hostlib/HostExports.h"
 #include "tests/hosting/EditorHostWindow.h"
-#include "tools/HostExports.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "hostlib/HostExports.h"
 #include "platform/headless/HeadlessWindow.h"
-#include "tools/HostExports.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "tests/hosting/EditorHostWindow.h"
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
 
 namespace {
 

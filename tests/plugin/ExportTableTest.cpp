@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "tests/plugin/ExportTable.h"
-#include "tools/LoadedLibrary.h"
+#include "hostlib/ExportTable.h"
+#include "hostlib/LoadedLibrary.h"
 
 #if !defined(_WIN32)
 #include <elf.h>
@@ -20,7 +20,7 @@ namespace {
 
 std::map<std::string, int> ExpectedNames() {
   std::map<std::string, int> names;
-  for (const auto& entry : ExpectedExports) names.emplace(entry.Name, entry.Ordinal);
+  for (const auto& entry : ExportTable) names.emplace(entry.Name, entry.Ordinal);
   return names;
 }
 
@@ -52,13 +52,13 @@ TEST(ExportTableTest, DirectoryHoldsExactlyTheNamesWithTheirOrdinals) {
   std::string moduleName;
   DWORD functionCount = 0;
   EXPECT_EQ(ExportDirectory(library.Handle(), moduleName, functionCount), ExpectedNames());
-  EXPECT_EQ(functionCount, ExpectedExports.size());
+  EXPECT_EQ(functionCount, ExportTable.size());
   EXPECT_EQ(moduleName, "QuorvelX.dll");
 }
 
 TEST(ExportTableTest, ByOrdinalResolvesToTheSameEntryAsByName) {
   const TLoadedLibrary library(QUORVEL_LIBRARY_PATH);
-  for (const auto& entry : ExpectedExports) {
+  for (const auto& entry : ExportTable) {
     const std::string name(entry.Name);
     void* byName = library.Symbol(name.c_str());
     EXPECT_NE(byName, nullptr) << name;
@@ -104,7 +104,7 @@ TEST(ExportTableTest, SharedObjectDefinesExactlyTheNames) {
 
 TEST(ExportTableTest, EveryNameResolves) {
   const TLoadedLibrary library(QUORVEL_LIBRARY_PATH);
-  for (const auto& entry : ExpectedExports) {
+  for (const auto& entry : ExportTable) {
     EXPECT_NE(library.Symbol(std::string(entry.Name).c_str()), nullptr) << entry.Name;
   }
 }

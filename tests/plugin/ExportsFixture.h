@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
 
 class TExportsFixture : public ::testing::Test {
  protected:

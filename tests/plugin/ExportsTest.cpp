@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/plugin/FpuState.h"
-#include "tests/plugin/WaveFormat.h"
+#include "plugin/WaveFormat.h"
 #include "tests/plugin/ExportsFixture.h"
+#include "tests/plugin/FpuState.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // thread's control word as the library's default.
 #include <gtest/gtest.h>
 
+#include "hostlib/HostExports.h"
 #include "tests/plugin/FpuState.h"
-#include "tools/HostExports.h"
 
 namespace {
 

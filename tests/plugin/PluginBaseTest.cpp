@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plugin/PluginBase.h"
-#include "tests/plugin/WaveFormat.h"
+#include "plugin/WaveFormat.h"
 
 namespace {
 

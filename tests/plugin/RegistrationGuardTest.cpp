@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
+#include "plugin/WaveFormat.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ void Automation(TEffect& effect, const std::atomic<bool>& stop, TCounts& counts)
   std::mt19937 rng(77);
   std::uniform_real_distribution<float> value(-0.25f, 1.25f);
   for (std::int32_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
-    const std::int32_t index = i % ParamCount;
+    const std::int32_t index = i % QuorvelParamCount;
     if (AutomatesCutoff || index != piCutoff) effect.Set(index, value(rng));
     ++counts.Changes;
     if (i % 64 == 0) std::this_thread::yield();

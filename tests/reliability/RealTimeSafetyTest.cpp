@@ -190,7 +190,7 @@ class TEditorOnItsThread {
 // Every parameter, several values each, switches included (their derived states differ).
 void SetEveryParameter(TEffect& effect) {
   for (const float value : {0.1f, 0.9f, 0.4f, 0.6f})
-    for (std::int32_t index = 0; index < ParamCount; ++index) effect.Set(index, value);
+    for (std::int32_t index = 0; index < QuorvelParamCount; ++index) effect.Set(index, value);
 }
 
 TEST(RealTimeSafetyTest, SettingParametersBesideAnOpenEditorAllocatesNothingAndTakesNoLock) {

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
+#include "plugin/WaveFormat.h"
 
 namespace reliability {
 

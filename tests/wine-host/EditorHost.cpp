@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/plugin/WaveFormat.h"
-#include "tools/HostExports.h"
+#include "hostlib/HostExports.h"
+#include "plugin/WaveFormat.h"
 
 namespace {
 

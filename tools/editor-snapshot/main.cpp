@@ -10,7 +10,7 @@
 
 #include "editor/QuorvelEditForm.h"
 #include "effect/Quorvel.h"
-#include "tools/png/RgbPng.h"
+#include "hostlib/RgbPng.h"
 
 
 int main(int argc, char** argv) {

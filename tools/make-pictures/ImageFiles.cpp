@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tools/png/RgbPng.h"
+#include "hostlib/RgbPng.h"
 
 namespace {
 

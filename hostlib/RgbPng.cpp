@@ -1,4 +1,4 @@
-#include "tools/png/RgbPng.h"
+#include "hostlib/RgbPng.h"
 
 #include <png.h>
 

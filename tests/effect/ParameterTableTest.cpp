@@ -1,0 +1,89 @@
+// The parameter table: every row's conversions land on its range and undo each other, defaults
+// read as the documented values in units, and the names hosts look parameters up by are unique.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "effect/ParameterTable.h"
+
+// A row in a failure message is its symbol (found by argument-dependent lookup, so outside the
+// anonymous namespace).
+void PrintTo(const TParamInfo& p, std::ostream* os) { *os << p.Symbol; }
+
+namespace {
+
+class ParameterRow : public testing::TestWithParam<TParamInfo> {};
+
+TEST_P(ParameterRow, StoredEndsLandOnTheRangeEnds) {
+  const TParamInfo& p = GetParam();
+  const double atZero = p.ToUser(0.0f), atOne = p.ToUser(1.0f);
+  const double tolerance = 1e-6 * std::max(1.0, std::abs(p.Maximum));
+  EXPECT_NEAR(std::min(atZero, atOne), p.Minimum, tolerance);
+  EXPECT_NEAR(std::max(atZero, atOne), p.Maximum, tolerance);
+  if (p.Kind == TParamKind::Continuous) {
+    EXPECT_FALSE(p.Unit.empty());
+    EXPECT_TRUE(p.Choices.empty());
+  } else {
+    EXPECT_TRUE(p.Unit.empty());
+    EXPECT_EQ(p.Maximum, static_cast<double>(p.Choices.size() - 1));
+  }
+}
+
+TEST_P(ParameterRow, FromUserUndoesToUser) {
+  const TParamInfo& p = GetParam();
+  if (p.Kind == TParamKind::Continuous) {
+    for (const float value : {0.0f, 0.1f, 0.25f, 0.5f, 0.56f, 0.75f, 1.0f}) {
+      EXPECT_NEAR(p.FromUser(p.ToUser(value)), value, 1e-6) << value;
+    }
+  } else {
+    for (std::size_t position = 0; position < p.Choices.size(); ++position) {
+      EXPECT_EQ(p.ToUser(p.FromUser(static_cast<double>(position))), static_cast<double>(position))
+          << p.Choices[position];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParameterRow, testing::ValuesIn(QuorvelParams),
+                         [](const auto& info) { return std::string(info.param.Symbol); });
+
+TEST(ParameterTable, DefaultsReadAsTheirValuesInUnits) {
+  const struct {
+    TParamIndex Index;
+    double Shown;  // in the row's unit, or the position of the choice
+  } cases[] = {
+      {piBassMode, 1},  // on
+      {piCutoff, 100},  // Hz
+      {piDelay, 11.2},  // ms
+      {piDepth, 50},    // %
+      {piRate, 1},      // s
+      {piFeedback, 25},
+      {piChannelMode, cmDual},
+      {piHiFi, 0},  // lo-fi off
+      {piMix, 100},
+  };
+  for (const auto& c : cases) {
+    const TParamInfo& p = QuorvelParams[c.Index];
+    EXPECT_NEAR(p.ToUser(p.Default), c.Shown, 1e-5) << p.Symbol;
+  }
+}
+
+TEST(ParameterTable, NamesAreUniqueAndSymbolsAreIdentifiers) {
+  std::set<std::string_view> symbols, commandLineNames, labels;
+  for (const TParamInfo& p : QuorvelParams) {
+    EXPECT_TRUE(symbols.insert(p.Symbol).second) << p.Symbol;
+    EXPECT_TRUE(commandLineNames.insert(p.CommandLineName).second) << p.CommandLineName;
+    EXPECT_TRUE(labels.insert(p.Label).second) << p.Label;
+    ASSERT_FALSE(p.Symbol.empty());
+    EXPECT_TRUE(std::islower(static_cast<unsigned char>(p.Symbol.front()))) << p.Symbol;
+    EXPECT_TRUE(std::all_of(p.Symbol.begin(), p.Symbol.end(), [](char c) {
+      return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+             c == '_';
+    })) << p.Symbol;
+  }
+}
+
+}  // namespace
