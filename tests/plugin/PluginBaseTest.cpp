@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Form.h"
 #include "plugin/PluginBase.h"
 #include "plugin/WaveFormat.h"
 
@@ -28,10 +29,10 @@ class TRecordingEffect : public TDelphiDirectXPluginBase {
   }
 };
 
-// Stands in for a form: the base class only keeps the pointer.
+// A form without a window: the base class keeps it and asks it for its window's thread.
 TForm* FakeEditor() {
-  static int anything;
-  return reinterpret_cast<TForm*>(&anything);
+  static TForm form(nullptr);
+  return &form;
 }
 
 TEST(PluginBaseTest, DefaultSetsTakeMonoInAndMonoOrStereoOut) {
