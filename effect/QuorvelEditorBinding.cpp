@@ -36,7 +36,9 @@ void TQuorvel::EditorConnected() {
   // parameters, and connecting changes none of them.
   TFlagScope updating(FUpdatingEditor);
   auto param = [this](TParamIndex index) { return FParams[index].load(relaxed); };
-  form->SetBassMode(BassSplit());
+  // The switch states come from the parameters by the settings' rules, not from the derived
+  // settings: a recalculation another thread asked for may not have run yet.
+  form->SetBassMode(mapping::SwitchOn(param(piBassMode)));
   form->SetCutoff(param(piCutoff));
   form->SetDelay(param(piDelay));
   form->SetDepth(param(piDepth));
@@ -45,8 +47,8 @@ void TQuorvel::EditorConnected() {
   // Mix goes before the mode: entering Haas saves both knobs' values, and a mix pushed after it
   // would show on the held knob and be lost when Haas is left.
   form->SetMix(param(piMix));
-  form->SetChannelMode(ChanMode());
-  form->SetLoFi(!Interpolate());
+  form->SetChannelMode(mapping::ChannelModeOf(param(piChannelMode)));
+  form->SetLoFi(!mapping::SwitchOn(param(piHiFi)));
 }
 
 void TQuorvel::EditorParameterChanged(std::int32_t index, float /*value*/) {

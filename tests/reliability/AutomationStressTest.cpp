@@ -69,7 +69,11 @@ class TEditorThread {
 
   void Run(const std::atomic<bool>& stop, TCounts& counts) {
     hosting_test::TEditorHostWindow host;
-    if (!host.Usable()) return;
+    if (!host.Usable()) {
+      LoopDone = true;
+      LoopDone.notify_all();
+      return;
+    }
     std::mt19937 rng(5);
     Open(host);
     for (int step = 0; !stop.load(std::memory_order_relaxed); ++step) {
@@ -84,7 +88,11 @@ class TEditorThread {
       if (step % 8 == 0) Exports().FocusEditor(FEffect);
       ++counts.EditorSteps;
     }
-    // The host's last change, made after the others stopped, still reaches the editor.
+    // The host's last change, made after the others stopped (this thread's steps too: a change
+    // made while the editor is closed is shown by the next connection, which writes nothing
+    // back), still reaches the editor.
+    LoopDone = true;
+    LoopDone.notify_all();
     Final.wait(false);
     for (int i = 0; i < 200 && Exports().GetParameter(FEffect, piHiFi) != 0.0f; ++i) {
       host.Idle();
@@ -94,6 +102,7 @@ class TEditorThread {
     Exports().DestroyEditor(FEffect);
   }
 
+  std::atomic<bool> LoopDone{false};
   std::atomic<bool> Final{false};
   bool FinalShown = false;
 
@@ -121,6 +130,7 @@ TEST(AutomationStressTest, EveryParameterAutomatedWhileTheEditorIsUsedOnItsOwnTh
     stop = true;
     audio.join();
     automation.join();
+    editor.LoopDone.wait(false);
     std::thread([&] { effect.Set(piHiFi, 0.2f); }).join();
     editor.Final = true;
     editor.Final.notify_all();
