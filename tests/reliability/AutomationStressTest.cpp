@@ -41,22 +41,13 @@ void Audio(TEffect& effect, const std::atomic<bool>& stop, TCounts& counts) {
   }
 }
 
-// The crossover's coefficients reach a running Transform one at a time, and under wine a set
-// half old and half new has been seen to run away (non-finite output for good): until they are
-// published as one set, the 32-bit build leaves the cutoff out of the automation.
-#if defined(_WIN32)
-constexpr bool AutomatesCutoff = false;
-#else
-constexpr bool AutomatesCutoff = true;
-#endif
-
 // Every parameter in turn, as fast as the calls go, with a pause now and then.
 void Automation(TEffect& effect, const std::atomic<bool>& stop, TCounts& counts) {
   std::mt19937 rng(77);
   std::uniform_real_distribution<float> value(-0.25f, 1.25f);
   for (std::int32_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
     const std::int32_t index = i % QuorvelParamCount;
-    if (AutomatesCutoff || index != piCutoff) effect.Set(index, value(rng));
+    effect.Set(index, value(rng));
     ++counts.Changes;
     if (i % 64 == 0) std::this_thread::yield();
   }
