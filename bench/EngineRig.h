@@ -5,6 +5,7 @@
 // and one timed round of a case followed by its reference. Every figure is a cost per frame
 // against that of the in-register crossover pair measured in the same round, since the absolute
 // figures drift on a shared machine and the ratio does much less.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -43,14 +44,18 @@ inline std::vector<float> Noise(std::size_t n, float amplitude) {
   return v;
 }
 
-// Seconds from an arbitrary start: the performance counter on Windows (what steady_clock does not
-// promise there), steady_clock elsewhere.
+// Seconds from an arbitrary start: QueryPerformanceCounter on Windows, which is what wine's timing
+// rests on, steady_clock elsewhere.
 inline double NowSeconds() {
 #if defined(_WIN32)
-  LARGE_INTEGER count, frequency;
+  static const double ticksPerSecond = [] {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(frequency.QuadPart);
+  }();
+  LARGE_INTEGER count;
   QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+  return static_cast<double>(count.QuadPart) / ticksPerSecond;
 #else
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 #endif
