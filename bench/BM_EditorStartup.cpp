@@ -1,7 +1,9 @@
 // What a host waits for when it opens the editor: DelphiCreateEditor through the loaded library
-// into an in-memory parent window, and the first composed frame out of it. Twice: in a library
-// loaded once, as a host keeps it, where every form finds what the process already holds; and as
-// the first editor of a freshly loaded library, which does that work.
+// into an in-memory parent window, and the first composed frame out of it. Three times: in a
+// library loaded once, as a host keeps it, where every form finds what the process already holds;
+// as the first editor of a freshly loaded library, which does that work; and the whole way a host
+// goes the first time, from loading the library through asking the editor's size (which builds
+// the form it then hands out) to the first frame. Target: the first two within 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -68,5 +70,21 @@ void BM_FirstEditorAfterLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstEditorAfterLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSizeAndFirstEditor(benchmark::State& state) {
+  for (auto _ : state) {
+    {
+      THost host;
+      std::int32_t width = 0, height = 0;
+      host.X.GetEditorSize(&width, &height);
+      host.OpenAndShow();
+      benchmark::DoNotOptimize(host.Pixels.data());
+      state.PauseTiming();
+      host.Close();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadSizeAndFirstEditor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

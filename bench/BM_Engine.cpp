@@ -1,245 +1,171 @@
-// Throughput of the chorus frame loop, in frames per second, against two reference loops: the
-// crossover filter pair alone (the recursion that bounds the frame loop) and a plain mono to
-// stereo copy. Run from a Release build:
-//   build/bench/quorvel_bench --benchmark_filter=Engine
-// Targets: the default settings (Dual, bass mode, interpolation, float, 512 frames) at no more
-// than twice the filter pair's cost per frame, no setting above three times, and the denormal
-// case within 10 % of the same settings on normal signal.
-// On a shared machine the absolute figures drift, so every Transform benchmark also runs the
-// filter pair on as many frames right after each timed buffer and reports the cost ratio as the
-// counter x_filter_pair; the denormal case likewise reports x_normal against normal signal.
+// Throughput of the chorus frame loop in the built library, driven through its exports as a host
+// drives it, against the loop's bound: the crossover pair run in registers over the buffer (the
+// recursion every frame must run; bench/ReferenceLoops.h). Every timed batch of a case is
+// followed by a batch of the pair, and the counter x_pair is the case's cost per frame over the
+// pair's in the same run; ns_frame is the case's own cost. Run:
+//   build/native/bench/quorvel_bench --benchmark_filter=Engine
+// or, pinned on every processor with the quietest one's figures, tools/bench-report.sh.
+// Targets: the default settings (Dual, bass mode, interpolation, float, mono in, 512 frames) at
+// no more than 1.5 times the pair, no setting above 2.0; the denormal case within 10 % of the same
+// settings on normal signal (x_normal).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include <exception>
+#include <string>
 
-#include "effect/BiquadFilterBank.h"
-#include "effect/ParameterTable.h"
-#include "effect/Quorvel.h"
-#include "plugin/WaveFormat.h"
+#include "bench/EngineRig.h"
 
 namespace {
 
-constexpr std::int32_t Rate = 44100;
-
-std::vector<float> Noise(std::size_t n, float amplitude) {
-  std::vector<float> v(n);
-  std::uint32_t seed = 12345;
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
-  return v;
+const THostExports& Library() {
+  static const TLoadedLibrary library(QUORVEL_LIBRARY_PATH);
+  static const THostExports exports(library);
+  return exports;
 }
 
-TWaveFormat StreamFormat(bool pcm16, std::uint16_t channels) {
-  return pcm16 ? Pcm16(channels, Rate) : Float32(channels, Rate);
-}
-
-struct TSettings {
-  int Mode = cmDual;
-  bool Bass = true;
-  bool Interpolate = true;
-  bool Pcm16 = false;
-  std::uint16_t InChannels = 1;
-  float Feedback = 0.25f;
-};
-
-// An effect with a negotiated stream, its input buffer and an output buffer.
-struct TRig {
-  std::unique_ptr<TQuorvel> Effect = std::make_unique<TQuorvel>();
-  std::vector<float> InFloat, OutFloat;
-  std::vector<std::int16_t> InPcm, OutPcm;
-  std::int32_t Frames;
-  bool Pcm16;
-
-  TRig(const TSettings& s, std::int32_t frames, float amplitude = 0.5f) : Frames(frames), Pcm16(s.Pcm16) {
-    Effect->SetInputFormat(StreamFormat(s.Pcm16, s.InChannels).data());
-    Effect->SetOutputFormat(StreamFormat(s.Pcm16, 2).data());
-    Effect->SetParameter(piChannelMode, static_cast<float>(s.Mode) / 3.0f);
-    Effect->SetParameter(piBassMode, s.Bass ? 1.0f : 0.0f);
-    Effect->SetParameter(piHiFi, s.Interpolate ? 1.0f : 0.0f);
-    Effect->SetParameter(piFeedback, s.Feedback);
-    const std::size_t samples = static_cast<std::size_t>(frames) * s.InChannels;
-    InFloat = Noise(samples, amplitude);
-    OutFloat.resize(2 * static_cast<std::size_t>(frames));
-    for (float x : InFloat) InPcm.push_back(static_cast<std::int16_t>(x * 32000.0f));
-    OutPcm.resize(OutFloat.size());
-  }
-
-  void Run() {
-    std::int32_t count = 0;
-    if (Pcm16) {
-      Effect->Transform(InPcm.data(), Frames, OutPcm.data(), 0, &count);
-    } else {
-      Effect->Transform(InFloat.data(), Frames, OutFloat.data(), 0, &count);
-    }
-    benchmark::DoNotOptimize(count);
-    benchmark::ClobberMemory();
-  }
-};
-
-// The crossover filter pair alone over a buffer: the recursion that bounds the frame loop.
-struct TFilterPair {
-  TBiquadFilterBank Bank;
-  std::vector<float> In, Out;
-
-  explicit TFilterPair(std::size_t frames) : In(Noise(frames, 0.5f)), Out(2 * frames) {
-    Bank.ResetFilters(Rate);
-    Bank.DesignFilter(0, ftLowPass, 100, 0.5f, 1);
-    Bank.DesignFilter(1, ftHighPass, 100, 0.5f, 1);
-  }
-  void Run() {
-    // As the frame loop runs it: both slots side by side.
-    for (std::size_t i = 0; i < In.size(); ++i) {
-      const TFilterPairOutput bands = Bank.RunFilterPair(0, In[i]);
-      Out[2 * i] = bands.First;
-      Out[2 * i + 1] = bands.Second;
-    }
-    benchmark::DoNotOptimize(Out.data());
-    benchmark::ClobberMemory();
-  }
-};
-
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point from, TClock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
-// Times `run` per iteration and, untimed right after it, `reference`; reports the cost ratio of
-// the two under the counter `name`.
-template <typename TRun, typename TReference>
-void MeasureAgainst(benchmark::State& state, std::int32_t frames, TRun&& run, TReference&& reference,
-                    const char* name) {
-  for (int i = 0; i < 64; ++i) {  // fill the lines, settle the filters
-    run();
-    reference();
-  }
-  double timed = 0, referenceTime = 0;
+// Times `runCase` (a batch of `caseFrames`) per iteration and `reference` right after it;
+// reports the cost ratio per frame under the counter `name`.
+template <typename TRunCase, typename TRunReference>
+void MeasureAgainst(benchmark::State& state, double caseFrames, TRunCase&& runCase,
+                    double referenceFrames, TRunReference&& reference, const char* name) {
+  for (int i = 0; i < 8; ++i) bench::TimeRound(runCase, reference);  // fill the lines, settle
+  double caseTime = 0, referenceTime = 0;
   for (auto _ : state) {
-    const auto t0 = TClock::now();
-    run();
-    const auto t1 = TClock::now();
-    reference();
-    const auto t2 = TClock::now();
-    state.SetIterationTime(Seconds(t0, t1));
-    timed += Seconds(t0, t1);
-    referenceTime += Seconds(t1, t2);
+    const bench::TRound r = bench::TimeRound(runCase, reference);
+    state.SetIterationTime(r.CaseSeconds);
+    caseTime += r.CaseSeconds;
+    referenceTime += r.ReferenceSeconds;
   }
-  state.SetItemsProcessed(state.iterations() * frames);
-  state.counters[name] = timed / referenceTime;
+  const double frames = static_cast<double>(state.iterations()) * caseFrames;
+  state.SetItemsProcessed(static_cast<std::int64_t>(frames));
+  state.counters["ns_frame"] = 1e9 * caseTime / frames;
+  state.counters[name] =
+      bench::CostRatio(caseTime, frames, referenceTime, state.iterations() * referenceFrames);
 }
 
-void Measure(benchmark::State& state, TRig& rig) {
-  TFilterPair pair(static_cast<std::size_t>(rig.Frames));
-  MeasureAgainst(state, rig.Frames, [&] { rig.Run(); }, [&] { pair.Run(); }, "x_filter_pair");
+template <typename TRunCase>
+void MeasureAgainstPair(benchmark::State& state, double caseFrames, TRunCase&& runCase) {
+  try {
+    bench::TCrossoverRig pair;
+    MeasureAgainst(
+        state, caseFrames, runCase, pair.Frames(), [&] { pair.RunBatch(); }, "x_pair");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
 
-void BM_EngineFilterPair(benchmark::State& state) {
-  TFilterPair pair(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) pair.Run();
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+void BM_EngineTransform(benchmark::State& state, const bench::TEngineSettings& settings) {
+  try {
+    bench::TEngineRig rig(Library(), settings);
+    MeasureAgainstPair(state, rig.Frames(), [&] { rig.RunBatch(); });
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
-BENCHMARK(BM_EngineFilterPair)->Arg(64)->Arg(512)->Arg(8192);
 
-// The same pair as two plain one-slot calls, for comparison.
-void BM_EngineFilterPairOneByOne(benchmark::State& state) {
-  TFilterPair pair(512);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < pair.In.size(); ++i) {
-      pair.Out[2 * i] = pair.Bank.RunFilter(0, pair.In[i]);
-      pair.Out[2 * i + 1] = pair.Bank.RunFilter(1, pair.In[i]);
+// The reference loops themselves, against the pair: the pair (its ratio to itself shows the
+// noise), the mono-to-stereo copy, and the filter bank's per-sample calls.
+void BM_EngineReferencePair(benchmark::State& state) {
+  bench::TCrossoverRig self;
+  MeasureAgainstPair(state, self.Frames(), [&] { self.RunBatch(); });
+}
+BENCHMARK(BM_EngineReferencePair)->UseManualTime();
+
+void BM_EngineReferenceCopy(benchmark::State& state) {
+  bench::TReferenceRig copy;
+  MeasureAgainstPair(state, copy.Frames(), [&] { copy.RunBatch(MonoToStereoCopy); });
+}
+BENCHMARK(BM_EngineReferenceCopy)->UseManualTime();
+
+// RunFilterPair per sample: both slots side by side, coefficients and histories loaded and
+// stored every sample.
+void BM_EngineReferenceRunFilterPair(benchmark::State& state) {
+  TBiquadFilterBank bank;
+  bench::DesignDefaultCrossover(bank);
+  bench::TReferenceRig rig;
+  const auto loop = [&bank](const float* in, float* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const TFilterPairOutput bands = bank.RunFilterPair(0, in[i]);
+      out[2 * i] = bands.First;
+      out[2 * i + 1] = bands.Second;
     }
-    benchmark::DoNotOptimize(pair.Out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * 512);
+  };
+  MeasureAgainstPair(state, rig.Frames(), [&] { rig.RunBatch(loop); });
 }
-BENCHMARK(BM_EngineFilterPairOneByOne);
+BENCHMARK(BM_EngineReferenceRunFilterPair)->UseManualTime();
 
-void BM_EngineMonoToStereoCopy(benchmark::State& state) {
-  const auto frames = static_cast<std::size_t>(state.range(0));
-  const std::vector<float> in = Noise(frames, 0.5f);
-  std::vector<float> out(2 * frames);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = in[i];
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+// RunFilter per sample and slot.
+void BM_EngineReferenceRunFilter(benchmark::State& state) {
+  TBiquadFilterBank bank;
+  bench::DesignDefaultCrossover(bank);
+  bench::TReferenceRig rig;
+  const auto loop = [&bank](const float* in, float* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[2 * i] = bank.RunFilter(0, in[i]);
+      out[2 * i + 1] = bank.RunFilter(1, in[i]);
+    }
+  };
+  MeasureAgainstPair(state, rig.Frames(), [&] { rig.RunBatch(loop); });
 }
-BENCHMARK(BM_EngineMonoToStereoCopy)->Arg(512);
-
-// The default settings over buffer sizes.
-void BM_EngineDefault(benchmark::State& state) {
-  TRig rig(TSettings{}, static_cast<std::int32_t>(state.range(0)));
-  Measure(state, rig);
-}
-BENCHMARK(BM_EngineDefault)->Arg(64)->Arg(512)->Arg(4096)->Arg(8192)->UseManualTime();
-
-// Channel mode x bass mode x interpolation, float mono, 512 frames.
-void BM_EngineSettings(benchmark::State& state) {
-  TSettings s;
-  s.Mode = static_cast<int>(state.range(0));
-  s.Bass = state.range(1) != 0;
-  s.Interpolate = state.range(2) != 0;
-  TRig rig(s, 512);
-  Measure(state, rig);
-}
-BENCHMARK(BM_EngineSettings)
-    ->ArgNames({"mode", "bass", "hifi"})
-    ->ArgsProduct({{cmMono, cmStereo, cmDual, cmHaas}, {0, 1}, {0, 1}})
-    ->UseManualTime();
-
-// Sample format x input channels at the default settings, 512 frames.
-void BM_EngineFormat(benchmark::State& state) {
-  TSettings s;
-  s.Pcm16 = state.range(0) != 0;
-  s.InChannels = static_cast<std::uint16_t>(state.range(1));
-  TRig rig(s, 512);
-  Measure(state, rig);
-}
-BENCHMARK(BM_EngineFormat)->ArgNames({"pcm16", "in"})->ArgsProduct({{0, 1}, {1, 2}})->UseManualTime();
+BENCHMARK(BM_EngineReferenceRunFilter)->UseManualTime();
 
 // Feedback near 1: normal signal, and silence after the tail has decayed to the bottom of the
 // single-precision range, where unflushed subnormals cost many times a normal frame on many CPUs
-// (the tail measured here is wholly subnormal when nothing flushes it). The
-// iteration count keeps the whole measurement inside the stretch the tail would spend there.
+// (the tail measured here is wholly subnormal when nothing flushes it). One call a batch, and an
+// iteration count that keeps the whole measurement inside the stretch the tail spends there.
 constexpr float NearOne = 0.999f;
 constexpr int TailIterations = 10000;
 
-TSettings FeedbackNearOne() {
-  TSettings s;
+bench::TEngineSettings FeedbackNearOne() {
+  bench::TEngineSettings s;
   s.Feedback = NearOne;
   return s;
 }
 
 void BM_EngineFeedbackNormal(benchmark::State& state) {
-  TRig rig(FeedbackNearOne(), 512);
-  Measure(state, rig);
+  try {
+    bench::TEngineRig rig(Library(), FeedbackNearOne(), 0.5f, 512);
+    MeasureAgainstPair(state, rig.Frames(), [&] { rig.RunBatch(); });
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
 }
 BENCHMARK(BM_EngineFeedbackNormal)->Iterations(TailIterations)->UseManualTime();
 
 // Reports x_normal: the cost per frame against the same settings on normal signal, measured
 // alternately in the same run.
 void BM_EngineFeedbackDenormal(benchmark::State& state) {
-  TRig rig(FeedbackNearOne(), 512, 1e-30f);  // the quiet end of a loud note
-  rig.Run();
-  std::fill(rig.InFloat.begin(), rig.InFloat.end(), 0.0f);
-  // Silence until the tail's peak reaches the subnormal boundary.
-  for (int guard = 0; guard < 200000; ++guard) {
-    rig.Run();
-    float peak = 0;
-    for (float v : rig.OutFloat) peak = std::max(peak, std::fabs(v));
-    if (peak < 1e-37f) break;
+  try {
+    bench::TEngineRig rig(Library(), FeedbackNearOne(), 1e-30f, 512);  // a loud note's quiet end
+    rig.RunBatch();
+    std::fill(rig.InFloat.begin(), rig.InFloat.end(), 0.0f);
+    // Silence until the tail's peak reaches the subnormal boundary.
+    for (int guard = 0; guard < 200000 && rig.OutputPeak() >= 1e-37f; ++guard) rig.RunBatch();
+    bench::TEngineRig normal(Library(), FeedbackNearOne(), 0.5f, 512);
+    MeasureAgainst(
+        state, rig.Frames(), [&] { rig.RunBatch(); }, normal.Frames(), [&] { normal.RunBatch(); },
+        "x_normal");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
   }
-  TRig normal(FeedbackNearOne(), 512);
-  MeasureAgainst(state, rig.Frames, [&] { rig.Run(); }, [&] { normal.Run(); }, "x_normal");
 }
 BENCHMARK(BM_EngineFeedbackDenormal)->Iterations(TailIterations)->UseManualTime();
+
+// The report's cases, the default settings over buffer sizes, and every combination of the
+// settings at 512 frames.
+[[maybe_unused]] const bool registered = [] {
+  const auto add = [](const std::string& name, const bench::TEngineSettings& s) {
+    benchmark::RegisterBenchmark(name.c_str(), BM_EngineTransform, s)->UseManualTime();
+  };
+  for (const bench::TEngineCase& c : bench::ReportCases()) add("BM_Engine/" + c.Name, c.Settings);
+  for (std::int32_t frames : {64, 4096, 8192}) {
+    bench::TEngineSettings s;
+    s.Frames = frames;
+    add("BM_EngineDefault/frames:" + std::to_string(frames), s);
+  }
+  for (const bench::TEngineCase& c : bench::AllSettings())
+    add("BM_EngineSettings/" + c.Name, c.Settings);
+  return true;
+}();
 
 }  // namespace
