@@ -19,21 +19,14 @@
 #include "effect/BiquadFilterBank.h"
 #include "effect/ParameterTable.h"
 #include "effect/Quorvel.h"
+#include "hostlib/NoiseSource.h"
 #include "plugin/WaveFormat.h"
 
 namespace {
 
 constexpr std::int32_t Rate = 44100;
 
-std::vector<float> Noise(std::size_t n, float amplitude) {
-  std::vector<float> v(n);
-  std::uint32_t seed = 12345;
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
-  return v;
-}
+std::vector<float> Noise(std::size_t n, float amplitude) { return NoiseBuffer(n, amplitude, 12345); }
 
 TWaveFormat StreamFormat(bool pcm16, std::uint16_t channels) {
   return pcm16 ? Pcm16(channels, Rate) : Float32(channels, Rate);
