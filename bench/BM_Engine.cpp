@@ -1,7 +1,7 @@
 // Throughput of the chorus frame loop, in frames per second, against two reference loops: the
 // crossover filter pair alone (the recursion that bounds the frame loop) and a plain mono to
 // stereo copy. Run from a Release build:
-//   build/bench/quorvel_bench --benchmark_filter=Engine
+//   build/native/bench/quorvel_bench --benchmark_filter=Engine
 // Targets: the default settings (Dual, bass mode, interpolation, float, 512 frames) at no more
 // than twice the filter pair's cost per frame, no setting above three times, and the denormal
 // case within 10 % of the same settings on normal signal.

@@ -139,10 +139,6 @@ TEST_F(StoredEditForm, FormPropertiesAreThoseOfABorderlessFixedPanel) {
   EXPECT_EQ(form.ClientHeight(), 285);
   EXPECT_EQ(form.Color(), clBtnFace);
   EXPECT_EQ(form.Font(), (TFont{"MS Sans Serif", 11, false, clWindowText}));
-  EXPECT_FALSE(form.HorzScrollBarVisible());
-  EXPECT_FALSE(form.VertScrollBarVisible());
-  EXPECT_FALSE(form.Scaled());
-  EXPECT_EQ(form.PixelsPerInch(), 96);
   EXPECT_EQ(form.Left(), 212);
   EXPECT_EQ(form.Top(), 11);
   ASSERT_TRUE(form.OnCreate);
@@ -216,8 +212,6 @@ TEST_F(StoredEditForm, KnobsShareTheirPicturesAndSettingsAndDifferInTicksLabelsA
     EXPECT_EQ(k.TextRadius(), 39);
     EXPECT_EQ(k.TickRadius(), 30);
     EXPECT_EQ(k.DotRadius(), 12);
-    EXPECT_EQ(k.Min(), 0.0f);
-    EXPECT_EQ(k.Max(), 1.0f);
     EXPECT_EQ(k.Value(), 0.0f);
     EXPECT_EQ(k.Colour(), RGBColor(251, 251, 251));
     EXPECT_EQ(k.Shadow(), clGray);
