@@ -207,7 +207,7 @@ TEST_F(StoredEditForm, KnobsShareTheirPicturesAndSettingsAndDifferInTicksLabelsA
     EXPECT_EQ(k.DotImage(), &Get<TImage>("InnerDot"));
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(k.Shimmer(i), &Get<TImage>(("IShimmer" + std::to_string(i)).c_str()));
     EXPECT_EQ(k.Diameter(), 50);
-    EXPECT_EQ(k.Wedge(), 1.0f / 7.0f);
+    EXPECT_EQ(k.Wedge(), 0.142857149f);  // 1/7 in single precision
     EXPECT_FALSE(k.Quantise());
     EXPECT_EQ(k.TextRadius(), 39);
     EXPECT_EQ(k.TickRadius(), 30);
