@@ -17,6 +17,7 @@
 #include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
 #include "hostlib/HostExports.h"
+#include "hostlib/NoiseSource.h"
 #include "plugin/WaveFormat.h"
 
 namespace bench {
@@ -34,15 +35,7 @@ constexpr std::int32_t BatchFrames = 8192;
 // The reference loops run over their batch in buffers of this many frames.
 constexpr std::int32_t ReferenceBufferFrames = 512;
 
-inline std::vector<float> Noise(std::size_t n, float amplitude) {
-  std::vector<float> v(n);
-  std::uint32_t seed = 12345;
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
-  return v;
-}
+inline std::vector<float> Noise(std::size_t n, float amplitude) { return NoiseBuffer(n, amplitude, 12345); }
 
 // Seconds from an arbitrary start: QueryPerformanceCounter on Windows, which is what wine's timing
 // rests on, steady_clock elsewhere.

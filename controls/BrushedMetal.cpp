@@ -57,7 +57,7 @@ void TBrushedMetal::Render() {
           }
         }
       }
-      const int q = Nearest((static_cast<double>(x) / width + static_cast<double>(y) / height) * FQuantise);
+      const int q = RoundHalfEven((static_cast<double>(x) / width + static_cast<double>(y) / height) * FQuantise);
       const int s = q * FShading;
       // Held to 0..255 both ways, so a negative shade brightens without wrapping.
       row[x] = RGBColor(ClampChannel(RedOf(current) - s), ClampChannel(GreenOf(current) - s),

@@ -29,8 +29,9 @@ void RegisterKnob() {
       .Int("TextRadius", &K::SetTextRadius)
       .Int("TickRadius", &K::SetTickRadius)
       .Int("DotRadius", &K::SetDotRadius)
-      .Float("Min", &K::SetMin)
-      .Float("Max", &K::SetMax)
+      // Stored forms may give a range; it is read and dropped, as Value always runs from 0 to 1.
+      .Float("Min", [](K&, float) {})
+      .Float("Max", [](K&, float) {})
       .Float("Value", &K::SetValue)
       .Event("OnChange", [](K& k, TNotifyEvent e) { k.OnChange = std::move(e); })
       .Color("Colour", &K::SetColour)

@@ -9,8 +9,8 @@ TPoint TurnPoint(int cx, int cy, int r, float f, float k) {
   const float a = static_cast<float>(2.0 * std::numbers::pi * f);
   const double ca = std::cos(static_cast<double>(a));
   const double sa = std::sin(static_cast<double>(a));
-  // Rounded as a whole: with ties to even, cx + nearest(d) can differ from nearest(cx + d).
-  return {Nearest(cx + ca * k * r), Nearest(cy - sa * r)};
+  // Rounded as a whole: with ties to even, cx + round(d) can differ from round(cx + d).
+  return {RoundHalfEven(cx + ca * k * r), RoundHalfEven(cy - sa * r)};
 }
 
 TPoint DialPoint(int cx, int cy, int r, float wedge, int n, double p, bool isText) {
@@ -58,7 +58,7 @@ float PointToValue(int cx, int cy, float wedge, int x, int y, float current, int
   float v = static_cast<float>((f - hi) / (static_cast<double>(lo) - hi));
   if (quantiseSteps > 1) {
     const int steps = quantiseSteps - 1;
-    v = static_cast<float>(static_cast<double>(Nearest(static_cast<double>(v) * steps)) / steps);
+    v = static_cast<float>(static_cast<double>(RoundHalfEven(static_cast<double>(v) * steps)) / steps);
   }
   return v;
 }

@@ -44,11 +44,6 @@ class TRubberKnob : public TGraphicControl {
   void SetTickRadius(int value);
   int DotRadius() const { return FDotRadius; }
   void SetDotRadius(int value);
-  // Kept for stored forms only; Value always runs from 0 to 1.
-  float Min() const { return FMin; }
-  void SetMin(float value) { FMin = value; }
-  float Max() const { return FMax; }
-  void SetMax(float value) { FMax = value; }
   float Value() const { return FValue; }
   void SetValue(float value);  // stored as given; never fires OnChange
 
@@ -111,8 +106,6 @@ class TRubberKnob : public TGraphicControl {
   int FTextRadius = 39;
   int FTickRadius = 30;
   int FDotRadius = 22;
-  float FMin = 0.0f;
-  float FMax = 1.0f;
   float FValue = 0.0f;
   TColor FColour = 0x303030;
   TColor FHilight = 0x000000;

@@ -72,11 +72,11 @@ void TRubberKnob::DrawLabel(TPoint anchor, const std::string& text, float c, flo
   const int h = canvas.TextHeight(text);
   const int len = static_cast<int>(text.size());
   // Average character width; a lone character is narrower than its cell.
-  const int a = len == 1 ? Nearest(w * 0.9) : Nearest(static_cast<double>(w) / len);
+  const int a = len == 1 ? RoundHalfEven(w * 0.9) : RoundHalfEven(static_cast<double>(w) / len);
   int top = anchor.Y - h / 2;
   const bool shifting = len > 2 || (FLabels && FLabels->Count() % 2 != 0);
   const int centred = anchor.X - w / 2;
-  const int shift = Nearest(std::fabs(static_cast<double>(c)) * a);
+  const int shift = RoundHalfEven(std::fabs(static_cast<double>(c)) * a);
   int left = centred;
   if (c < -0.01) {
     // Ends at the anchor, then moves back toward the centre.
@@ -85,7 +85,7 @@ void TRubberKnob::DrawLabel(TPoint anchor, const std::string& text, float c, flo
     if (shifting) left = anchor.X - shift;
   }
   // Labels below the centre line rise, the most near the horizontal line through the centre.
-  if (d < 0) top -= Nearest((1.0 - std::fabs(static_cast<double>(d))) * 0.2 * h);
+  if (d < 0) top -= RoundHalfEven((1.0 - std::fabs(static_cast<double>(d))) * 0.2 * h);
 
   if (FDoHilight) {
     canvas.Font.Color = FHilight;
@@ -113,7 +113,7 @@ void TRubberKnob::DrawTick(TPoint p) {
 
 void TRubberKnob::DrawKnobImage() {
   const int half = FDiameter / 2;
-  const int lim = Nearest(FTickRadius / std::sqrt(2.0));
+  const int lim = RoundHalfEven(FTickRadius / std::sqrt(2.0));
   const TBitmap& size = FMainImage->Picture();
   const TBitmap& picture = Enabled() ? FMainImage->Picture() : FDisabledImage->Picture();
   const float inner = static_cast<float>(FTickRadius - 2);

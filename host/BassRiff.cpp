@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hostlib/NoiseSource.h"
+
 namespace quorvel {
 namespace {
 
@@ -20,23 +22,12 @@ constexpr TNote Riff[] = {
 
 constexpr double Tempo = 112.0;  // quarter notes per minute
 
-class TNoise {  // a fixed linear congruential generator
- public:
-  double Next() {
-    FState = FState * 1664525u + 1013904223u;
-    return double(FState >> 8) / double(1u << 24) * 2.0 - 1.0;
-  }
-
- private:
-  std::uint32_t FState = 0x2545F491u;
-};
-
 }  // namespace
 
 std::vector<std::int16_t> SynthesiseBassRiff() {
   const double eighth = 60.0 / Tempo / 2.0 * RiffSampleRate;
   std::vector<double> mix;
-  TNoise noise;
+  TNoiseSource noise(0x2545F491u);
   double start = 0;
   for (const TNote& note : Riff) {
     const auto length = static_cast<std::size_t>(note.Beats * eighth);

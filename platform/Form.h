@@ -34,15 +34,6 @@ class TForm : public TWinControl {
   int ClientHeight() const { return Height(); }
   void SetClientWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
   void SetClientHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
-  // Kept as stored; the form is never scaled and shows no scroll bars.
-  bool Scaled() const { return FScaled; }
-  void SetScaled(bool value) { FScaled = value; }
-  int PixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
-  bool HorzScrollBarVisible() const { return FHorzScrollBarVisible; }
-  void SetHorzScrollBarVisible(bool value) { FHorzScrollBarVisible = value; }
-  bool VertScrollBarVisible() const { return FVertScrollBarVisible; }
-  void SetVertScrollBarVisible(bool value) { FVertScrollBarVisible = value; }
 
   void SetBounds(int left, int top, int width, int height) override;
   void SetVisible(bool visible) override;  // a new form starts hidden
@@ -122,10 +113,6 @@ class TForm : public TWinControl {
   std::string FCaption;
   TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
   TColor FColor = clBtnFace;
-  bool FScaled = true;
-  int FPixelsPerInch = 96;
-  bool FHorzScrollBarVisible = true;
-  bool FVertScrollBarVisible = true;
   std::map<std::string, TNotifyEvent, std::less<>> FHandlers;
   TBitmap FBackBuffer;
   std::vector<TRect> FDirty;

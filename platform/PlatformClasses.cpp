@@ -74,10 +74,11 @@ void RegisterForm() {
       .Color("Color", &TForm::SetColor)
       .Int("ClientWidth", &TForm::SetClientWidth)
       .Int("ClientHeight", &TForm::SetClientHeight)
-      .Bool("Scaled", &TForm::SetScaled)
-      .Int("PixelsPerInch", &TForm::SetPixelsPerInch)
-      .Bool("HorzScrollBar.Visible", &TForm::SetHorzScrollBarVisible)
-      .Bool("VertScrollBar.Visible", &TForm::SetVertScrollBarVisible)
+      // Read and dropped: a form here is never scaled and shows no scroll bars.
+      .Bool("Scaled", [](TForm&, bool) {})
+      .Int("PixelsPerInch", [](TForm&, int) {})
+      .Bool("HorzScrollBar.Visible", [](TForm&, bool) {})
+      .Bool("VertScrollBar.Visible", [](TForm&, bool) {})
       .Event("OnCreate", [](TForm& f, TNotifyEvent e) { f.OnCreate = std::move(e); });
 }
 

@@ -145,8 +145,6 @@ TEST(ControlClasses, DescriptionSetsEveryPublishedProperty) {
   EXPECT_EQ(knob.TextRadius(), 40);
   EXPECT_EQ(knob.TickRadius(), 31);
   EXPECT_EQ(knob.DotRadius(), 21);
-  EXPECT_EQ(knob.Min(), -1.0f);
-  EXPECT_EQ(knob.Max(), 2.5f);
   // References are resolved after the other properties, and the dot picture resets the value.
   EXPECT_EQ(knob.Value(), 0.0f);
   EXPECT_EQ(knob.Colour(), 0x00101010u);

@@ -223,16 +223,17 @@ TEST_F(OnFormTest, PanelsShadedInTheParentContinueEachOther) {
   right->SetShadeInParent(true);
   left->SetShadeInParent(true);
   Compose();
-  for (int x : {1, 50, 98}) {
-    for (TPaintedPanel* p : {left, right}) {
-      const int fx = p->Left() + x;
-      EXPECT_EQ(At(fx, 20), GradientColour(p->Fill1(), p->Fill2(), 0, 2, fx / 200.0 + 20 / 50.0)) << fx;
-    }
-  }
-  // Measured over the panel alone the right panel would restart at Fill1.
+  // Row 20 of the form, x / 200 + 20 / 50 of the way from Fill1 (0 of 2) to Fill2 (2 of 2): one
+  // gradient across both panels.
+  const std::pair<int, TColor> row[] = {{1, RGBColor(0, 210, 40)},    {50, RGBColor(0, 185, 65)},
+                                        {98, RGBColor(0, 161, 89)},   {101, RGBColor(0, 160, 90)},
+                                        {150, RGBColor(0, 136, 114)}, {198, RGBColor(0, 111, 139)}};
+  for (const auto& [x, colour] : row) EXPECT_EQ(At(x, 20), colour) << x;
+  // Measured over the panel alone the right panel would restart at Fill1: its pixel (1, 1) lies
+  // 1 / 100 + 1 / 50 of the way.
   right->SetShadeInParent(false);
   Compose();
-  EXPECT_EQ(At(101, 1), GradientColour(right->Fill1(), right->Fill2(), 0, 2, 1 / 100.0 + 1 / 50.0));
+  EXPECT_EQ(At(101, 1), RGBColor(0, 247, 3));
 }
 
 }  // namespace

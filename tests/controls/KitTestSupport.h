@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
+#include "platform/Random.h"
 
 namespace kit_test {
 
@@ -36,10 +37,15 @@ inline std::uint64_t PixelChecksum(const TBitmap& bitmap) {
   return hash;
 }
 
-// The generator's seed after a number of draws from seed, whatever their ranges.
+// The generator's seed after a number of draws from seed, whatever their ranges, taken by the
+// generator itself (RandomTest pins its steps down); its state is left as it was.
 inline std::uint32_t SeedAfter(std::uint32_t seed, int draws) {
-  for (int i = 0; i < draws; ++i) seed = seed * 134775813u + 1u;
-  return seed;
+  const std::uint32_t saved = RandSeed();
+  SetRandSeed(seed);
+  for (int i = 0; i < draws; ++i) Random(1);
+  const std::uint32_t after = RandSeed();
+  SetRandSeed(saved);
+  return after;
 }
 
 // The smallest rectangle holding every pixel that differs from background.

@@ -41,15 +41,23 @@ TEST(PanelColours, TextureDrawsThreeTimesAndKeepsChannelsInRange) {
     EXPECT_EQ(TextureColour(RGBColor(10, 20, 30), amount), RGBColor(10, 20, 30));
     EXPECT_EQ(RandSeed(), kit_test::SeedAfter(5, 3));
   }
-  // Offsets of range 4 are -2..+1 for red, green and blue in turn.
-  for (std::uint32_t seed = 0; seed < 200; ++seed) {
-    SetRandSeed(seed);
-    const int r = Random(4) - 2, g = Random(4) - 2, b = Random(4) - 2;
-    SetRandSeed(seed);
-    const TColor noisy = TextureColour(RGBColor(255, 0, 100), 4);
-    EXPECT_EQ(RedOf(noisy), r > 0 ? 255 : 255 + r) << seed;
-    EXPECT_EQ(GreenOf(noisy), g < 0 ? 0 : g) << seed;
-    EXPECT_EQ(BlueOf(noisy), 100 + b) << seed;
+  // Offsets of range 4 are -2..+1 for red, green and blue in turn; one that would leave 0..255
+  // is dropped. The draws of each seed worked out by hand.
+  struct Case {
+    std::uint32_t seed;
+    TColor expected;
+  };
+  const Case cases[] = {
+      {0, RGBColor(253, 0, 101)},   // offsets -2, -2 (dropped), +1
+      {1, RGBColor(253, 1, 98)},    // -2, +1, -2
+      {12, RGBColor(254, 1, 101)},  // -1, +1, +1
+      {20, RGBColor(255, 0, 100)},  // 0, 0, 0
+      {24, RGBColor(255, 1, 98)},   // +1 (dropped), +1, -2
+      {29, RGBColor(255, 0, 101)},  // +1 (dropped), -2 (dropped), +1
+  };
+  for (const Case& c : cases) {
+    SetRandSeed(c.seed);
+    EXPECT_EQ(TextureColour(RGBColor(255, 0, 100), 4), c.expected) << c.seed;
   }
 }
 

@@ -1,7 +1,6 @@
 // The knob's face cache: ticks, labels, knob picture, protected pixels and the shimmer.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,10 +116,10 @@ TEST_F(FaceTest, TicksSitOnTheDialPoints) {
   for (int y = 0; y < 104; ++y)
     for (int x = 0; x < 104; ++x) drawn += face.Pixel(x, y) != kKey;
   EXPECT_EQ(drawn, 11 * 4);
-  for (int i = 0; i < 11; ++i) {
-    const TPoint p = DialPoint(52, 52, 30, knob->Wedge(), 11, i, false);
-    EXPECT_EQ(face.Pixel(p.X, p.Y), 0x303030u) << i;
-  }
+  // The eleven dial points of tick radius 30 around (52, 52).
+  const TPoint points[] = {{39, 79}, {27, 69}, {22, 53}, {26, 38}, {37, 26}, {52, 22},
+                           {67, 26}, {78, 38}, {82, 53}, {77, 69}, {65, 79}};
+  for (const TPoint& p : points) EXPECT_EQ(face.Pixel(p.X, p.Y), 0x303030u) << p.X << "," << p.Y;
 }
 
 TEST_F(FaceTest, KnobPictureIsCentredOnItsDisc) {
@@ -268,69 +267,41 @@ class LabelTest : public FaceTest {
     scratch.Canvas().TextOut(0, 0, text);
     return InkBox(scratch, kKey);
   }
-  static int Width(const std::string& text) { return TBitmap(1, 1).Canvas().TextWidth(text); }
-  static int Height(const std::string& text) { return TBitmap(1, 1).Canvas().TextHeight(text); }
-  TPoint Anchor(int n, int i) const { return DialPoint(52, 52, knob->TextRadius(), knob->Wedge(), n, i, true); }
 };
 
-TEST_F(LabelTest, EvenCountCentresShortLabels) {
-  // Ten labels, the second one on the left of the centre.
-  std::vector<std::string> labels(10);
-  for (const std::string text : {"7", "10"}) {
-    SCOPED_TRACE(text);
-    labels[1] = text;
-    const TPoint a = Anchor(10, 1);
-    const int h = Height(text);
-    const double d = static_cast<double>(52 - a.Y) / 39;
-    const int rise = d < 0 ? static_cast<int>(std::nearbyint((1 + d) * 0.2 * h)) : 0;
-    EXPECT_EQ(PlacedAt(labels), (TPoint{a.X - Width(text) / 2, a.Y - h / 2 - rise}));
+// Worked out by hand from each label's dial anchor (the anchors of DialGeometryTest), the text's
+// size in the default font (height 13; "7" 7 wide, "10" 14, "100" 21) and the placement rules.
+TEST_F(LabelTest, PlacementFollowsTheAnchorTheCountAndTheTextLength) {
+  struct Case {
+    const char* name;
+    int count, index;
+    std::string text;
+    int textRadius;
+    TPoint placed;  // the text's left and top
+  };
+  const Case cases[] = {
+      // Anchor (17, 71), below the centre (d = -0.487): centred, and up by 1.
+      {"even count centres a one-character label", 10, 1, "7", 39, {14, 64}},
+      {"even count centres a two-character label", 10, 1, "10", 39, {10, 64}},
+      // Anchor (12, 54): c = -1.026 and a = 6, so the text ends at the anchor and moves back by
+      // 6 toward the centre; d = -0.051 lifts it by 2.
+      {"odd count shifts a short label toward the centre", 11, 2, "7", 39, {11, 46}},
+      // Anchor (92, 49), above the centre: c = 1.026 and a = 7, so the text starts at the anchor
+      // and moves back by 7.
+      {"a long label shifts whatever the count", 10, 7, "100", 39, {85, 43}},
+      // Anchor (52, 13).
+      {"a label on the vertical line is centred", 3, 1, "Mid", 39, {43, 7}},
+      {"a lone label sits centred at the top", 1, 0, "Mix", 39, {43, 7}},
+      // Anchor (52, 52).
+      {"text radius 0 centres the label on the centre", 5, 0, "Lo", 0, {46, 46}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    knob->SetTextRadius(c.textRadius);
+    std::vector<std::string> labels(static_cast<std::size_t>(c.count));
+    labels[static_cast<std::size_t>(c.index)] = c.text;
+    EXPECT_EQ(PlacedAt(labels), c.placed);
   }
-}
-
-TEST_F(LabelTest, OddCountShiftsShortLabelsTowardTheCentre) {
-  std::vector<std::string> labels(11);
-  labels[2] = "7";  // left of the centre, a little below it
-  const TPoint a = Anchor(11, 2);
-  const int w = Width("7"), h = Height("7");
-  const double c = static_cast<float>(static_cast<double>(a.X - 52) / 39);
-  const double d = static_cast<float>(static_cast<double>(52 - a.Y) / 39);
-  ASSERT_LT(c, -0.01);
-  ASSERT_LT(d, 0.0);
-  const int avg = static_cast<int>(std::nearbyint(w * 0.9));
-  const int left = a.X - w + static_cast<int>(std::nearbyint(-c * avg));
-  const int top = a.Y - h / 2 - static_cast<int>(std::nearbyint((1 + d) * 0.2 * h));
-  EXPECT_EQ(PlacedAt(labels), (TPoint{left, top}));
-}
-
-TEST_F(LabelTest, LongLabelsShiftWhateverTheCount) {
-  std::vector<std::string> labels(10);
-  labels[7] = "100";  // right of the centre, above it
-  const TPoint a = Anchor(10, 7);
-  const int w = Width("100"), h = Height("100");
-  const double c = static_cast<float>(static_cast<double>(a.X - 52) / 39);
-  ASSERT_GT(c, 0.01);
-  ASSERT_GT(52 - a.Y, 0);
-  const int avg = static_cast<int>(std::nearbyint(w / 3.0));
-  EXPECT_EQ(PlacedAt(labels), (TPoint{a.X - static_cast<int>(std::nearbyint(c * avg)), a.Y - h / 2}));
-}
-
-TEST_F(LabelTest, LabelOnTheVerticalLineIsCentred) {
-  std::vector<std::string> labels(3);
-  labels[1] = "Mid";  // three labels: the middle one straight above the centre
-  const TPoint a = Anchor(3, 1);
-  EXPECT_EQ(a.X, 52);
-  EXPECT_EQ(PlacedAt(labels), (TPoint{52 - Width("Mid") / 2, a.Y - Height("Mid") / 2}));
-}
-
-TEST_F(LabelTest, ALoneLabelSitsCentredAtTheTop) {
-  EXPECT_EQ(PlacedAt({"Mix"}), (TPoint{52 - Width("Mix") / 2, 52 - 39 - Height("Mix") / 2}));
-}
-
-TEST_F(LabelTest, TextRadiusZeroCentresEveryLabelOnTheCentre) {
-  knob->SetTextRadius(0);
-  std::vector<std::string> labels(5);
-  labels[0] = "Lo";
-  EXPECT_EQ(PlacedAt(labels), (TPoint{52 - Width("Lo") / 2, 52 - Height("Lo") / 2}));
 }
 
 TEST_F(LabelTest, ShadowAndHilightCopiesAreOffsetByOnePixel) {
@@ -342,10 +313,9 @@ TEST_F(LabelTest, ShadowAndHilightCopiesAreOffsetByOnePixel) {
   knob->SetDoHilight(true);
   knob->SetDoShadow(true);
   const TBitmap& face = Face();
-  // The copies stick out one pixel up-left and one down-right of the text at its centred place.
-  const TPoint a = Anchor(3, 1);
-  const TRect own = OwnInk("7").Offset(52 - Width("7") / 2, a.Y - Height("7") / 2);
-  EXPECT_EQ(InkBox(face, kKey), (TRect{own.Left - 1, own.Top - 1, own.Right + 1, own.Bottom + 1}));
+  // The copies stick out one pixel up-left and one down-right of the text's ink, which spans
+  // (49, 9) to (56, 17) with the text centred at the top anchor (52, 13).
+  EXPECT_EQ(InkBox(face, kKey), (TRect{48, 8, 57, 18}));
   // The bar of the 7 is fully covered, so each copy leaves pixels of exactly its colour.
   int hilight = 0, shadow = 0, colour = 0;
   for (int y = 0; y < 104; ++y)

@@ -50,8 +50,6 @@ TEST_F(KnobTest, Defaults) {
   EXPECT_EQ(fresh.TextRadius(), 39);
   EXPECT_EQ(fresh.TickRadius(), 30);
   EXPECT_EQ(fresh.DotRadius(), 22);
-  EXPECT_EQ(fresh.Min(), 0.0f);
-  EXPECT_EQ(fresh.Max(), 1.0f);
   EXPECT_EQ(fresh.Value(), 0.0f);
   EXPECT_EQ(fresh.Colour(), 0x303030u);
   EXPECT_EQ(fresh.Hilight(), 0x000000u);
@@ -100,8 +98,6 @@ TEST_F(KnobTest, WhichSettersMarkTheFaceStale) {
       {"DoShadow", [](TRubberKnob& k) { k.SetDoShadow(false); }, true},
       {"TransColour", [](TRubberKnob& k) { k.SetTransColour(clLime); }, true},
       {"Quantise", [](TRubberKnob& k) { k.SetQuantise(true); }, false},
-      {"Min", [](TRubberKnob& k) { k.SetMin(-1.0f); }, false},
-      {"Max", [](TRubberKnob& k) { k.SetMax(2.0f); }, false},
       {"Value", [](TRubberKnob& k) { k.SetValue(0.7f); }, false},
       {"DotImage", [&](TRubberKnob& k) { k.SetDotImage(picture); }, false},
   };

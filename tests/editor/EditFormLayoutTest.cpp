@@ -72,56 +72,56 @@ const std::vector<TControlRow>& ControlRows() {
   return rows;
 }
 
-struct TText {
+struct TLabelRow {
   const char* Name;
-  const char* Caption;
+  const char* Caption;  // nullptr: the maker's own text, left open
   int Left, Top, Width, Height;
-  int FontHeight;  // 11 regular, 13 bold
+  int FontHeight;
+  bool Bold;
   TColor Colour;
+  bool WordWrap;
 };
 
 constexpr TColor kNearWhite = RGBColor(252, 252, 252);
-const std::vector<TText>& Texts() {
-  static const std::vector<TText> texts{
-      {"labMono", "Mono", 263, 239, 27, 13, 11, kNearWhite},
-      {"labStereo", "Stereo", 300, 239, 31, 13, 11, kNearWhite},
-      {"labDual", "Dual", 344, 239, 22, 13, 11, kNearWhite},
-      {"labHaas", "Haas", 382, 239, 25, 13, 11, kNearWhite},
-      {"labVersion", "V1.2", 187, 28, 22, 13, 11, kNearWhite},
-      {"labNotice", nullptr, 348, 12, 179, 13, 11, kNearWhite},
-      {"labWebAddress", nullptr, 406, 28, 121, 13, 11, kNearWhite},
-      {"labCutoff", "Cutoff", 61, 144, 40, 16, 13, clWhite},
-      {"labDelay", "Delay", 178, 144, 42, 16, 13, clWhite},
-      {"labDepth", "Depth", 273, 144, 42, 16, 13, clWhite},
-      {"labRate", "Rate", 368, 144, 34, 16, 13, clWhite},
-      {"labFeedback", "Feedback", 443, 144, 71, 16, 13, clWhite},
-      {"labMix", "Mix", 467, 258, 24, 16, 13, clWhite},
-      {"labChannelMode", "Channel mode", 286, 258, 100, 16, 13, clWhite},
-      {"labBassMode", "Bass mode", 60, 242, 40, 32, 13, clWhite},
-      {"labLoFi", "Lo-fi", 182, 258, 31, 16, 13, clWhite},
+
+// The labels in creation order, each grey shadow copy one pixel right of and below its main label
+// (the version's two pixels below).
+const std::vector<TLabelRow>& LabelRows() {
+  static const std::vector<TLabelRow> rows{
+      {"labMonoShadow", "Mono", 264, 240, 27, 13, 11, false, clGray, false},
+      {"labStereoShadow", "Stereo", 301, 240, 31, 13, 11, false, clGray, false},
+      {"labDualShadow", "Dual", 345, 240, 22, 13, 11, false, clGray, false},
+      {"labHaasShadow", "Haas", 383, 240, 25, 13, 11, false, clGray, false},
+      {"labMono", "Mono", 263, 239, 27, 13, 11, false, kNearWhite, false},
+      {"labStereo", "Stereo", 300, 239, 31, 13, 11, false, kNearWhite, false},
+      {"labDual", "Dual", 344, 239, 22, 13, 11, false, kNearWhite, false},
+      {"labHaas", "Haas", 382, 239, 25, 13, 11, false, kNearWhite, false},
+      {"labCutoffShadow", "Cutoff", 62, 145, 40, 16, 13, true, clGray, false},
+      {"labDelayShadow", "Delay", 179, 145, 42, 16, 13, true, clGray, false},
+      {"labDepthShadow", "Depth", 274, 145, 42, 16, 13, true, clGray, false},
+      {"labRateShadow", "Rate", 369, 145, 34, 16, 13, true, clGray, false},
+      {"labFeedbackShadow", "Feedback", 444, 145, 71, 16, 13, true, clGray, false},
+      {"labMixShadow", "Mix", 468, 259, 24, 16, 13, true, clGray, false},
+      {"labChannelModeShadow", "Channel mode", 287, 259, 100, 16, 13, true, clGray, false},
+      {"labBassModeShadow", "Bass mode", 61, 243, 40, 32, 13, true, clGray, true},
+      {"labCutoff", "Cutoff", 61, 144, 40, 16, 13, true, clWhite, false},
+      {"labDelay", "Delay", 178, 144, 42, 16, 13, true, clWhite, false},
+      {"labDepth", "Depth", 273, 144, 42, 16, 13, true, clWhite, false},
+      {"labRate", "Rate", 368, 144, 34, 16, 13, true, clWhite, false},
+      {"labFeedback", "Feedback", 443, 144, 71, 16, 13, true, clWhite, false},
+      {"labMix", "Mix", 467, 258, 24, 16, 13, true, clWhite, false},
+      {"labChannelMode", "Channel mode", 286, 258, 100, 16, 13, true, clWhite, false},
+      {"labLoFiShadow", "Lo-fi", 183, 259, 31, 16, 13, true, clGray, false},
+      {"labBassMode", "Bass mode", 60, 242, 40, 32, 13, true, clWhite, true},
+      {"labVersionShadow", "V1.2", 188, 30, 22, 13, 11, false, clGray, false},
+      {"labNoticeShadow", nullptr, 349, 13, 179, 13, 11, false, clGray, false},
+      {"labWebAddressShadow", nullptr, 407, 29, 121, 13, 11, false, clGray, false},
+      {"labVersion", "V1.2", 187, 28, 22, 13, 11, false, kNearWhite, false},
+      {"labNotice", nullptr, 348, 12, 179, 13, 11, false, kNearWhite, false},
+      {"labWebAddress", nullptr, 406, 28, 121, 13, 11, false, kNearWhite, false},
+      {"labLoFi", "Lo-fi", 182, 258, 31, 16, 13, true, clWhite, false},
   };
-  return texts;
-}
-
-const TText& TextNamed(const std::string& name) {
-  for (const TText& t : Texts())
-    if (name == t.Name) return t;
-  throw std::logic_error("no text " + name);
-}
-
-// The labels' creation order: a trailing "Shadow" marks the grey copy.
-const std::vector<std::string>& LabelOrder() {
-  static const std::vector<std::string> order{
-      "labMonoShadow", "labStereoShadow", "labDualShadow", "labHaasShadow",
-      "labMono", "labStereo", "labDual", "labHaas",
-      "labCutoffShadow", "labDelayShadow", "labDepthShadow", "labRateShadow",
-      "labFeedbackShadow", "labMixShadow", "labChannelModeShadow", "labBassModeShadow",
-      "labCutoff", "labDelay", "labDepth", "labRate", "labFeedback", "labMix", "labChannelMode",
-      "labLoFiShadow", "labBassMode",
-      "labVersionShadow", "labNoticeShadow", "labWebAddressShadow",
-      "labVersion", "labNotice", "labWebAddress",
-      "labLoFi"};
-  return order;
+  return rows;
 }
 
 class StoredEditForm : public ::testing::Test {
@@ -139,10 +139,6 @@ TEST_F(StoredEditForm, FormPropertiesAreThoseOfABorderlessFixedPanel) {
   EXPECT_EQ(form.ClientHeight(), 285);
   EXPECT_EQ(form.Color(), clBtnFace);
   EXPECT_EQ(form.Font(), (TFont{"MS Sans Serif", 11, false, clWindowText}));
-  EXPECT_FALSE(form.HorzScrollBarVisible());
-  EXPECT_FALSE(form.VertScrollBarVisible());
-  EXPECT_FALSE(form.Scaled());
-  EXPECT_EQ(form.PixelsPerInch(), 96);
   EXPECT_EQ(form.Left(), 212);
   EXPECT_EQ(form.Top(), 11);
   ASSERT_TRUE(form.OnCreate);
@@ -153,7 +149,7 @@ TEST_F(StoredEditForm, FormPropertiesAreThoseOfABorderlessFixedPanel) {
 
 TEST_F(StoredEditForm, EveryControlInCreationOrderWithClassPlaceSizeAndVisibility) {
   const auto& rows = ControlRows();
-  ASSERT_EQ(form.ComponentCount(), static_cast<int>(rows.size() + LabelOrder().size()));
+  ASSERT_EQ(form.ComponentCount(), static_cast<int>(rows.size() + LabelRows().size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TControlRow& row = rows[i];
     SCOPED_TRACE(row.Name);
@@ -211,13 +207,11 @@ TEST_F(StoredEditForm, KnobsShareTheirPicturesAndSettingsAndDifferInTicksLabelsA
     EXPECT_EQ(k.DotImage(), &Get<TImage>("InnerDot"));
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(k.Shimmer(i), &Get<TImage>(("IShimmer" + std::to_string(i)).c_str()));
     EXPECT_EQ(k.Diameter(), 50);
-    EXPECT_EQ(k.Wedge(), 1.0f / 7.0f);
+    EXPECT_EQ(k.Wedge(), 0.142857149f);  // 1/7 in single precision
     EXPECT_FALSE(k.Quantise());
     EXPECT_EQ(k.TextRadius(), 39);
     EXPECT_EQ(k.TickRadius(), 30);
     EXPECT_EQ(k.DotRadius(), 12);
-    EXPECT_EQ(k.Min(), 0.0f);
-    EXPECT_EQ(k.Max(), 1.0f);
     EXPECT_EQ(k.Value(), 0.0f);
     EXPECT_EQ(k.Colour(), RGBColor(251, 251, 251));
     EXPECT_EQ(k.Shadow(), clGray);
@@ -275,30 +269,28 @@ TEST_F(StoredEditForm, HiddenSurfacesCarryTheFacePlatesBackgroundSettings) {
 
 TEST_F(StoredEditForm, LabelsComeInPairsOfGreyShadowAndMainTextInTheirOrder) {
   const std::size_t first = ControlRows().size();
-  const auto& order = LabelOrder();
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::string& name = order[i];
-    SCOPED_TRACE(name);
+  const auto& rows = LabelRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TLabelRow& row = rows[i];
+    SCOPED_TRACE(row.Name);
     auto* label = dynamic_cast<TLabel*>(form.Components(static_cast<int>(first + i)));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->Name(), name);
-    const bool shadow = name.ends_with("Shadow");
-    const TText& t = TextNamed(shadow ? name.substr(0, name.size() - 6) : name);
-    if (t.Caption) EXPECT_EQ(label->Caption(), t.Caption);
+    EXPECT_EQ(label->Name(), row.Name);
+    if (row.Caption) EXPECT_EQ(label->Caption(), row.Caption);
     else EXPECT_FALSE(label->Caption().empty());
-    const int dx = shadow ? 1 : 0;
-    const int dy = shadow ? (name == "labVersionShadow" ? 2 : 1) : 0;
-    EXPECT_EQ(label->BoundsRect(), (TRect{t.Left + dx, t.Top + dy, t.Left + dx + t.Width, t.Top + dy + t.Height}));
-    EXPECT_EQ(label->Font(), (TFont{"MS Sans Serif", t.FontHeight, t.FontHeight == 13, shadow ? clGray : t.Colour}));
+    EXPECT_EQ(label->BoundsRect(), (TRect{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height}));
+    EXPECT_EQ(label->Font(), (TFont{"MS Sans Serif", row.FontHeight, row.Bold, row.Colour}));
     EXPECT_FALSE(label->ParentFont());
     EXPECT_TRUE(label->Transparent());
     EXPECT_TRUE(label->Visible());
-    EXPECT_EQ(label->WordWrap(), t.Name == std::string("labBassMode"));
+    EXPECT_EQ(label->WordWrap(), row.WordWrap);
   }
   // Each pair carries one text; the notice names the product, not a maker.
-  for (const TText& t : Texts()) {
-    const std::string name = t.Name;
-    EXPECT_EQ(Get<TLabel>(name.c_str()).Caption(), Get<TLabel>((name + "Shadow").c_str()).Caption());
+  for (const TLabelRow& row : rows) {
+    const std::string name = row.Name;
+    if (!name.ends_with("Shadow")) continue;
+    EXPECT_EQ(Get<TLabel>(name.c_str()).Caption(), Get<TLabel>(name.substr(0, name.size() - 6).c_str()).Caption())
+        << name;
   }
   EXPECT_NE(Get<TLabel>("labNotice").Caption().find("Quorvel"), std::string::npos);
 }

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The channel mode's values for Stereo and Dual as the editor sends them: 1/3 and 2/3, rounded
+// to single precision.
+constexpr float kStereoValue = 0.333333343f;
+constexpr float kDualValue = 0.666666687f;
+
 using editor_test::ClickOn;
 
 std::array<float, QuorvelParamCount> Params(const TQuorvel& effect) {
@@ -59,7 +64,7 @@ TEST_F(EditorBinding, ConnectingANewEffectShowsItsDefaultsAndChangesNoParameter)
   form.SetRate(0.5f);
   EXPECT_EQ(Params(effect)[piBassMode], 1.0f);
   EXPECT_EQ(Params(effect)[piHiFi], 1.0f);
-  EXPECT_EQ(Params(effect)[piChannelMode], static_cast<float>(2 / 3.0));
+  EXPECT_EQ(Params(effect)[piChannelMode], kDualValue);
 }
 
 TEST_F(EditorBinding, ConnectingInHaasModeChangesNoParameterWhileTheFormHoldsItsKnobs) {
@@ -125,7 +130,7 @@ TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
   } cases[] = {
       {piBassMode, 0.7f, 1.0f}, {piBassMode, 0.3f, 0.0f},  {piHiFi, 0.0f, 0.0f},
       {piHiFi, 0.3f, 0.0f},     {piHiFi, 0.51f, 1.0f},     {piChannelMode, 0.9f, 1.0f},
-      {piChannelMode, 0.5f, static_cast<float>(2 / 3.0)}, {piChannelMode, 0.1f, 0.0f},
+      {piChannelMode, 0.5f, kDualValue}, {piChannelMode, 0.1f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(QuorvelParams[c.Index].Symbol) + " " + std::to_string(c.Set));
@@ -139,7 +144,7 @@ TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
 }
 
 TEST_F(EditorBinding, HaasChosenByTheHostHoldsFeedbackAndMixAndLeavingRestoresThem) {
-  effect.SetParameter(piChannelMode, 1.0f / 3.0f);  // Stereo
+  effect.SetParameter(piChannelMode, kStereoValue);
   effect.SetParameter(piFeedback, 0.4f);
   effect.SetParameter(piMix, 0.7f);
   Connect();
@@ -159,7 +164,7 @@ TEST_F(EditorBinding, ModeButtonsClickedWithTheMouseSetTheParameters) {
   effect.SetParameter(piMix, 0.7f);
   Connect();  // in Dual
   ClickOn(form, *form.rbStereo);
-  EXPECT_EQ(Param(piChannelMode), static_cast<float>(1 / 3.0));
+  EXPECT_EQ(Param(piChannelMode), kStereoValue);
   EXPECT_EQ(Param(piFeedback), 0.4f) << "between modes other than Haas feedback and mix stay";
   EXPECT_EQ(Param(piMix), 0.7f);
 
@@ -171,7 +176,7 @@ TEST_F(EditorBinding, ModeButtonsClickedWithTheMouseSetTheParameters) {
   EXPECT_EQ(Param(piChannelMode), 1.0f);
   EXPECT_EQ(form.rbHaas->ButtonState(), rlbUpOn);
   ClickOn(form, *form.rbDual);
-  EXPECT_EQ(Param(piChannelMode), static_cast<float>(2 / 3.0));
+  EXPECT_EQ(Param(piChannelMode), kDualValue);
   EXPECT_EQ(Param(piFeedback), 0.4f);
   EXPECT_EQ(Param(piMix), 0.7f);
   EXPECT_EQ(effect.ChanMode(), cmDual);

@@ -8,6 +8,7 @@
 
 #include "effect/ParameterTable.h"
 #include "effect/Quorvel.h"
+#include "hostlib/NoiseSource.h"
 #include "plugin/WaveFormat.h"
 
 namespace enginetest {
@@ -66,12 +67,7 @@ std::vector<Sample> Impulse(std::size_t frames, Sample height = Sample{1}, std::
 
 // A deterministic noise buffer in -amplitude..amplitude.
 inline std::vector<float> Noise(std::size_t frames, float amplitude = 1.0f, std::uint32_t seed = 1) {
-  std::vector<float> v(frames);
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
-  return v;
+  return NoiseBuffer(frames, amplitude, seed);
 }
 
 }  // namespace enginetest

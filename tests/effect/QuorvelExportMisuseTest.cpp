@@ -13,19 +13,11 @@
 #include <vector>
 
 #include "effect/ParameterTable.h"
+#include "hostlib/NoiseSource.h"
 #include "tests/plugin/ExportsFixture.h"
 #include "plugin/WaveFormat.h"
 
 namespace {
-
-std::vector<float> Noise(std::size_t n, float amplitude, std::uint32_t seed) {
-  std::vector<float> v(n);
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
-  return v;
-}
 
 class QuorvelExportMisuseTest : public TExportsFixture {
  protected:
@@ -60,7 +52,7 @@ TEST_F(QuorvelExportMisuseTest, SharedBuffersGiveTheSameOutputAsSeparateOnes) {
         SCOPED_TRACE(name);
         const TWaveFormat in = pcm ? Pcm16(channels) : Float32(channels);
         const TWaveFormat out = pcm ? Pcm16(2) : Float32(2);
-        const std::vector<float> noise = Noise(frames * channels, pcm ? 20000.0f : 0.8f, 31);
+        const std::vector<float> noise = NoiseBuffer(frames * channels, pcm ? 20000.0f : 0.8f, 31);
         const std::size_t size = pcm ? 2 : 4;
         std::vector<unsigned char> input(noise.size() * size);
         for (std::size_t i = 0; i < noise.size(); ++i) {
@@ -147,12 +139,12 @@ TEST_F(QuorvelExportMisuseTest, ExtremeFiniteSamplesLeaveTheEffectWorking) {
     for (const float feedback : {0.25f, 1.0f}) {
       SCOPED_TRACE(std::string(c.Name) + " feedback " + std::to_string(feedback));
       void* effect = Stream(Float32(1), Float32(2), {{piBassMode, 1.0f}, {piFeedback, feedback}});
-      std::vector<float> in = Noise(4096, 0.5f, 3);
+      std::vector<float> in = NoiseBuffer(4096, 0.5f, 3);
       for (int i = 0; i < c.Count; ++i) in[100 + i] = c.Value;
       std::vector<float> out;
       Run(effect, in, 1, out);
       for (float s : out) ASSERT_TRUE(std::isfinite(s));
-      const std::vector<float> quiet = Noise(4096, 0.5f, 4);
+      const std::vector<float> quiet = NoiseBuffer(4096, 0.5f, 4);
       for (int buffer = 0; buffer < 40; ++buffer) {
         Run(effect, quiet, 1, out);
         for (float s : out) ASSERT_TRUE(std::isfinite(s)) << "buffer " << buffer;
@@ -176,7 +168,7 @@ TEST_F(QuorvelExportMisuseTest, CutoffChangesRacingTheAudioKeepTheOutputBounded)
       X.SetParameter(effect, piCutoff, (i & 1) != 0 ? 1.0f : 0.0f);
     }
   });
-  const std::vector<float> in = Noise(128, 1.0f, 5);
+  const std::vector<float> in = NoiseBuffer(128, 1.0f, 5);
   std::vector<float> out(256);
   float peak = 0;
   for (int buffer = 0; buffer < 24000 && std::isfinite(peak); ++buffer) {

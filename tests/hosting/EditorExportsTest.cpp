@@ -18,7 +18,10 @@ using namespace hosting_test;
 
 enum : int { piBassMode, piCutoff, piDelay, piDepth, piRate, piFeedback, piChannelMode, piHiFi, piMix };
 
-float ModeValue(int mode) { return static_cast<float>(mode / 3.0); }
+// The channel mode's values for Stereo and Dual as the editor sends them: 1/3 and 2/3, rounded
+// to single precision.
+constexpr float kStereoValue = 0.333333343f;
+constexpr float kDualValue = 0.666666687f;
 
 class EditorExports : public ::testing::Test {
  protected:
@@ -104,7 +107,7 @@ class EditorExports : public ::testing::Test {
     SCOPED_TRACE(std::string(k.Name) + " at " + std::to_string(value));
     double x = 0, y = 0, ex = 0, ey = 0;
     ASSERT_TRUE(FindDot(k, x, y)) << "no dot on the knob";
-    DotCentre(k, value, ex, ey);
+    ASSERT_TRUE(DotCentre(k, value, ex, ey)) << "no place listed for the dot";
     EXPECT_NEAR(x, ex, 1.0);
     EXPECT_NEAR(y, ey, 1.0);
   }
@@ -119,7 +122,7 @@ class EditorExports : public ::testing::Test {
       EXPECT_EQ(P(k.Index), before) << k.Name << ": only the release reaches the effect";
     }
     host.Release(k.CentreX() + 25, k.CentreY());
-    return TurnValue(0.0);
+    return RightOfCentre;
   }
 
   TLoadedLibrary library{QUORVEL_LIBRARY_PATH};
@@ -251,8 +254,8 @@ TEST_F(EditorExports, HostChangesReachTheControlsAndSwitchesComeBackCanonical) {
       {piHiFi, 0.0f, 0.0f, &LoFi, true},           {piHiFi, 0.7f, 1.0f, &LoFi, false},
       {piHiFi, 0.5f, 0.0f, &LoFi, true},           {piBassMode, 0.3f, 0.0f, &BassMode, false},
       {piBassMode, 0.7f, 1.0f, &BassMode, true},   {piChannelMode, 0.9f, 1.0f, &ModeButtons[3], true},
-      {piChannelMode, 0.5f, ModeValue(2), &ModeButtons[2], true},
-      {piChannelMode, 0.2f, ModeValue(1), &ModeButtons[1], true},
+      {piChannelMode, 0.5f, kDualValue, &ModeButtons[2], true},
+      {piChannelMode, 0.2f, kStereoValue, &ModeButtons[1], true},
       {piChannelMode, 0.1f, 0.0f, &ModeButtons[0], true},
   };
   for (const THostChange& c : changes) {
@@ -281,7 +284,7 @@ TEST_F(EditorExports, DraggingAKnobChangesItsParameterAtTheRelease) {
   for (const TKnobPlace& k : Knobs) {
     SCOPED_TRACE(std::string(k.Name));
     std::array<float, 16> expected = All();
-    expected[piChannelMode] = ModeValue(2);  // 0.6 comes back as Dual
+    expected[piChannelMode] = kDualValue;  // 0.6 comes back as Dual
     const double released = DragKnob(k);
     expected[static_cast<std::size_t>(k.Index)] = static_cast<float>(released);
     const std::array<float, 16> after = All();
@@ -298,11 +301,12 @@ TEST_F(EditorExports, DraggingAKnobChangesItsParameterAtTheRelease) {
 TEST_F(EditorExports, ClickingTheModeButtonsPicksOneModeAndLightsItsLed) {
   EmbedAndConnect();
   const char* lit[] = {"1000", "0100", "0010", "0001"};
+  const float value[] = {0.0f, kStereoValue, kDualValue, 1.0f};
   for (const int mode : {1, 3, 0, 2, 2, 1, 1}) {
     const TButtonPlace& b = ModeButtons[static_cast<std::size_t>(mode)];
     SCOPED_TRACE(std::string(b.Name));
     host.Click(b.ClickX(), b.ClickY());
-    EXPECT_FLOAT_EQ(P(piChannelMode), ModeValue(mode));
+    EXPECT_FLOAT_EQ(P(piChannelMode), value[mode]);
     EXPECT_EQ(LitModes(), lit[mode]);
   }
 }
@@ -383,7 +387,7 @@ TEST_F(EditorExports, HaasHoldsFeedbackAndMixAndLeavingRestoresThem) {
   // Between two other modes nothing is held or restored.
   host.Click(stereo.ClickX(), stereo.ClickY());
   host.Click(dual.ClickX(), dual.ClickY());
-  EXPECT_FLOAT_EQ(P(piChannelMode), ModeValue(2));
+  EXPECT_FLOAT_EQ(P(piChannelMode), kDualValue);
   EXPECT_FLOAT_EQ(P(piFeedback), 0.4f);
   EXPECT_FLOAT_EQ(P(piMix), 0.7f);
 }
@@ -397,7 +401,7 @@ TEST_F(EditorExports, HaasChosenByTheHostHoldsAndRestoresLikeAClick) {
   EXPECT_FLOAT_EQ(P(piMix), 1.0f);
   Set(piChannelMode, 0.9f);  // Haas again
   Set(piChannelMode, 0.4f);  // Stereo
-  EXPECT_FLOAT_EQ(P(piChannelMode), ModeValue(1));
+  EXPECT_FLOAT_EQ(P(piChannelMode), kStereoValue);
   EXPECT_FLOAT_EQ(P(piFeedback), 0.35f);
   EXPECT_FLOAT_EQ(P(piMix), 0.5f);
   EXPECT_EQ(LitModes(), "0100");

@@ -3,7 +3,6 @@
 // button's LED show, as the host's pointer and eyes find them.
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 namespace hosting_test {
@@ -47,22 +46,34 @@ inline constexpr std::array<TButtonPlace, 4> ModeButtons{{
 inline bool LedLit(int red) { return red > 200; }
 inline bool LedDark(int red) { return red < 140; }
 
-// The knob's scale leaves a gap of one seventh of a turn straight down; value 0 is at its left
-// end, 1 at its right end, clockwise over the top.
-inline constexpr double KnobGap = 1.0 / 7.0;
-inline constexpr int DotRadius = 12;
+// The value a press straight right of a knob's centre gives: three o'clock on a scale that runs
+// clockwise from its left end (0) over the top to its right end (1), leaving a seventh of a turn
+// open straight down.
+inline constexpr double RightOfCentre = 0.791666627;
 
-// Turn fraction (counter-clockwise from three o'clock) of a value on the scale.
-inline double ValueTurn(double value) { return (1.0 - KnobGap) * (1.0 - value) + KnobGap / 2 - 0.25; }
+// Where the middle of a knob's dot lies, from the knob's centre, for the values the tests set:
+// on that scale, 12 pixels out.
+struct TDotOffset {
+  double Value, Dx, Dy;
+};
+inline constexpr std::array<TDotOffset, 6> DotOffsets{{
+    {0.0, -5.21, 10.81},
+    {0.3, -10.57, -5.69},
+    {0.7, 10.57, -5.69},
+    {0.85, 11.41, 3.71},
+    {1.0, 5.21, 10.81},
+    {RightOfCentre, 12.0, 0.0},
+}};
 
-// The value a press at turn fraction f gives (f inside the scale).
-inline double TurnValue(double f) { return (0.75 - KnobGap / 2 - f) / (1.0 - KnobGap); }
-
-// The centre of the dot for a value, in window coordinates.
-inline void DotCentre(const TKnobPlace& k, double value, double& x, double& y) {
-  const double a = 2 * std::numbers::pi * ValueTurn(value);
-  x = k.CentreX() + DotRadius * std::cos(a);
-  y = k.CentreY() - DotRadius * std::sin(a);
+// The centre of the dot for a value, in window coordinates; false for a value not listed above.
+inline bool DotCentre(const TKnobPlace& k, double value, double& x, double& y) {
+  for (const TDotOffset& d : DotOffsets) {
+    if (std::abs(d.Value - value) > 1e-6) continue;
+    x = k.CentreX() + d.Dx;
+    y = k.CentreY() + d.Dy;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace hosting_test

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The channel mode's value for Stereo as the editor sends it: 1/3 rounded to single precision.
+constexpr float kStereoValue = 0.333333343f;
+
 using namespace hosting_test;
 using namespace std::chrono_literals;
 
@@ -120,7 +123,7 @@ TEST_F(EditorThreads, HaasChosenFromAnotherThreadHoldsAndRestoresOnTheEditorsThr
   OnOtherThread([&] { X.SetParameter(effect, piChannelMode, 0.4f); });
   ASSERT_TRUE(IdleUntil([&] { return P(piFeedback) == 0.4f; }));
   EXPECT_FLOAT_EQ(P(piMix), 0.7f);
-  EXPECT_FLOAT_EQ(P(piChannelMode), static_cast<float>(1 / 3.0));
+  EXPECT_FLOAT_EQ(P(piChannelMode), kStereoValue);
   EXPECT_EQ(LitModes(), "0100");
 }
 
@@ -163,7 +166,7 @@ TEST_F(EditorThreads, FreeingTheEffectLeavesItsEditorWorkingAsAFormAlone) {
   X.DestroyEditor(effect);
   X.ConnectEditor(effect, editor);
   host.Click(ModeButtons[1].ClickX(), ModeButtons[1].ClickY());
-  EXPECT_FLOAT_EQ(P(piChannelMode), static_cast<float>(1 / 3.0));
+  EXPECT_FLOAT_EQ(P(piChannelMode), kStereoValue);
 }
 
 TEST_F(EditorThreads, DestroyingFromAnotherThreadTakesTheEditorAndItsWindowAway) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostlib/HostExports.h"
+#include "hostlib/NoiseSource.h"
 #include "plugin/WaveFormat.h"
 
 namespace reliability {
@@ -58,7 +59,7 @@ class TEffect {
 // decay, and a little noise, so that crossover, delay lines and feedback all carry signal.
 inline std::vector<float> MakeBassLoop(double rate, std::size_t frames) {
   std::vector<float> v(frames);
-  std::uint32_t seed = 12345;
+  TNoiseSource source(12345);
   for (std::size_t i = 0; i < frames; ++i) {
     const std::size_t note = i / (frames / 4);
     const double f = (note % 2 == 0) ? 41.2 : 55.0;
@@ -66,8 +67,7 @@ inline std::vector<float> MakeBassLoop(double rate, std::size_t frames) {
     const double env = std::exp(-3.0 * t);
     double s = 0;
     for (int h = 1; h <= 4; ++h) s += std::sin(2 * std::numbers::pi * f * h * t) / h;
-    seed = seed * 1664525u + 1013904223u;
-    const double noise = (static_cast<double>(seed >> 8) / 8388608.0 - 1.0) * 0.01;
+    const double noise = source.Next() * 0.01;
     v[i] = static_cast<float>(0.45 * env * s + noise);
   }
   return v;

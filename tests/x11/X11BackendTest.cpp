@@ -21,7 +21,6 @@
 namespace {
 
 using hosting_test::Knob;
-using hosting_test::TurnValue;
 using x11_test::TX11TestHost;
 using x11_test::TXvfbServer;
 
@@ -130,7 +129,7 @@ TEST_P(X11Editor, ShowsTheComposedFrameAndItsChangesAndRedrawsWhenExposed) {
 TEST_P(X11Editor, KnobDragEndingOutsideTheWindowReachesTheKnob) {
   const hosting_test::TKnobPlace& k = Knob("mix");
   const float before = form->EditorValues().FMix;
-  const double released = TurnValue(0.0);  // three o'clock: straight right of the centre
+  const double released = hosting_test::RightOfCentre;
   const int far = TXvfbServer::ScreenWidth - 20;  // beyond the editor's and the host's windows
   ASSERT_GT(far, TX11TestHost::ParentWidth);
   host->MoveTo(At(k.CentreX()), At(k.CentreY() - 25));

@@ -1,45 +1,51 @@
 #include "FacePlate.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "FacePlateLayout.h"
 #include "KitSurface.h"
+#include "StoredForm.h"
 #include "controls/BrushedMetal.h"
 #include "controls/PaintedPanel.h"
 #include "controls/RubberKnob.h"
+#include "platform/Bevel.h"
+#include "platform/Form.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Random.h"
 
 namespace {
 
-void SetBounds(TControl& c, const layout::Box& b) { c.SetBounds(b.left, b.top, b.width, b.height); }
+void CopyBounds(TControl& c, const TControl& stored) {
+  c.SetBounds(stored.Left(), stored.Top(), stored.Width(), stored.Height());
+}
 
-TBrushedMetal& AddMetal(TKitSurface& form) {
+TBrushedMetal& AddMetal(TKitSurface& form, const TBrushedMetal& stored) {
   auto* metal = new TBrushedMetal(&form);
   metal->SetParent(&form);
-  SetBounds(*metal, layout::kBrushedMetal);
-  metal->SetLight(RGBColor(236, 223, 236));
-  metal->SetMedLight(RGBColor(227, 227, 227));
-  metal->SetMedDark(RGBColor(219, 219, 219));
-  metal->SetDark(RGBColor(210, 210, 210));
-  metal->SetShading(4);
-  metal->SetQuantise(10);
+  CopyBounds(*metal, stored);
+  metal->SetLight(stored.Light());
+  metal->SetMedLight(stored.MedLight());
+  metal->SetMedDark(stored.MedDark());
+  metal->SetDark(stored.Dark());
+  metal->SetShading(stored.Shading());
+  metal->SetQuantise(stored.Quantise());
   return *metal;
 }
 
-TPaintedPanel& AddPanel(TKitSurface& form, const layout::Panel& p) {
+TPaintedPanel& AddPanel(TKitSurface& form, const TPaintedPanel& stored) {
   auto* panel = new TPaintedPanel(&form);
   panel->SetParent(&form);
-  SetBounds(*panel, p.stored);
-  panel->SetFill1(RGBColor(0, 179, 0));
-  panel->SetFill2(RGBColor(0, 108, 0));
-  panel->SetBorder1(clGray);
-  panel->SetBorder2(RGBColor(224, 224, 224));
-  panel->SetRounding(10);
-  panel->SetTexture(4);
-  panel->SetShadeInParent(true);
+  CopyBounds(*panel, stored);
+  panel->SetFill1(stored.Fill1());
+  panel->SetFill2(stored.Fill2());
+  panel->SetBorder1(stored.Border1());
+  panel->SetBorder2(stored.Border2());
+  panel->SetRounding(stored.Rounding());
+  panel->SetTexture(stored.Texture());
+  panel->SetShadeInParent(stored.ShadeInParent());
   return *panel;
 }
 
@@ -50,24 +56,25 @@ TPaintedPanel& AddPanel(TKitSurface& form, const layout::Panel& p) {
 // has it but lets texts that reach past the form knob's edges (such as "Flanger") show whole.
 constexpr int kTextMargin = 24;
 
-TRubberKnob& AddKnob(TKitSurface& form, const layout::Knob& k, const std::array<TImage*, 4>& shimmer) {
+TRubberKnob& AddKnob(TKitSurface& form, const TRubberKnob& stored, const std::array<TImage*, 4>& shimmer) {
   auto* knob = new TRubberKnob(&form);
   knob->SetParent(&form);
-  knob->SetBounds(k.box.left - kTextMargin, k.box.top - kTextMargin, k.box.width + 2 * kTextMargin,
-                  k.box.height + 2 * kTextMargin);
-  TStringList labels;
-  for (std::string_view s : k.labels) labels.Add(std::string(s));
-  knob->SetLabels(&labels);
+  knob->SetBounds(stored.Left() - kTextMargin, stored.Top() - kTextMargin, stored.Width() + 2 * kTextMargin,
+                  stored.Height() + 2 * kTextMargin);
+  knob->SetLabels(stored.Labels());
   for (int i = 0; i < 4; ++i) knob->SetShimmer(i + 1, shimmer[i]);
   knob->SetTicks(0);
-  knob->SetDiameter(50);
-  knob->SetTextRadius(39);
-  knob->SetTickRadius(30);
-  knob->SetDotRadius(12);
-  knob->SetColour(layout::kScaleColour);
-  knob->SetShadow(clGray);
-  knob->SetDoHilight(false);
-  knob->SetDoShadow(true);
+  knob->SetDiameter(stored.Diameter());
+  knob->SetWedge(stored.Wedge());
+  knob->SetTextRadius(stored.TextRadius());
+  knob->SetTickRadius(stored.TickRadius());
+  knob->SetDotRadius(stored.DotRadius());
+  knob->SetColour(stored.Colour());
+  knob->SetHilight(stored.Hilight());
+  knob->SetShadow(stored.Shadow());
+  knob->SetDoHilight(stored.DoHilight());
+  knob->SetDoShadow(stored.DoShadow());
+  knob->SetFont(stored.Font());
   return *knob;
 }
 
@@ -110,30 +117,59 @@ void DrawScaleTexts(const ScaleTexts& t, TBitmap& plate) {
   }
 }
 
-void DrawLabel(TKitSurface& form, const layout::Text& t, bool shadow) {
+void DrawBevel(TKitSurface& form, const TBevel& stored) {
+  auto* bevel = new TBevel(&form);
+  bevel->SetParent(&form);
+  CopyBounds(*bevel, stored);
+  bevel->SetShape(stored.Shape());
+  bevel->SetStyle(stored.Style());
+  bevel->Paint();
+}
+
+void DrawLabel(TKitSurface& form, const TLabel& stored) {
   auto* label = new TLabel(&form);
   label->SetParent(&form);
-  label->SetBounds(t.box.left + (shadow ? t.shadowDx : 0), t.box.top + (shadow ? t.shadowDy : 0), t.box.width,
-                   t.box.height);
-  TFont font;
-  font.Height = t.height;
-  font.Bold = t.height == 13;
-  font.Color = shadow ? clGray : t.colour;
-  label->SetFont(font);
-  label->SetTransparent(true);
-  label->SetWordWrap(t.wrap);
-  label->SetCaption(std::string(t.text));
-  label->SetAutoSize(!t.wrap);  // as stored: sized to the text, except the wrapped one
+  CopyBounds(*label, stored);
+  label->SetFont(stored.Font());
+  label->SetTransparent(stored.Transparent());
+  label->SetWordWrap(stored.WordWrap());
+  label->SetCaption(stored.Caption());
+  // The stored labels give no AutoSize and mean the class library's default, on: each is sized to
+  // its text, except the wrapped one, which keeps its box.
+  label->SetAutoSize(!stored.WordWrap());
   label->Paint();
+}
+
+// The art of the decoration images, which the form hides when it is created.
+const Layer* DecorationArt(const PictureSet& set, const std::string& name) {
+  if (name == "LogoImage") return &set.logo;
+  if (name.starts_with("imageScrew")) return &set.screw;
+  return nullptr;
+}
+
+// The stored form's own controls of class T, in creation order.
+template <class T>
+std::vector<const T*> ControlsOf(const TForm& form) {
+  std::vector<const T*> found;
+  for (int i = 0; i < form.ControlCount(); ++i)
+    if (const auto* c = dynamic_cast<const T*>(form.Controls(i))) found.push_back(c);
+  return found;
 }
 
 }  // namespace
 
-Picture MakeFacePlate(const PictureSet& set) {
-  TBitmap plate(layout::kWidth, layout::kHeight);
+Picture MakeFacePlate(const PictureSet& set, const std::string& descriptionPath) {
+  // Only the layout and settings are read here; the pictures of the description do not matter.
+  const std::unique_ptr<TForm> stored = LoadStoredForm(descriptionPath, {});
+  const std::vector<const TBrushedMetal*> metals = ControlsOf<TBrushedMetal>(*stored);
+  if (metals.size() != 1) throw std::runtime_error(descriptionPath + ": expected one brushed-metal surface");
+  // The hidden surfaces are stored below the visible area, the metal's top at the face plate's.
+  const int storedBelow = metals[0]->Top();
+
+  TBitmap plate(stored->ClientWidth(), stored->ClientHeight());
   // The knobs draw their faces onto a scratch surface of the form's size; the panels measure
   // their gradient over the form's size too.
-  TBitmap scratch(layout::kWidth, layout::kHeight);
+  TBitmap scratch(plate.Width(), plate.Height());
   TComponent owner(nullptr);
   auto* form = new TKitSurface(&owner, plate);
   auto* knobForm = new TKitSurface(&owner, scratch);
@@ -144,39 +180,34 @@ Picture MakeFacePlate(const PictureSet& set) {
   }
 
   // The kit's surfaces and knob faces are rendered in the form's drawing order from the
-  // generator's starting seed: the metal, panels 4, 3 and 2, the knobs Depth, Rate, Feedback and
-  // Mix (one draw each for the first shimmer frame), panel 1, then the knobs Cutoff and Delay.
+  // generator's starting seed (a knob takes one draw, for its first shimmer frame).
   SetRandSeed(0);
-  TBrushedMetal& metal = AddMetal(*form);
-  metal.Paint();
-  for (int y = 0; y < layout::kHeight; ++y)
-    for (int x = 0; x < layout::kWidth; ++x) plate.SetPixel(x, y, metal.Cache().Pixel(x, y));
-
-  auto paintPanel = [&](const layout::Panel& p) {
-    TPaintedPanel& panel = AddPanel(*form, p);
-    panel.Paint();
-    plate.Canvas().Draw(p.stored.left, p.stored.top - layout::kStoredBelow, panel.Cache());
-  };
-  const auto& knobs = layout::Knobs();
   std::vector<ScaleTexts> scales;
-  auto buildKnob = [&](const layout::Knob& k) { scales.push_back(BuildScaleTexts(AddKnob(*knobForm, k, shimmer))); };
-  for (int i = 0; i < 3; ++i) paintPanel(layout::kPanels[i]);
-  for (int i = 0; i < 4; ++i) buildKnob(knobs[i]);
-  paintPanel(layout::kPanels[3]);
-  for (int i = 4; i < 6; ++i) buildKnob(knobs[i]);
-
-  for (int x : layout::kBevelX) {
-    for (int y = 0; y < layout::kHeight; ++y) {
-      plate.SetPixel(x, y, clGray);
-      plate.SetPixel(x + 1, y, clWhite);
+  for (int i = 0; i < stored->ControlCount(); ++i) {
+    const TControl* c = stored->Controls(i);
+    if (const auto* m = dynamic_cast<const TBrushedMetal*>(c)) {
+      TBrushedMetal& metal = AddMetal(*form, *m);
+      metal.Paint();
+      for (int y = 0; y < plate.Height(); ++y)
+        for (int x = 0; x < plate.Width(); ++x)
+          plate.SetPixel(x, y, metal.Cache().Pixel(x - m->Left(), y - (m->Top() - storedBelow)));
+    } else if (const auto* p = dynamic_cast<const TPaintedPanel*>(c)) {
+      TPaintedPanel& panel = AddPanel(*form, *p);
+      panel.Paint();
+      plate.Canvas().Draw(p->Left(), p->Top() - storedBelow, panel.Cache());
+    } else if (const auto* k = dynamic_cast<const TRubberKnob*>(c)) {
+      scales.push_back(BuildScaleTexts(AddKnob(*knobForm, *k, shimmer)));
     }
   }
+
+  for (const TBevel* b : ControlsOf<TBevel>(*stored)) DrawBevel(*form, *b);
   Picture art = ToPicture(plate);
-  for (const auto& s : layout::kScrews) set.screw.BlendOnto(art, s[0], s[1]);
-  set.logo.BlendOnto(art, layout::kLogo[0], layout::kLogo[1]);
+  for (const TImage* image : ControlsOf<TImage>(*stored))
+    if (const Layer* decoration = DecorationArt(set, image->Name()))
+      decoration->BlendOnto(art, image->Left(), image->Top());
   plate = ToBitmap(art);
 
-  for (const layout::LabelRef& ref : layout::LabelOrder()) DrawLabel(*form, layout::Texts()[ref.text], ref.shadow);
+  for (const TLabel* label : ControlsOf<TLabel>(*stored)) DrawLabel(*form, *label);
   for (const ScaleTexts& t : scales) DrawScaleTexts(t, plate);
   return ToPicture(plate);
 }

@@ -1,7 +1,9 @@
 // Makes the editor's pictures:
-//   quorvel-make-pictures --out DIR [--preview FILE.png [--form DESCRIPTION]] [--font FILE]
-// With --preview it also writes FILE-4x.png (the pictures enlarged) and FILE-editor.png and
-// FILE-editor-2x.png (the stored form as it looks in use, with the new pictures).
+//   quorvel-make-pictures --out DIR [--preview FILE.png] [--form DESCRIPTION] [--font FILE]
+// The face plate follows the layout of the stored form description (editor/QuorvelEditForm.txt
+// unless --form names another). With --preview it also writes FILE-4x.png (the pictures enlarged)
+// and FILE-editor.png and FILE-editor-2x.png (the stored form as it looks in use, with the new
+// pictures).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,7 +22,7 @@ namespace {
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
 
 int Usage() {
-  std::fprintf(stderr, "usage: quorvel-make-pictures --out DIR [--preview FILE.png [--form FILE]] [--font FILE]\n");
+  std::fprintf(stderr, "usage: quorvel-make-pictures --out DIR [--preview FILE.png] [--form FILE] [--font FILE]\n");
   return 2;
 }
 
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     const PictureSet set = MakePictureSet(font);
     std::vector<NamedPicture> files = set.Files();
-    files.push_back({"FacePlate", MakeFacePlate(set)});
+    files.push_back({"FacePlate", MakeFacePlate(set, form)});
     for (const NamedPicture& file : files)
       WriteBmp((std::filesystem::path(outDir) / (file.name + ".bmp")).string(), file.picture);
     if (!preview.empty()) {

@@ -120,7 +120,6 @@ TEST_F(FormLoader, BuildsTheControlsInOrderWithTheirProperties) {
   EXPECT_EQ(form.ClientHeight(), 30);
   EXPECT_EQ(form.Left(), 212);
   EXPECT_EQ(form.Color(), clBtnFace);
-  EXPECT_FALSE(form.Scaled());
   EXPECT_EQ(form.created, &form);
 
   ASSERT_EQ(form.ControlCount(), 5);
