@@ -37,7 +37,7 @@ void SetParameters(TEditorSlot& slot, void* effect, TFuzzInput& in) {
   std::array<TChange, MaxChanges> changes{};
   const int count = 1 + static_cast<int>(in.Below(MaxChanges));
   for (int i = 0; i < count; ++i)
-    changes[static_cast<std::size_t>(i)] = {static_cast<std::int32_t>(in.Below(ParamCount)), in.Pick(values)};
+    changes[static_cast<std::size_t>(i)] = {static_cast<std::int32_t>(in.Below(QuorvelParamCount)), in.Pick(values)};
   // Read before the worker starts, so that the input is read the same way however the threads
   // interleave.
   std::array<std::array<std::int32_t, 3>, MaxMouseEvents> mouse{};
