@@ -62,7 +62,9 @@ inline float InvertedSwitchValue(double position) { return position > 0.5 ? 0.0f
 
 // In double precision, so that a value shown in Hz reads back as the same stored value (the
 // engine's own mapping rounds the frequency to single).
-inline double CutoffHz(float value) { return 50.0 * std::pow(2.0, 4.0 * mapping::ClampUnit(value)); }
+inline double CutoffHz(float value) {
+  return 50.0 * std::pow(2.0, 4.0 * mapping::ClampUnit(value));
+}
 inline double DelayMs(float value) { return mapping::DelayMs(value); }
 // The sweep's frequency, one over its period.
 inline double RateHz(float value) { return 1.0 / mapping::LFOPeriodSeconds(value); }
@@ -86,15 +88,16 @@ inline double PeriodToFrequency(double seconds) { return FrequencyToPeriod(secon
 inline double PeriodMsToFrequency(double ms) { return FrequencyToPeriod(ms / 1000.0); }
 inline double FrequencyToPeriodMs(double hz) { return 1000.0 * FrequencyToPeriod(hz); }
 
-// How far the delay sweeps in ms for a depth in %, at the period the rate's stored value gives;
-// and back, unclamped, so that a sweep too wide for the rate reads as more than 100 %.
+// How far the delay sweeps in ms for a depth in %, at the period the rate's stored value gives,
+// and back: the engine's sweep at full depth, in proportion. Unclamped, so that a sweep too wide
+// for the rate reads as more than 100 %.
+inline double FullDepthMs(float rate) {
+  return 1000.0 * mapping::DepthSeconds(1.0f, mapping::LFOPeriodSeconds(rate));
+}
 inline double DepthPercentToMs(double percent, float rate) {
-  return 1000.0 * mapping::DepthSeconds(static_cast<float>(percent / 100.0),
-                                        mapping::LFOPeriodSeconds(rate));
+  return percent / 100.0 * FullDepthMs(rate);
 }
-inline double DepthMsToPercent(double ms, float rate) {
-  return 100.0 * (ms / 1000.0) / mapping::DepthSeconds(1.0f, mapping::LFOPeriodSeconds(rate));
-}
+inline double DepthMsToPercent(double ms, float rate) { return 100.0 * ms / FullDepthMs(rate); }
 
 inline constexpr std::string_view SwitchNames[] = {"off", "on"};
 inline constexpr std::string_view ChannelModeNames[] = {"mono", "stereo", "dual", "haas"};

@@ -206,9 +206,7 @@ TParameterSettings::TParameterSettings() {
   }
 }
 
-void TParameterSettings::Apply(std::string_view assignment) {
-  ApplyAll(std::span(&assignment, 1));
-}
+void TParameterSettings::Apply(std::string_view assignment) { ApplyAll(std::span(&assignment, 1)); }
 
 void TParameterSettings::Apply(std::span<const std::string> assignments) {
   const std::vector<std::string_view> views(assignments.begin(), assignments.end());
@@ -266,8 +264,8 @@ std::string TParameterSettings::Describe(TParamIndex index, std::string_view uni
   const TParamInfo& info = ParamInfo(index);
   const auto found = unit.empty() ? std::optional(TUnitOf(info)) : TUnitOf::Find(info, unit);
   if (!found) {
-    throw TUsageError(Name(info) + " is not given in " + std::string(unit) + " (" +
-                      UnitHint(info) + ")");
+    throw TUsageError(Name(info) + " is not given in " + std::string(unit) + " (" + UnitHint(info) +
+                      ")");
   }
   return Shown(info, FValues[index], *found, FValues);
 }

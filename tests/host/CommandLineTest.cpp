@@ -106,10 +106,10 @@ TEST(CommandLine, PresetsAreListedWithTheirValues) {
 TEST(CommandLine, TheSettingsLineCanBeGivenBack) {
   TTempDir dir;
   WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, TestSignal(1, 44100, 6000));
-  const TRunResult first = RunQuorvel({"render", "in.wav", "a.wav", "--set",
-                                       "depth=2ms,cutoff=0.3,mix=0.37,channel-mode=0.1",
-                                       "--set", "rate=1.5s,delay=0.0042s,lo-fi=0.7"},
-                                      dir.Path());
+  const TRunResult first = RunQuorvel(
+      {"render", "in.wav", "a.wav", "--set", "depth=2ms,cutoff=0.3,mix=0.37,channel-mode=0.1",
+       "--set", "rate=1.5s,delay=0.0042s,lo-fi=0.7"},
+      dir.Path());
   ASSERT_EQ(first.ExitCode, 0) << first.Err;
   const std::smatch line = [&] {
     std::smatch match;

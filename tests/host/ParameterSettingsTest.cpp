@@ -60,13 +60,20 @@ TEST(ParseValues, UnitsComeBackAsGiven) {
     const char* Assignment;
     const char* Shown;
   } cases[] = {
-      {"cutoff=200Hz", "cutoff=200Hz"},   {"cutoff=0.3kHz", "cutoff=0.3kHz"},
-      {"cutoff=0.5", "cutoff=200Hz"},     {"delay=5ms", "delay=5ms"},
-      {"delay=0.004s", "delay=0.004s"},   {"rate=2Hz", "rate=2Hz"},
-      {"rate=2s", "rate=2s"},             {"rate=250ms", "rate=250ms"},
-      {"depth=3ms", "depth=3ms"},         {"depth=0.4", "depth=40%"},
-      {"mix=40%", "mix=40%"},             {"feedback=0.125", "feedback=12.5%"},
-      {"channel-mode=haas", "channel-mode=haas"}, {"lo-fi=on", "lo-fi=on"},
+      {"cutoff=200Hz", "cutoff=200Hz"},
+      {"cutoff=0.3kHz", "cutoff=0.3kHz"},
+      {"cutoff=0.5", "cutoff=200Hz"},
+      {"delay=5ms", "delay=5ms"},
+      {"delay=0.004s", "delay=0.004s"},
+      {"rate=2Hz", "rate=2Hz"},
+      {"rate=2s", "rate=2s"},
+      {"rate=250ms", "rate=250ms"},
+      {"depth=3ms", "depth=3ms"},
+      {"depth=0.4", "depth=40%"},
+      {"mix=40%", "mix=40%"},
+      {"feedback=0.125", "feedback=12.5%"},
+      {"channel-mode=haas", "channel-mode=haas"},
+      {"lo-fi=on", "lo-fi=on"},
       {"bass-mode=off", "bass-mode=off"},
   };
   for (const auto& c : cases) {
@@ -95,10 +102,10 @@ TEST(ParseValues, DepthInMsFollowsTheRateOfTheWholeLine) {
     std::vector<std::string> Assignments;
     double Depth;
   } cases[] = {
-      {{"depth=3ms"}, 0.4},                           // of 7.5 ms at 1 Hz
-      {{"depth=3ms", "rate=0.5Hz"}, 0.2},             // of 15 ms at a 2 s period
+      {{"depth=3ms"}, 0.4},                // of 7.5 ms at 1 Hz
+      {{"depth=3ms", "rate=0.5Hz"}, 0.2},  // of 15 ms at a 2 s period
       {{"rate=0.5Hz", "depth=3ms"}, 0.2},
-      {{"depth=30ms", "rate=0.1Hz"}, 0.4},            // beyond 7.5 ms, fine at the rate given
+      {{"depth=30ms", "rate=0.1Hz"}, 0.4},  // beyond 7.5 ms, fine at the rate given
       {{"depth=6ms", "depth=10%"}, 0.1},
       {{"depth=10%", "depth=6ms", "rate=2s"}, 0.4},
   };
@@ -192,7 +199,8 @@ std::vector<TRoundTripCase> RoundTripCases() {
     std::vector<std::pair<std::string, float>> units{{"", 0.5f}};
     for (const TUnitAlias& alias : info.Aliases) units.push_back({std::string(alias.Unit), 0.5f});
     for (const TLinkedUnit& linked : info.LinkedUnits) {
-      for (const float rate : {0.0f, 0.37f, 1.0f}) units.push_back({std::string(linked.Unit), rate});
+      for (const float rate : {0.0f, 0.37f, 1.0f})
+        units.push_back({std::string(linked.Unit), rate});
     }
     for (const auto& [unit, rate] : units) {
       for (const float value : {0.0f, 1.0f, info.Default, 0.3f, 0.123456f, 0.987654f, 1e-5f}) {
