@@ -251,10 +251,6 @@ void TParameterSettings::Store(TParamIndex index, std::string_view value) {
   FUnits[index] = unit ? unit->Name() : std::string_view{};
 }
 
-void TParameterSettings::Set(std::string_view name, std::string_view value) {
-  Store(ParameterByName(name), value);
-}
-
 std::string TParameterSettings::Describe(TParamIndex index, float value) {
   const TParamInfo& info = ParamInfo(index);
   return Shown(info, value, TUnitOf(info), TParameterSettings{}.FValues);

@@ -22,8 +22,6 @@ class TParameterSettings {
   // of them, wherever it was given.
   void Apply(std::span<const std::string> assignments);
   void Apply(std::span<const std::string_view> assignments);
-  // NAME and VALUE apart; throws TUsageError.
-  void Set(std::string_view name, std::string_view value);
 
   float Value(TParamIndex index) const { return FValues[index]; }
   const std::array<float, QuorvelParamCount>& Values() const { return FValues; }
