@@ -20,6 +20,17 @@ enum class TParamKind : std::uint8_t {
 struct TUnitAlias {
   std::string_view Unit;
   double (*ToRowUnit)(double value);
+  // And back, so that a value or a range can be told in this unit too.
+  double (*FromRowUnit)(double rowValue) = nullptr;
+};
+
+// A unit whose size hangs on another parameter: the depth's sweep in ms grows with the period of
+// the rate. The conversions take that parameter's stored value.
+struct TLinkedUnit {
+  std::string_view Unit;
+  TParamIndex Given;
+  double (*ToRowUnit)(double value, float given);
+  double (*FromRowUnit)(double rowValue, float given);
 };
 
 struct TParamInfo {
@@ -38,6 +49,7 @@ struct TParamInfo {
   float (*FromUser)(double user);    // and back
   std::span<const std::string_view> Choices;
   std::span<const TUnitAlias> Aliases;
+  std::span<const TLinkedUnit> LinkedUnits = {};
 };
 
 // The conversions of the rows, to the user's units and back, on the engine's own mappings.
@@ -48,9 +60,15 @@ inline float SwitchValue(double position) { return position > 0.5 ? 1.0f : 0.0f;
 inline double InvertedSwitchPosition(float value) { return mapping::SwitchOn(value) ? 0.0 : 1.0; }
 inline float InvertedSwitchValue(double position) { return position > 0.5 ? 0.0f : 1.0f; }
 
-inline double CutoffHz(float value) { return mapping::CutoffHz(value); }
+// In double precision, so that a value shown in Hz reads back as the same stored value (the
+// engine's own mapping rounds the frequency to single).
+inline double CutoffHz(float value) {
+  return 50.0 * std::pow(2.0, 4.0 * mapping::ClampUnit(value));
+}
 inline double DelayMs(float value) { return mapping::DelayMs(value); }
-inline double PeriodSeconds(float value) { return mapping::LFOPeriodSeconds(value); }
+// The sweep's frequency, one over its period.
+inline double RateHz(float value) { return 1.0 / mapping::LFOPeriodSeconds(value); }
+inline float RateValueOfHz(double hz) { return mapping::RateValue(1.0 / hz); }
 inline double Percent(float value) { return 100.0 * mapping::ClampUnit(value); }
 inline float PercentValue(double percent) { return static_cast<float>(percent / 100.0); }
 
@@ -60,14 +78,36 @@ inline float ModeValue(double position) {
 }
 
 inline double KiloToUnit(double kilo) { return kilo * 1000.0; }
+inline double UnitToKilo(double unit) { return unit / 1000.0; }
 inline double MilliToUnit(double milli) { return milli / 1000.0; }
+inline double UnitToMilli(double unit) { return unit * 1000.0; }
 // A sweep's frequency as its period; no frequency (or a negative one) has no period.
 inline double FrequencyToPeriod(double hz) { return hz > 0.0 ? 1.0 / hz : 0.0; }
+// The same inverse the other way round.
+inline double PeriodToFrequency(double seconds) { return FrequencyToPeriod(seconds); }
+inline double PeriodMsToFrequency(double ms) { return FrequencyToPeriod(ms / 1000.0); }
+inline double FrequencyToPeriodMs(double hz) { return 1000.0 * FrequencyToPeriod(hz); }
+
+// How far the delay sweeps in ms for a depth in %, at the period the rate's stored value gives,
+// and back: the engine's sweep at full depth, in proportion. Unclamped, so that a sweep too wide
+// for the rate reads as more than 100 %.
+inline double FullDepthMs(float rate) {
+  return 1000.0 * mapping::DepthSeconds(1.0f, mapping::LFOPeriodSeconds(rate));
+}
+inline double DepthPercentToMs(double percent, float rate) {
+  return percent / 100.0 * FullDepthMs(rate);
+}
+inline double DepthMsToPercent(double ms, float rate) { return 100.0 * ms / FullDepthMs(rate); }
 
 inline constexpr std::string_view SwitchNames[] = {"off", "on"};
 inline constexpr std::string_view ChannelModeNames[] = {"mono", "stereo", "dual", "haas"};
-inline constexpr TUnitAlias CutoffAliases[] = {{"kHz", KiloToUnit}};
-inline constexpr TUnitAlias PeriodAliases[] = {{"ms", MilliToUnit}, {"Hz", FrequencyToPeriod}};
+inline constexpr TUnitAlias CutoffAliases[] = {{"kHz", KiloToUnit, UnitToKilo}};
+inline constexpr TUnitAlias DelayAliases[] = {{"s", UnitToMilli, MilliToUnit}};
+// The rate as the sweep's period, in s or ms.
+inline constexpr TUnitAlias RateAliases[] = {{"s", PeriodToFrequency, FrequencyToPeriod},
+                                             {"ms", PeriodMsToFrequency, FrequencyToPeriodMs}};
+inline constexpr TLinkedUnit DepthLinkedUnits[] = {
+    {"ms", piRate, DepthMsToPercent, DepthPercentToMs}};
 
 }  // namespace user_units
 
@@ -80,13 +120,16 @@ inline constexpr std::array QuorvelParams{
                false, "Hz", 50, 800, 0, user_units::CutoffHz, mapping::CutoffValue,
                {}, user_units::CutoffAliases},
     TParamInfo{piDelay, "delay", "delay", "Delay", TParamKind::Continuous, 0.56f,
-               false, "ms", 0, 20, 2, user_units::DelayMs, mapping::DelayValue, {}, {}},
+               false, "ms", 0, 20, 2, user_units::DelayMs, mapping::DelayValue,
+               {}, user_units::DelayAliases},
+    // Also in ms: how far the delay sweeps, 7.5 ms at full depth and a 1 s period.
     TParamInfo{piDepth, "depth", "depth", "Depth", TParamKind::Continuous, 0.5f,
-               false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
-    // The rate is shown as the sweep's period: 10 s at 0 down to 0.1 s at 1.
+               false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {},
+               user_units::DepthLinkedUnits},
+    // The sweep's frequency, 0.1 Hz at 0 up to 10 Hz at 1; also as its period in s or ms.
     TParamInfo{piRate, "rate", "rate", "Rate", TParamKind::Continuous, 0.5f,
-               false, "s", 0.1, 10, 3, user_units::PeriodSeconds, mapping::RateValue,
-               {}, user_units::PeriodAliases},
+               false, "Hz", 0.1, 10, 3, user_units::RateHz, user_units::RateValueOfHz,
+               {}, user_units::RateAliases},
     TParamInfo{piFeedback, "feedback", "feedback", "Feedback", TParamKind::Continuous, 0.25f,
                false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
     TParamInfo{piChannelMode, "channel_mode", "channel-mode", "Channel mode", TParamKind::Choice,

@@ -1,7 +1,8 @@
 #pragma once
 // The nine parameter values a render or a snapshot uses, set from NAME=VALUE texts in the units
-// people think in and shown back the same way.
+// people think in and shown back in the same syntax, so that a shown line can be given again.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,19 +17,31 @@ class TParameterSettings {
 
   // "cutoff=200Hz", "lo-fi=on", "mix=50%", "depth=0.3"; throws TUsageError.
   void Apply(std::string_view assignment);
-  // NAME and VALUE apart; throws TUsageError.
-  void Set(std::string_view name, std::string_view value);
+  // Several at once, as from one command line: later ones win, and a value in a unit that hangs
+  // on another parameter ("depth=3ms" on the rate) is taken at that parameter's value after all
+  // of them, wherever it was given.
+  void Apply(std::span<const std::string> assignments);
+  void Apply(std::span<const std::string_view> assignments);
 
   float Value(TParamIndex index) const { return FValues[index]; }
   const std::array<float, QuorvelParamCount>& Values() const { return FValues; }
 
-  // The value in units, e.g. "200 Hz", "on", "dual", "50 %".
+  // A stored value as it is given on the command line, in the row's own unit: "200Hz", "on",
+  // "dual", "50%". Read back, it gives the same value (a switch or a choice: the same setting).
   static std::string Describe(TParamIndex index, float value);
-  // All nine as "name=described" pairs on one line.
-  std::string Summary() const;
+  // This setting's value in a unit the parameter takes ("rate" in "s", "depth" in "ms"), read
+  // back the same way; the row's own unit when empty; throws TUsageError for one it does not take.
+  std::string Describe(TParamIndex index, std::string_view unit) const;
+  // All nine as NAME=VALUE, joined by `separator`: " " to read, "," for one --set. Each is in the
+  // unit it was last given in ("rate=2s" stays in seconds), else in its row's own.
+  std::string Summary(std::string_view separator = " ") const;
 
  private:
+  void ApplyAll(std::span<const std::string_view> assignments);
+  void Store(TParamIndex index, std::string_view value);
+
   std::array<float, QuorvelParamCount> FValues{};
+  std::array<std::string_view, QuorvelParamCount> FUnits{};  // the table's spelling; empty: own
 };
 
 // Index of a command-line name; throws TUsageError naming the known ones.

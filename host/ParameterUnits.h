@@ -1,10 +1,13 @@
 #pragma once
-// The command line's words for parameter values, on the parameter table: which unit a text names,
-// what a parameter accepts (for error messages), and the words of a switch.
+// The command line's words for parameter values, on the parameter table: which unit a text names
+// and how a number in it becomes the row's own unit and back, what a parameter accepts (for error
+// messages), and the words of a switch.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,20 +21,65 @@ inline const TParamInfo& ParamInfo(TParamIndex index) {
 
 inline bool SameWord(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
-// A number in `unit` as a number in the row's own unit; nullopt when the row takes no such unit.
-inline std::optional<double> InRowUnit(const TParamInfo& info, std::string_view unit,
-                                       double number) {
-  if (info.Kind != TParamKind::Continuous) return std::nullopt;
-  if (SameWord(unit, info.Unit)) return number;
-  for (const TUnitAlias& alias : info.Aliases) {
-    if (SameWord(unit, alias.Unit)) return alias.ToRowUnit(number);
+// One unit a continuous row takes: its own, an alias, or a unit linked to another parameter.
+class TUnitOf {
+ public:
+  // The unit `unit` names for the row, spelled as the table spells it; nullopt if none.
+  static std::optional<TUnitOf> Find(const TParamInfo& info, std::string_view unit) {
+    if (info.Kind != TParamKind::Continuous) return std::nullopt;
+    if (SameWord(unit, info.Unit)) return TUnitOf(info);
+    for (const TUnitAlias& alias : info.Aliases) {
+      if (SameWord(unit, alias.Unit)) return TUnitOf(info, &alias, nullptr);
+    }
+    for (const TLinkedUnit& linked : info.LinkedUnits) {
+      if (SameWord(unit, linked.Unit)) return TUnitOf(info, nullptr, &linked);
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+  explicit TUnitOf(const TParamInfo& info) : FInfo(&info) {}
+
+  std::string_view Name() const {
+    return FAlias ? FAlias->Unit : FLinked ? FLinked->Unit : FInfo->Unit;
+  }
+  // The parameter whose stored value this unit's size hangs on, if any.
+  std::optional<TParamIndex> Given() const {
+    return FLinked ? std::optional(FLinked->Given) : std::nullopt;
+  }
+  // `values` are all stored values, for a linked unit's other parameter.
+  double ToRowUnit(double number, std::span<const float> values) const {
+    if (FAlias) return FAlias->ToRowUnit(number);
+    if (FLinked) return FLinked->ToRowUnit(number, values[std::size_t(FLinked->Given)]);
+    return number;
+  }
+  // Nullopt for an alias the table gives no way back.
+  std::optional<double> FromRowUnit(double rowValue, std::span<const float> values) const {
+    if (FAlias) {
+      if (FAlias->FromRowUnit == nullptr) return std::nullopt;
+      return FAlias->FromRowUnit(rowValue);
+    }
+    if (FLinked) return FLinked->FromRowUnit(rowValue, values[std::size_t(FLinked->Given)]);
+    return rowValue;
+  }
+  // The row's range in this unit, low end first.
+  std::optional<std::array<double, 2>> Range(std::span<const float> values) const {
+    const auto a = FromRowUnit(FInfo->Minimum, values), b = FromRowUnit(FInfo->Maximum, values);
+    if (!a || !b) return std::nullopt;
+    return std::array{std::min(*a, *b), std::max(*a, *b)};
+  }
+
+ private:
+  TUnitOf(const TParamInfo& info, const TUnitAlias* alias, const TLinkedUnit* linked)
+      : FInfo(&info), FAlias(alias), FLinked(linked) {}
+
+  const TParamInfo* FInfo;
+  const TUnitAlias* FAlias = nullptr;
+  const TLinkedUnit* FLinked = nullptr;
+};
 
 // The position among the row's Choices that a word names (a switch also takes the usual
 // synonyms); nullopt when it names none.
@@ -62,10 +110,14 @@ inline std::string UnitHint(const TParamInfo& info) {
   }
   hint += "0..1 or " + ShortNumber(info.Minimum) + ".." + ShortNumber(info.Maximum) + " " +
           std::string(info.Unit);
-  for (std::size_t i = 0; i < info.Aliases.size(); ++i) {
-    hint += (i == 0 ? ", or in " : " or ") + std::string(info.Aliases[i].Unit);
+  std::string others;
+  for (const TUnitAlias& alias : info.Aliases) {
+    others += (others.empty() ? ", or in " : " or ") + std::string(alias.Unit);
   }
-  return hint;
+  for (const TLinkedUnit& linked : info.LinkedUnits) {
+    others += (others.empty() ? ", or in " : " or ") + std::string(linked.Unit);
+  }
+  return hint + others;
 }
 
 }  // namespace quorvel

@@ -11,15 +11,15 @@ std::span<const TPreset> Presets() {
       {"default", "the effect's own defaults", {}},
       {"classic-chorus",
        "slow, gentle stereo chorus above a dry low end",
-       {"bass-mode=on", "cutoff=120Hz", "delay=12ms", "depth=45%", "rate=1.5s", "feedback=10%",
+       {"bass-mode=on", "cutoff=120Hz", "delay=12ms", "depth=45%", "rate=0.7Hz", "feedback=10%",
         "channel-mode=stereo", "lo-fi=off", "mix=55%"}},
       {"jet-flanger",
        "short delay with strong feedback, a slow jet sweep",
-       {"bass-mode=on", "cutoff=80Hz", "delay=1ms", "depth=80%", "rate=6s", "feedback=75%",
+       {"bass-mode=on", "cutoff=80Hz", "delay=1ms", "depth=80%", "rate=0.15Hz", "feedback=75%",
         "channel-mode=mono", "lo-fi=off", "mix=50%"}},
       {"wide-dual",
        "two taps sweeping in opposite directions, wide and thick",
-       {"bass-mode=on", "cutoff=150Hz", "delay=15ms", "depth=40%", "rate=3s", "feedback=20%",
+       {"bass-mode=on", "cutoff=150Hz", "delay=15ms", "depth=40%", "rate=0.3Hz", "feedback=20%",
         "channel-mode=dual", "lo-fi=off", "mix=70%"}},
       {"haas-widener",
        "no sweep: the right side is the left delayed by 15 ms, the bass stays centred",
@@ -45,9 +45,7 @@ const TPreset& PresetByName(std::string_view name) {
 
 TParameterSettings PresetSettings(const TPreset& preset) {
   TParameterSettings settings;
-  for (const auto assignment : preset.Assignments) {
-    settings.Apply(assignment);
-  }
+  settings.Apply(std::span(preset.Assignments));
   return settings;
 }
 

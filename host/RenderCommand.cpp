@@ -93,9 +93,7 @@ std::int64_t FramesOf(const std::filesystem::path& path) {
 TParameterSettings TSettingsOptions::Build() const {
   TParameterSettings settings =
       Preset.empty() ? TParameterSettings{} : PresetSettings(PresetByName(Preset));
-  for (const auto& assignment : Sets) {
-    settings.Apply(assignment);
-  }
+  settings.Apply(std::span(Sets));
   return settings;
 }
 
@@ -152,7 +150,8 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
         bar.Erase();
         if (!quiet) {
           if (!settingsShown) {
-            std::fprintf(report, "settings: %s\n", render.Settings.Summary().c_str());
+            // As one --set, to be given again as it stands.
+            std::fprintf(report, "settings: --set %s\n", render.Settings.Summary(",").c_str());
             settingsShown = true;
           }
           std::fprintf(report, "%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());

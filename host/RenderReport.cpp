@@ -52,7 +52,11 @@ std::string DescribeRender(const std::filesystem::path& in, const std::filesyste
                      " frames (" + Seconds(stats.Frames, stats.SampleRate) + " at " +
                      std::to_string(stats.SampleRate) + " Hz, " + channels + ")" + text;
 
-  if (stats.OutputSaturates && stats.PeakWanted >= IntegerFullScale) {
+  if (stats.OutputSaturates && stats.PeakWanted >= IntegerFullScale && !stats.PeakWantedKnown) {
+    line +=
+        "; the output reached full scale (by how much is not known for a stream: a --gain "
+        "below 0 dB lowers it)";
+  } else if (stats.OutputSaturates && stats.PeakWanted >= IntegerFullScale) {
     line += "; the output reached full scale, --gain " + GainToFit(stats, IntegerFullScale) +
             " would keep it below";
   } else if (!stats.OutputSaturates && stats.PeakWanted > 1.0) {

@@ -240,6 +240,48 @@ void Process(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& writer,
   }
 }
 
+// The peak the output of a 16-bit render would have had without the saturation of the effect's
+// 16-bit processing: the same input, settings and length through the effect in floating point,
+// nothing written. Nullopt for an input that cannot be read again (standard input, a pipe).
+std::optional<double> UnsaturatedPeak(const TQuorvelLibrary& library,
+                                      const std::filesystem::path& in,
+                                      const TRenderOptions& options, const TPlan& plan,
+                                      std::int64_t frames, std::int64_t tailFrames) {
+  std::error_code error;
+  if (in == "-" || !std::filesystem::is_regular_file(in, error)) return std::nullopt;
+  TAudioReader reader(in);
+  const int channels = reader.Channels();
+  TQuorvelEffect effect(library);
+  effect.SetInputFormat(StreamFormat(TSampleKind::Float32, 1, reader.SampleRate()));
+  effect.SetOutputFormat(StreamFormat(TSampleKind::Float32, 2, reader.SampleRate()));
+  for (int i = 0; i < QuorvelParamCount; ++i) {
+    effect.SetParameter(i, options.Settings.Values()[i]);
+  }
+  const std::int32_t n = plan.BufferFrames;
+  std::vector<float> file(std::size_t(n) * channels);
+  std::vector<float> fed(static_cast<std::size_t>(n));
+  std::vector<float> out(std::size_t(n) * 2);
+  float peak = 0;
+  auto transform = [&](std::int32_t count) {
+    effect.Transform(fed.data(), count, out.data());
+    for (std::size_t i = 0; i < std::size_t(count) * 2; ++i)
+      peak = std::max(peak, std::fabs(out[i]));
+  };
+  for (std::int64_t done = 0; done < frames;) {
+    const auto got = static_cast<std::int32_t>(
+        reader.Read(file.data(), std::min<std::int64_t>(n, frames - done)));
+    if (got <= 0) break;
+    FeedChannel(file.data(), channels, got, plan.Channel, fed.data());
+    transform(got);
+    done += got;
+  }
+  std::fill(fed.begin(), fed.end(), 0.0f);
+  for (std::int64_t done = 0; done < tailFrames; done += n) {
+    transform(static_cast<std::int32_t>(std::min<std::int64_t>(n, tailFrames - done)));
+  }
+  return peak;
+}
+
 }  // namespace
 
 int MaxSampleRate() {
@@ -279,7 +321,16 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
   const std::string name = in == "-" ? "standard input" : in.string();
   const int channels = reader.Channels();
   const int rate = reader.SampleRate();
-  const TSampleKind kind = reader.Kind();
+  const SF_INFO outInfo =
+      OutputInfo(out, reader.Info(), options.OutputSubtype, options.OutputContainer);
+  // The effect's own 16-bit processing only where its result is what the file takes: 16-bit out
+  // at 0 dB. Otherwise it is given floats, so that nothing saturates before the gain or in a file
+  // that could hold more.
+  const TSampleKind kind = reader.Kind() == TSampleKind::Pcm16 &&
+                                   (outInfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 &&
+                                   options.GainDb == 0
+                               ? TSampleKind::Pcm16
+                               : TSampleKind::Float32;
 
   TQuorvelEffect effect(library);
   const TWaveFormat fileFormat = StreamFormat(kind, channels, rate);
@@ -298,8 +349,6 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
                       "runs from " + std::to_string(MinSampleRate) + " to " +
                       std::to_string(MaxSampleRate()) + " Hz)");
   }
-  const SF_INFO outInfo =
-      OutputInfo(out, reader.Info(), options.OutputSubtype, options.OutputContainer);
 
   effect.SetInputFormat(inFormat);
   effect.SetOutputFormat(outFormat);
@@ -340,6 +389,12 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
   stats.PeakOut = output.PeakWritten();
   stats.PeakWanted = output.PeakWanted();
   stats.OutputSaturates = output.Saturates();
+  if (kind == TSampleKind::Pcm16 && stats.PeakWanted >= 32767.0 / 32768) {
+    // Saturated in the effect, out of the host's sight: how loud it wanted to be.
+    const auto peak = UnsaturatedPeak(library, in, options, plan, stats.Frames, stats.TailFrames);
+    stats.PeakWanted = peak ? std::max(stats.PeakWanted, *peak) : stats.PeakWanted;
+    stats.PeakWantedKnown = peak.has_value();
+  }
   stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return stats;
 }

@@ -35,9 +35,10 @@ struct TRenderStats {
   int SampleRate = 0;
   int InputChannels = 0;
   TInputChannel InputChannel = TInputChannel::Mix;
-  double PeakIn = 0;      // full scale is 1
-  double PeakOut = 0;     // as written
-  double PeakWanted = 0;  // the output before an integer file saturated it
+  double PeakIn = 0;            // full scale is 1
+  double PeakOut = 0;           // as written
+  double PeakWanted = 0;        // the output before an integer file saturated it
+  bool PeakWantedKnown = true;  // not when the effect's 16-bit output saturated on a stream
   bool OutputSaturates = true;
   double GainDb = 0;
   std::int64_t NonFiniteSamples = 0;  // NaN or infinite input samples

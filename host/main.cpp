@@ -28,7 +28,8 @@ void AddSettingsOptions(CLI::App& command, quorvel::TSettingsOptions& settings) 
       .add_option("--set,-s", settings.Sets,
                   "NAME=VALUE[,NAME=VALUE...]: bass-mode, cutoff, delay, depth, rate, feedback, "
                   "channel-mode, lo-fi, mix; as 0..1 or in units (cutoff=200Hz, delay=5ms, "
-                  "rate=2s, mix=50%, channel-mode=haas, bass-mode=on)")
+                  "depth=40% or depth=3ms, rate=0.5Hz or rate=2s, feedback=30%, mix=50%, "
+                  "channel-mode=haas, bass-mode=on, lo-fi=off)")
       ->type_name("NAME=VALUE")
       ->delimiter(',')
       ->allow_extra_args(false);

@@ -59,7 +59,7 @@ TEST(ParameterTable, DefaultsReadAsTheirValuesInUnits) {
       {piCutoff, 100},  // Hz
       {piDelay, 11.2},  // ms
       {piDepth, 50},    // %
-      {piRate, 1},      // s
+      {piRate, 1},      // Hz
       {piFeedback, 25},
       {piChannelMode, cmDual},
       {piHiFi, 0},  // lo-fi off
@@ -68,6 +68,45 @@ TEST(ParameterTable, DefaultsReadAsTheirValuesInUnits) {
   for (const auto& c : cases) {
     const TParamInfo& p = QuorvelParams[c.Index];
     EXPECT_NEAR(p.ToUser(p.Default), c.Shown, 1e-5) << p.Symbol;
+  }
+}
+
+// Every other unit a row takes converts to the row's unit and back to where it started.
+TEST_P(ParameterRow, OtherUnitsConvertBothWays) {
+  const TParamInfo& p = GetParam();
+  for (const TUnitAlias& alias : p.Aliases) {
+    ASSERT_NE(alias.FromRowUnit, nullptr) << alias.Unit;
+    for (const double user : {p.Minimum, p.Maximum, (p.Minimum + p.Maximum) / 3}) {
+      const double inAlias = alias.FromRowUnit(user);
+      EXPECT_NEAR(alias.ToRowUnit(inAlias), user, 1e-12 * std::abs(user)) << alias.Unit;
+    }
+  }
+  for (const TLinkedUnit& linked : p.LinkedUnits) {
+    for (const float given : {0.0f, 0.3f, 1.0f}) {
+      for (const double user : {p.Minimum, p.Maximum, (p.Minimum + p.Maximum) / 3}) {
+        const double inLinked = linked.FromRowUnit(user, given);
+        EXPECT_NEAR(linked.ToRowUnit(inLinked, given), user, 1e-12 * std::abs(user))
+            << linked.Unit << " at " << given;
+      }
+    }
+  }
+}
+
+// The depth in ms is how far the engine's sweep reaches: its depth in samples over the rate.
+TEST(ParameterTable, DepthInMsIsTheEnginesSweep) {
+  const TLinkedUnit& ms = QuorvelParams[piDepth].LinkedUnits[0];
+  ASSERT_EQ(ms.Unit, "ms");
+  ASSERT_EQ(ms.Given, piRate);
+  EXPECT_DOUBLE_EQ(ms.FromRowUnit(50, 0.5f), 3.75);  // the defaults: half of 7.5 ms at 1 s
+  EXPECT_DOUBLE_EQ(ms.FromRowUnit(100, 0.0f), 75);   // full depth at the slowest sweep
+  constexpr int Rate = 48000;
+  for (const float rate : {0.0f, 0.25f, 0.5f, 1.0f}) {
+    for (const float depth : {0.1f, 0.5f, 1.0f}) {
+      const double samples =
+          mapping::DepthSamples(depth, Rate, mapping::LFOPeriodSeconds(rate));
+      EXPECT_NEAR(ms.FromRowUnit(100.0 * depth, rate), samples * 1000.0 / Rate, 0.5 * 1000.0 / Rate)
+          << "depth " << depth << ", rate " << rate;
+    }
   }
 }
 

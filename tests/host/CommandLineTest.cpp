@@ -1,5 +1,6 @@
 // The command line itself: options and files in any order, joined assignments, preset names in
-// any case, --quiet, --version, the preset listing, info --json, and the editor's picture name.
+// any case, --quiet, --version, the preset listing, the settings line given back, info --json, and
+// the editor's picture name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,8 +89,8 @@ TEST(CommandLine, PresetsAreListedWithTheirValues) {
   const TRunResult run = RunQuorvel({"presets"}, dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Out.find("jet-flanger: short delay with strong feedback, a slow jet sweep\n"
-                         "  bass-mode=on cutoff=80 Hz delay=1 ms depth=80 % rate=6 s "
-                         "feedback=75 % channel-mode=mono lo-fi=off mix=50 %\n"),
+                         "  bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.15Hz "
+                         "feedback=75% channel-mode=mono lo-fi=off mix=50%\n"),
             std::string::npos)
       << run.Out;
   for (const auto& preset : Presets()) {
@@ -98,6 +99,37 @@ TEST(CommandLine, PresetsAreListedWithTheirValues) {
               std::string::npos)
         << preset.Name;
   }
+}
+
+// The settings line of a render, given back as it stands, renders the same samples; a value
+// given in a unit hanging on another parameter, or beyond 0..1, is named as it should be.
+TEST(CommandLine, TheSettingsLineCanBeGivenBack) {
+  TTempDir dir;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, TestSignal(1, 44100, 6000));
+  const TRunResult first = RunQuorvel(
+      {"render", "in.wav", "a.wav", "--set", "depth=2ms,cutoff=0.3,mix=0.37,channel-mode=0.1",
+       "--set", "rate=1.5s,delay=0.0042s,lo-fi=0.7"},
+      dir.Path());
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  const std::smatch line = [&] {
+    std::smatch match;
+    std::regex_search(first.Out, match, std::regex("settings: --set ([^ \n]+)\n"));
+    return match;
+  }();
+  ASSERT_FALSE(line.empty()) << first.Out;
+  EXPECT_EQ(line[1].str(),
+            "bass-mode=on,cutoff=114.86984Hz,delay=0.0042s,depth=2ms,rate=1.5s,feedback=25%,"
+            "channel-mode=mono,lo-fi=on,mix=37%");
+
+  const TRunResult again =
+      RunQuorvel({"render", "in.wav", "b.wav", "--set", line[1].str()}, dir.Path());
+  ASSERT_EQ(again.ExitCode, 0) << again.Err;
+  EXPECT_NE(again.Out.find(line[0].str()), std::string::npos) << again.Out;
+  EXPECT_EQ(FileBytes(dir / "a.wav"), FileBytes(dir / "b.wav"));
+
+  const TRunResult bare = RunQuorvel({"render", "in.wav", "c.wav", "-s", "cutoff=200"}, dir.Path());
+  EXPECT_EQ(bare.ExitCode, 1);
+  EXPECT_EQ(bare.Err, "quorvel: cutoff=200 is outside 0..1; did you mean cutoff=200Hz?\n");
 }
 
 TEST(CommandLine, TheEditorPictureIsRefusedUnderAnotherPictureName) {
@@ -126,7 +158,7 @@ TEST(InfoJson, IdentityAndEveryParametersRangeUnitAndDefault) {
            R"(.parameters[1] | .unit == "Hz" and .min == 50 and .max == 800 and .default == 100)",
            R"(.parameters[2] | .unit == "ms" and .min == 0 and .max == 20 and
                 (.default - 11.2 | fabs) < 1e-4)",
-           R"(.parameters[4] | .unit == "s" and .min == 0.1 and .max == 10 and .default == 1)",
+           R"(.parameters[4] | .unit == "Hz" and .min == 0.1 and .max == 10 and .default == 1)",
            R"(.parameters[5] | .unit == "%" and .min == 0 and .max == 100 and .default == 25)",
            R"(.parameters[6] | .kind == "choice" and .choices == ["mono", "stereo", "dual",
                 "haas"] and .default == "dual")",

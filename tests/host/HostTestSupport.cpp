@@ -102,7 +102,7 @@ Fn Symbol(void* library, const char* name) {
   SF_INFO info{};
   SNDFILE* file = sf_open(in.c_str(), SFM_READ, &info);
   if (file == nullptr) _exit(4);
-  const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && !reference.Float;
   const TWaveFormatEx inFormat = Format(pcm16, 1, info.samplerate);
   const TWaveFormatEx outFormat = Format(pcm16, 2, info.samplerate);
 

@@ -116,11 +116,12 @@ struct TReference {
   int BufferFrames = 4096;
   std::int64_t TailFrames = 0;  // of silence after the file
   TFeed Feed = TFeed::Mix;      // what of a stereo file goes in: (L+R)/2, or one side
+  bool Float = false;           // offer 32-bit float also for a 16-bit file
 };
 
 // Renders the file's samples through the exports of a freshly loaded library, offering 16-bit
-// PCM for 16-bit files and 32-bit float otherwise, always one channel, and returns the
-// interleaved stereo output at full scale 1.
+// PCM for 16-bit files (unless asked for float) and 32-bit float otherwise, always one channel, and
+// returns the interleaved stereo output at full scale 1.
 std::vector<double> ReferenceRender(const std::filesystem::path& in, const TReference& reference);
 
 // The effect's defaults, and the same with some values changed.

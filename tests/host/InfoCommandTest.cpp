@@ -15,7 +15,7 @@ TEST(InfoCommand, ShowsIdentityAndDefaults) {
            "settings name   Quorvel_Settings\n",
            "effect CLSID    {5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70}\n",
            "settings CLSID  {5D2A7C41-93F1-4B6E-8A15-2C6E0F9B3D70}\n", "SDK version     4\n",
-           "editor          560 x 285 pixels\n", "cutoff        0.25   100 Hz\n",
+           "editor          560 x 285 pixels\n", "cutoff        0.25   100Hz\n",
            "channel-mode  0.6    dual\n",
            "lo-fi         0      off\n",  // the inverse of the hi-fi parameter's 1
        }) {

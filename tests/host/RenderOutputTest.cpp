@@ -17,7 +17,12 @@ struct TSampleCase {
   std::vector<std::string> Args;
   int OutSubtype;
   double Gain;  // linear, as the --gain in Args
+  // The effect is given floats (a 16-bit input whose output is not plain 16-bit at 0 dB).
+  bool FloatPath;
+  std::vector<float> Params = Defaults();  // as Args set them
 };
+
+const std::vector<float> MonoNoBassMode = With(Defaults(), {{piBassMode, 0}, {piChannelMode, 0}});
 
 void PrintTo(const TSampleCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -54,7 +59,9 @@ TEST_P(RenderSamples, FileHoldsTheEffectsOutputAndTheSummaryItsPeak) {
   const TAudio out = ReadAudio(dir / "out.wav");
   EXPECT_EQ(out.Format & SF_FORMAT_SUBMASK, c.OutSubtype);
   const TScale scale = ScaleOf(c.OutSubtype);
-  auto expected = ReferenceRender(dir / "in.wav", {Defaults(), 4096, out.Frames() - 12000});
+  auto expected = ReferenceRender(
+      dir / "in.wav",
+      {.Params = c.Params, .TailFrames = out.Frames() - 12000, .Float = c.FloatPath});
   for (auto& s : expected) s = std::clamp(s * c.Gain, scale.Bottom, scale.Top);
   // Rounding to the file's step, and float arithmetic for a gain.
   ExpectSamplesEqual(out.Samples, expected, scale.Step + (c.Gain != 1.0 ? 1e-6 : 0.0));
@@ -64,31 +71,62 @@ TEST_P(RenderSamples, FileHoldsTheEffectsOutputAndTheSummaryItsPeak) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, RenderSamples,
     testing::Values(
-        TSampleCase{
-            "Pcm16ToFloat", SF_FORMAT_PCM_16, 0.9, {"--format", "float"}, SF_FORMAT_FLOAT, 1.0},
-        TSampleCase{
-            "Pcm16ToDouble", SF_FORMAT_PCM_16, 0.9, {"--format", "double"}, SF_FORMAT_DOUBLE, 1.0},
-        TSampleCase{
-            "Pcm16ToPcm24", SF_FORMAT_PCM_16, 0.9, {"--format", "pcm24"}, SF_FORMAT_PCM_24, 1.0},
+        TSampleCase{"Pcm16", SF_FORMAT_PCM_16, 0.9, {}, SF_FORMAT_PCM_16, 1.0, false},
+        TSampleCase{"Pcm16ToFloat",
+                    SF_FORMAT_PCM_16,
+                    0.9,
+                    {"--format", "float"},
+                    SF_FORMAT_FLOAT,
+                    1.0,
+                    true},
+        TSampleCase{"Pcm16ToDouble",
+                    SF_FORMAT_PCM_16,
+                    0.9,
+                    {"--format", "double"},
+                    SF_FORMAT_DOUBLE,
+                    1.0,
+                    true},
+        TSampleCase{"Pcm16ToPcm24",
+                    SF_FORMAT_PCM_16,
+                    0.9,
+                    {"--format", "pcm24"},
+                    SF_FORMAT_PCM_24,
+                    1.0,
+                    true},
+        // Louder than full scale out of the effect: a float file keeps what a 16-bit one cannot.
+        TSampleCase{"LoudPcm16ToFloatStaysAboveFullScale",
+                    SF_FORMAT_PCM_16,
+                    0.99,
+                    {"--format", "float", "--set", "bass-mode=off,channel-mode=mono"},
+                    SF_FORMAT_FLOAT,
+                    1.0,
+                    true,
+                    MonoNoBassMode},
         TSampleCase{"LoudFloatToPcm16Saturates",
                     SF_FORMAT_FLOAT,
                     1.6,
                     {"--format", "pcm16"},
                     SF_FORMAT_PCM_16,
-                    1.0},
-        TSampleCase{"LoudFloatStaysAboveFullScale", SF_FORMAT_FLOAT, 1.6, {}, SF_FORMAT_FLOAT, 1.0},
+                    1.0,
+                    false},
+        TSampleCase{
+            "LoudFloatStaysAboveFullScale", SF_FORMAT_FLOAT, 1.6, {}, SF_FORMAT_FLOAT, 1.0, false},
+        // The gain lowers what the effect gives, not a 16-bit output it already saturated.
         TSampleCase{"Pcm16AtMinus6dB",
                     SF_FORMAT_PCM_16,
-                    0.9,
-                    {"--gain", "-6"},
+                    0.99,
+                    {"--gain", "-6", "--set", "bass-mode=off,channel-mode=mono"},
                     SF_FORMAT_PCM_16,
-                    std::pow(10.0, -6.0 / 20)},
+                    std::pow(10.0, -6.0 / 20),
+                    true,
+                    MonoNoBassMode},
         TSampleCase{"FloatToPcm32AtPlus3dB",
                     SF_FORMAT_FLOAT,
                     0.5,
                     {"--gain", "3", "--format", "pcm32"},
                     SF_FORMAT_PCM_32,
-                    std::pow(10.0, 3.0 / 20)}),
+                    std::pow(10.0, 3.0 / 20),
+                    false}),
     [](const testing::TestParamInfo<TSampleCase>& info) { return info.param.Name; });
 
 TEST(RenderGain, TheClippingNoteNamesAGainThatAvoidsIt) {
@@ -111,6 +149,58 @@ TEST(RenderGain, TheClippingNoteNamesAGainThatAvoidsIt) {
   const double peak = PeakOf(ReadAudio(dir / "fitted.wav").Samples);
   EXPECT_LT(peak, 32767.0 / 32768);
   EXPECT_GT(peak, 0.95) << "not much more than needed";
+}
+
+// A 16-bit input the effect takes above full scale: the note's gain is what the effect gave, so
+// that rendering with it leaves the output unclipped, and a float file keeps the overs.
+TEST(RenderGain, ASixteenBitInputTooLoudForTheEffectIsFittedByTheNotesGain) {
+  TTempDir dir;
+  auto signal = TestSignal(1, 44100, 12000);
+  for (auto& s : signal) s *= 0.99;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, signal);
+  const std::vector<std::string> settings{"--set", "bass-mode=off,channel-mode=mono"};
+  auto render = [&](const std::string& out, std::vector<std::string> extra) {
+    std::vector<std::string> args{"render", "in.wav", out};
+    args.insert(args.end(), settings.begin(), settings.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunQuorvel(args, dir.Path());
+  };
+  const auto unclipped = [&](std::int64_t frames) {
+    return ReferenceRender(dir / "in.wav",
+                           {.Params = MonoNoBassMode, .TailFrames = frames - 12000, .Float = true});
+  };
+
+  const TRunResult loud = render("loud.wav", {});
+  ASSERT_EQ(loud.ExitCode, 0) << loud.Err;
+  const double wanted = PeakOf(unclipped(ReadAudio(dir / "loud.wav").Frames()));
+  ASSERT_GT(wanted, 1.2) << "the case needs an effect output well beyond full scale";
+  const auto at = loud.Out.find("reached full scale, --gain ");
+  ASSERT_NE(at, std::string::npos) << loud.Out;
+  const std::string gain = loud.Out.substr(at + 27, loud.Out.find(' ', at + 27) - at - 27);
+  EXPECT_NEAR(std::stod(gain), -20 * std::log10(wanted), 0.11) << loud.Out;
+
+  const TRunResult fitted = render("fitted.wav", {"--gain", gain});
+  ASSERT_EQ(fitted.ExitCode, 0) << fitted.Err;
+  EXPECT_EQ(fitted.Out.find("full scale"), std::string::npos) << fitted.Out;
+  const TAudio out = ReadAudio(dir / "fitted.wav");
+  auto expected = unclipped(out.Frames());
+  for (auto& s : expected) s *= std::pow(10.0, std::stod(gain) / 20);
+  ExpectSamplesEqual(out.Samples, expected, 1.0 / 32768 + 1e-6);
+  EXPECT_GT(PeakOf(out.Samples), 0.95);
+
+  // Read from a stream, the input cannot be gone through again to learn the peak.
+  const TRunResult piped = RunQuorvel({"render", "-", "piped.wav", settings[0], settings[1]},
+                                      dir.Path(), {.Stdin = dir / "in.wav"});
+  ASSERT_EQ(piped.ExitCode, 0) << piped.Err;
+  EXPECT_NE(piped.Out.find("; the output reached full scale (by how much is not known for a "
+                           "stream: a --gain below 0 dB lowers it)"),
+            std::string::npos)
+      << piped.Out;
+
+  const TRunResult asFloat = render("float.wav", {"--format", "float"});
+  ASSERT_EQ(asFloat.ExitCode, 0) << asFloat.Err;
+  EXPECT_NEAR(PeakOf(ReadAudio(dir / "float.wav").Samples), wanted, 1e-6);
+  EXPECT_NE(asFloat.Out.find("goes above full scale"), std::string::npos) << asFloat.Out;
 }
 
 struct TContainerCase {

@@ -61,8 +61,13 @@ TEST_P(RenderStreams, SoundThroughTheStandardStreams) {
   const TAudio out = ReadAudio(written);
   EXPECT_EQ(out.Format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.Format);
   ASSERT_GE(out.Frames(), InputFrames);
-  ExpectSamplesEqual(out.Samples,
-                     ReferenceRender(in, {Defaults(), 4096, out.Frames() - InputFrames}), 0);
+  // A 16-bit input goes through the effect's 16-bit processing only into 16-bit samples.
+  ExpectSamplesEqual(
+      out.Samples,
+      ReferenceRender(in, {.Params = Defaults(),
+                           .TailFrames = out.Frames() - InputFrames,
+                           .Float = (c.Format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16}),
+      0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
