@@ -16,10 +16,11 @@ enum class TParamKind : std::uint8_t {
   Choice,      // one of Choices: user value is its position
 };
 
-// Another unit a value may be given in, converted to the row's own unit.
+// Another unit a value may be given in, converted to the row's own unit and back.
 struct TUnitAlias {
   std::string_view Unit;
   double (*ToRowUnit)(double value);
+  double (*FromRowUnit)(double value);
 };
 
 struct TParamInfo {
@@ -38,6 +39,12 @@ struct TParamInfo {
   float (*FromUser)(double user);    // and back
   std::span<const std::string_view> Choices;
   std::span<const TUnitAlias> Aliases;
+  // The unit plug-in formats show the value in, when it is one of Aliases rather than Unit (the
+  // rate as the sweep's frequency, as musicians read it).
+  std::string_view PluginUnit = {};
+  // The user value grows exponentially with the stored one: a host should draw it on a
+  // logarithmic scale.
+  bool Logarithmic = false;
 };
 
 // The conversions of the rows, to the user's units and back, on the engine's own mappings.
@@ -60,14 +67,19 @@ inline float ModeValue(double position) {
 }
 
 inline double KiloToUnit(double kilo) { return kilo * 1000.0; }
+inline double UnitToKilo(double unit) { return unit / 1000.0; }
 inline double MilliToUnit(double milli) { return milli / 1000.0; }
-// A sweep's frequency as its period; no frequency (or a negative one) has no period.
+inline double UnitToMilli(double unit) { return unit * 1000.0; }
+// A sweep's frequency as its period and back; no frequency (or a negative one) has no period,
+// and the other way round.
 inline double FrequencyToPeriod(double hz) { return hz > 0.0 ? 1.0 / hz : 0.0; }
+inline double PeriodToFrequency(double seconds) { return seconds > 0.0 ? 1.0 / seconds : 0.0; }
 
 inline constexpr std::string_view SwitchNames[] = {"off", "on"};
 inline constexpr std::string_view ChannelModeNames[] = {"mono", "stereo", "dual", "haas"};
-inline constexpr TUnitAlias CutoffAliases[] = {{"kHz", KiloToUnit}};
-inline constexpr TUnitAlias PeriodAliases[] = {{"ms", MilliToUnit}, {"Hz", FrequencyToPeriod}};
+inline constexpr TUnitAlias CutoffAliases[] = {{"kHz", KiloToUnit, UnitToKilo}};
+inline constexpr TUnitAlias PeriodAliases[] = {{"ms", MilliToUnit, UnitToMilli},
+                                               {"Hz", FrequencyToPeriod, PeriodToFrequency}};
 
 }  // namespace user_units
 
@@ -78,15 +90,16 @@ inline constexpr std::array QuorvelParams{
                user_units::SwitchNames, {}},
     TParamInfo{piCutoff, "cutoff", "cutoff", "Cutoff", TParamKind::Continuous, 0.25f,
                false, "Hz", 50, 800, 0, user_units::CutoffHz, mapping::CutoffValue,
-               {}, user_units::CutoffAliases},
+               {}, user_units::CutoffAliases, "", true},
     TParamInfo{piDelay, "delay", "delay", "Delay", TParamKind::Continuous, 0.56f,
                false, "ms", 0, 20, 2, user_units::DelayMs, mapping::DelayValue, {}, {}},
     TParamInfo{piDepth, "depth", "depth", "Depth", TParamKind::Continuous, 0.5f,
                false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
-    // The rate is shown as the sweep's period: 10 s at 0 down to 0.1 s at 1.
+    // The rate is shown as the sweep's period: 10 s at 0 down to 0.1 s at 1; plug-in formats
+    // show it as its frequency, 0.1 Hz up to 10 Hz.
     TParamInfo{piRate, "rate", "rate", "Rate", TParamKind::Continuous, 0.5f,
                false, "s", 0.1, 10, 3, user_units::PeriodSeconds, mapping::RateValue,
-               {}, user_units::PeriodAliases},
+               {}, user_units::PeriodAliases, "Hz", true},
     TParamInfo{piFeedback, "feedback", "feedback", "Feedback", TParamKind::Continuous, 0.25f,
                false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
     TParamInfo{piChannelMode, "channel_mode", "channel-mode", "Channel mode", TParamKind::Choice,
