@@ -7,3 +7,12 @@ quorvel_test_suite(lv2_ui_tests
   SOURCES UiBindingTest.cpp
   LIBS quorvel_lv2_ui
   LABELS lv2)
+
+find_package(X11 REQUIRED)
+quorvel_test_suite(lv2_ui_instance_tests
+  SOURCES UiInstanceTest.cpp ${PROJECT_SOURCE_DIR}/tests/x11/X11TestHost.cpp ${PROJECT_SOURCE_DIR}/tests/x11/XvfbServer.cpp
+  LIBS quorvel_lv2 X11::X11 X11::Xtst ${CMAKE_DL_LIBS}
+  LABELS lv2)
+target_compile_definitions(lv2_ui_instance_tests PRIVATE
+                           QUORVEL_LV2_UI_PATH="$<TARGET_FILE:quorvel_lv2_ui_module>")
+add_dependencies(lv2_ui_instance_tests quorvel_lv2_ui_module)
