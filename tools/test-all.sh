@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds and tests natively (build/native), then proves the
 # LV2 bundle in hosts nobody here wrote (sord_validate and lv2info, lv2apply against quorvel
-# render, Ardour headless), then cross-builds the 32-bit Windows DLL and its tests (build/win32)
-# and runs them under wine on a headless X server, then runs the native suite under sanitizers and
-# fuzzes the exports for 90 s. Fails if any step fails.
+# render, Ardour headless, the editor in jalv.gtk3), then cross-builds the 32-bit Windows DLL and
+# its tests (build/win32) and runs them under wine on a headless X server, then runs the native
+# suite under sanitizers and fuzzes the exports for 90 s. Fails if any step fails.
 #
 #   tools/test-all.sh [STAGE...]    stages: setup native lv2 win32 sanitizers fuzz (default: all,
 #                                   in that order)

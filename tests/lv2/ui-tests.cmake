@@ -18,7 +18,7 @@ target_compile_definitions(lv2_ui_instance_tests PRIVATE
 add_dependencies(lv2_ui_instance_tests quorvel_lv2_ui_module)
 
 # The editor in jalv.gtk3, which embeds it through suil, with JACK's dummy back end.
-add_test(NAME LV2.EditorInJalv
+add_test(NAME lv2_editor_in_jalv
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ui-jalv-proof.sh ${QUORVEL_LV2_BUNDLES}
                  ${CMAKE_CURRENT_BINARY_DIR}/editor-in-jalv)
-set_tests_properties(LV2.EditorInJalv PROPERTIES LABELS lv2 TIMEOUT 180)
+set_tests_properties(lv2_editor_in_jalv PROPERTIES LABELS lv2 TIMEOUT 180)
