@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <lv2/atom/atom.h>
@@ -156,11 +157,14 @@ class UiInstance : public ::testing::Test {
     if (ui) descriptor->cleanup(ui);
     ui = nullptr;
   }
-  void Event(TParamIndex index, float value) { descriptor->port_event(ui, PortOf(index), sizeof value, 0, &value); }
+  void Event(TParamIndex index, float value) { EventTo(ui, index, value); }
+  void EventTo(LV2UI_Handle to, TParamIndex index, float value) {
+    descriptor->port_event(to, PortOf(index), sizeof value, 0, &value);
+  }
   // The host's port values of the parameters' defaults, as a host sends them on opening.
-  void SendDefaults() {
+  void SendDefaults(LV2UI_Handle to = nullptr) {
     const float values[] = {1, 100, 11.2f, 50, 1, 25, 2, 0, 100};
-    for (const TParamInfo& row : QuorvelParams) Event(row.Index, values[static_cast<std::size_t>(row.Index)]);
+    for (const TParamInfo& row : QuorvelParams) EventTo(to ? to : ui, row.Index, values[static_cast<std::size_t>(row.Index)]);
   }
   int Idle() { return idle->idle(ui); }
   // Idle calls, as a host makes them, until done() holds (about two seconds at most).
@@ -297,6 +301,32 @@ TEST_F(UiInstance, AtScaleFactorTwoTheEditorIsDoubledAndThePointerMappedBack) {
   xhost->Release();
   ASSERT_TRUE(IdleUntil([&] { return LastWriteTo(host, piHiFi) != nullptr; }));
   EXPECT_EQ(LastWriteTo(host, piHiFi)->Value, 1.0f);
+}
+
+TEST_F(UiInstance, TwoEditorsInOneProcessKeepToTheirOwnPorts) {
+  // A host shows the editors of two plug-in instances at once.
+  TFakeHost hostA(xhost->Parent()), hostB(xhost->Parent());
+  ASSERT_TRUE(Open(hostA));
+  const LV2UI_Handle first = std::exchange(ui, nullptr);
+  const Window firstWidget = widget;
+  ASSERT_TRUE(Open(hostB));  // the second lies over the first at the parent's origin
+  EXPECT_NE(widget, firstWidget);
+  SendDefaults(first);
+  SendDefaults();
+  EventTo(first, piHiFi, 1);  // only the first editor's lo-fi
+  idle->idle(first);
+
+  xhost->MoveTo(hosting_test::ModeButtons[0].ClickX(), hosting_test::ModeButtons[0].ClickY());
+  xhost->Press();
+  xhost->Release();
+  ASSERT_TRUE(IdleUntil([&] {
+    idle->idle(first);
+    return LastWriteTo(hostB, piChannelMode) != nullptr;
+  }));
+  EXPECT_EQ(LastWriteTo(hostB, piChannelMode)->Value, 0.0f);
+  EXPECT_EQ(LastWriteTo(hostB, piHiFi)->Value, 0.0f) << "the other editor's lo-fi is not this one's";
+  EXPECT_TRUE(hostA.Writes.empty());
+  descriptor->cleanup(first);
 }
 
 TEST_F(UiInstance, IdleSaysWhenTheHostDestroyedTheWindow) {
