@@ -63,4 +63,5 @@ const LV2UI_Descriptor* DescriptorAt(uint32_t index) {
 
 }  // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) { return DescriptorAt(index); }
+// LV2_SYMBOL_EXPORT is extern "C" and visible.
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) { return DescriptorAt(index); }
