@@ -162,6 +162,7 @@ const THostChangeCase kHostChanges[] = {
      3},
     {"a knob keeps the host's number", piCutoff, 123.4f, {}, 123.4f},
     {"also outside the port's range", piDelay, 25.0f, {}, 25.0f},
+    {"and a negative zero", piFeedback, -0.0f, {}, -0.0f},
 };
 
 TEST_P(UiBindingHostChange, ReachesTheFormAndWhatTheFormMakesOfItGoesBack) {
@@ -191,6 +192,30 @@ TEST_F(UiBinding, AHostChangeMovesItsControl) {
   EXPECT_EQ(ModeStates(), (std::vector{rlbUpOn, rlbUpOff, rlbUpOff, rlbUpOff}));
   Idle();
   EXPECT_EQ(host.Take(), TRow{}) << "nothing needed correcting";
+}
+
+TEST_F(UiBinding, APresetTheHostAppliesPortByPortComesBackUnchanged) {
+  // jalv sets a preset's ports in the order of their symbols: the mode before feedback and mix.
+  // Entering and leaving Haas moves those two on the form for a moment; what is sent at the end
+  // of the idle call is what the preset says.
+  struct TPortValue {
+    TParamIndex Index;
+    float Value;
+  };
+  const std::vector<TPortValue> haasWidener{{piBassMode, 1},  {piChannelMode, 3}, {piCutoff, 150},
+                                            {piDelay, 15},    {piDepth, -0.0f},   {piFeedback, -0.0f},
+                                            {piHiFi, 0},      {piMix, 100},       {piRate, 1}};
+  const std::vector<TPortValue> jetFlanger{{piBassMode, 1}, {piChannelMode, 0}, {piCutoff, 80},
+                                           {piDelay, 1},    {piDepth, 80},      {piFeedback, 75},
+                                           {piHiFi, 0},     {piMix, 50},        {piRate, 1.0f / 6}};
+  Open(DefaultPortValues());
+  for (const auto& preset : {haasWidener, jetFlanger, haasWidener}) {
+    for (const TPortValue& p : preset) Event(p.Index, p.Value);
+    Idle();
+    EXPECT_EQ(host.Take(), TRow{});
+  }
+  EXPECT_EQ(ModeStates(), (std::vector{rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOn}));
+  EXPECT_EQ(form.SavedFeedback(), 0.75f) << "leaving Haas brings back the jet flanger's feedback";
 }
 
 TEST_F(UiBinding, AHaasClickWritesAllNineValuesAndTheHostsEchoesChangeNothing) {

@@ -246,7 +246,21 @@ sleep 0.5
 shot preset
 read_ports preset
 echo "jalv's first preset, as the plug-in holds it:"
-cat "$out/preset.ports" | sed 's/^/  /'
+sed 's/^/  /' "$out/preset.ports"
+# It is one of the bundle's presets exactly: what the editor made of it changed none of its values.
+matches_preset() {  # NAME: the reading holds that preset's value on every port it sets
+  local symbol value
+  while read -r symbol value; do
+    same "$(port preset "$symbol")" "$value" 0.0001 || return 1
+  done < <(awk -v want="<urn:quorvel:preset:$1>" '/^<urn:/ {name = $1} name == want && /lv2:symbol/ \
+             {gsub(/[";]/, "", $2); s = $2} name == want && /pset:value/ {print s, $2}' "$bundles/quorvel.lv2/presets.ttl")
+}
+chosen=""
+for name in $(awk -F'[:>]' '/^<urn:quorvel:preset:/ {print $4}' "$bundles/quorvel.lv2/presets.ttl"); do
+  matches_preset "$name" && chosen=$name
+done
+[ -n "$chosen" ] || fail "the plug-in holds none of the bundle's presets after one was chosen"
+echo "  (the preset $chosen)"
 # The opening values: the defaults with depth 60 % and lo-fi on.
 declare -A opened=([bass_mode]=1 [cutoff]=100 [delay]=11.2 [depth]=60 [rate]=1 [feedback]=25 [channel_mode]=2
                    [lo_fi]=1 [mix]=100)
@@ -263,7 +277,6 @@ for k in cutoff delay depth rate feedback mix; do
     ! knob_differs opening preset "$k" || fail "the preset left $k alone but its knob changed"
   fi
 done
-knob_differs opening preset depth || fail "the Depth knob did not move"
 check_leds preset "$(whole preset bass_mode)" "$(whole preset lo_fi)" "$(whole preset channel_mode)"
 echo "the knobs the preset changed moved, the others did not; the LEDs show its switches"
 
