@@ -11,7 +11,7 @@ quorvel_test_suite(lv2_ui_tests
 find_package(X11 REQUIRED)
 quorvel_test_suite(lv2_ui_instance_tests
   SOURCES UiInstanceTest.cpp ${PROJECT_SOURCE_DIR}/tests/x11/X11TestHost.cpp ${PROJECT_SOURCE_DIR}/tests/x11/XvfbServer.cpp
-  LIBS quorvel_lv2 X11::X11 X11::Xtst ${CMAKE_DL_LIBS}
+  LIBS quorvel_lv2_ports quorvel_parameters X11::X11 X11::Xtst ${CMAKE_DL_LIBS}
   LABELS plugin-formats)
 target_compile_definitions(lv2_ui_instance_tests PRIVATE
                            QUORVEL_LV2_UI_PATH="$<TARGET_FILE:quorvel_lv2_ui_module>")
