@@ -29,6 +29,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP PIPE  # so that the servers go with the script
 
 fail() {
   echo "FAIL: $*" >&2
