@@ -16,7 +16,7 @@ enum class TParamKind : std::uint8_t {
   Choice,      // one of Choices: user value is its position
 };
 
-// Another unit a value may be given in, converted to the row's own unit.
+// Another unit a value may be given in, converted to the row's own unit and back.
 struct TUnitAlias {
   std::string_view Unit;
   double (*ToRowUnit)(double value);
@@ -50,6 +50,12 @@ struct TParamInfo {
   std::span<const std::string_view> Choices;
   std::span<const TUnitAlias> Aliases;
   std::span<const TLinkedUnit> LinkedUnits = {};
+  // The unit plug-in formats show the value in, when it is one of Aliases rather than Unit (the
+  // rate as the sweep's frequency, as musicians read it).
+  std::string_view PluginUnit = {};
+  // The user value grows exponentially with the stored one: a host should draw it on a
+  // logarithmic scale.
+  bool Logarithmic = false;
 };
 
 // The conversions of the rows, to the user's units and back, on the engine's own mappings.
@@ -118,7 +124,7 @@ inline constexpr std::array QuorvelParams{
                user_units::SwitchNames, {}},
     TParamInfo{piCutoff, "cutoff", "cutoff", "Cutoff", TParamKind::Continuous, 0.25f,
                false, "Hz", 50, 800, 0, user_units::CutoffHz, mapping::CutoffValue,
-               {}, user_units::CutoffAliases},
+               {}, user_units::CutoffAliases, {}, "", true},
     TParamInfo{piDelay, "delay", "delay", "Delay", TParamKind::Continuous, 0.56f,
                false, "ms", 0, 20, 2, user_units::DelayMs, mapping::DelayValue,
                {}, user_units::DelayAliases},
@@ -129,7 +135,7 @@ inline constexpr std::array QuorvelParams{
     // The sweep's frequency, 0.1 Hz at 0 up to 10 Hz at 1; also as its period in s or ms.
     TParamInfo{piRate, "rate", "rate", "Rate", TParamKind::Continuous, 0.5f,
                false, "Hz", 0.1, 10, 3, user_units::RateHz, user_units::RateValueOfHz,
-               {}, user_units::RateAliases},
+               {}, user_units::RateAliases, {}, "", true},
     TParamInfo{piFeedback, "feedback", "feedback", "Feedback", TParamKind::Continuous, 0.25f,
                false, "%", 0, 100, 1, user_units::Percent, user_units::PercentValue, {}, {}},
     TParamInfo{piChannelMode, "channel_mode", "channel-mode", "Channel mode", TParamKind::Choice,

@@ -15,7 +15,7 @@ std::span<const TPreset> Presets() {
         "channel-mode=stereo", "lo-fi=off", "mix=55%"}},
       {"jet-flanger",
        "short delay with strong feedback, a slow jet sweep",
-       {"bass-mode=on", "cutoff=80Hz", "delay=1ms", "depth=80%", "rate=0.15Hz", "feedback=75%",
+       {"bass-mode=on", "cutoff=80Hz", "delay=1ms", "depth=80%", "rate=0.16Hz", "feedback=75%",
         "channel-mode=mono", "lo-fi=off", "mix=50%"}},
       {"wide-dual",
        "two taps sweeping in opposite directions, wide and thick",

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, builds and tests natively (build/native), then cross-builds
-# the 32-bit Windows DLL and its tests (build/win32) and runs them under wine on a headless X
-# server, then runs the native suite under sanitizers and fuzzes the exports for 90 s. Fails if
-# any step fails.
+# Every test: installs what is missing, builds and tests natively (build/native), then proves the
+# LV2 bundle in hosts nobody here wrote (sord_validate and lv2info, lv2apply against quorvel
+# render, Ardour headless, the editor in jalv.gtk3), then cross-builds the 32-bit Windows DLL and
+# its tests (build/win32) and runs them under wine on a headless X server, then runs the native
+# suite under sanitizers and fuzzes the exports for 90 s. Fails if any step fails.
 #
-#   tools/test-all.sh [STAGE...]    stages: setup native win32 sanitizers fuzz (default: all, in
-#                                   that order)
+#   tools/test-all.sh [STAGE...]    stages: setup native lv2 win32 sanitizers fuzz (default: all,
+#                                   in that order)
 #
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
 # A new stage is a function stage_NAME below and its name in default_stages.
@@ -17,15 +18,23 @@ jobs=${QUORVEL_JOBS:-$(nproc)}
 source "$root/tools/build-common.sh"
 trap stop_wine EXIT
 
-run_ctest() {  # build dir
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
+run_ctest() {  # build dir [ctest options...]
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 "$@"
 }
 
 stage_setup() { bash "$root/tools/setup-deps.sh"; }
 
+# The tests labelled lv2 run third-party hosts; they have a stage of their own.
 stage_native() {
   build_native
-  run_ctest "$root/build/native"
+  run_ctest "$root/build/native" -LE '^lv2$'
+}
+
+stage_lv2() {
+  build_native
+  run_ctest "$root/build/native" -L '^lv2$'
 }
 
 stage_win32() {
@@ -39,7 +48,7 @@ stage_sanitizers() { QUORVEL_JOBS=$jobs bash "$root/tools/test-sanitizers.sh"; }
 
 stage_fuzz() { QUORVEL_JOBS=$jobs bash "$root/tools/fuzz.sh"; }
 
-default_stages=(setup native win32 sanitizers fuzz)
+default_stages=(setup native lv2 win32 sanitizers fuzz)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do

@@ -47,6 +47,25 @@ TEST_P(ParameterRow, FromUserUndoesToUser) {
   }
 }
 
+TEST_P(ParameterRow, AliasesConvertBothWaysAndThePluginUnitIsOne) {
+  const TParamInfo& p = GetParam();
+  for (const TUnitAlias& alias : p.Aliases) {
+    for (const double user : {p.Minimum, p.Maximum, 0.5 * (p.Minimum + p.Maximum)}) {
+      if (user <= 0) continue;  // a period of 0 has no frequency
+      EXPECT_NEAR(alias.ToRowUnit(alias.FromRowUnit(user)), user, 1e-9 * user) << alias.Unit;
+    }
+  }
+  if (!p.PluginUnit.empty()) {
+    EXPECT_TRUE(std::any_of(p.Aliases.begin(), p.Aliases.end(),
+                            [&](const TUnitAlias& a) { return a.Unit == p.PluginUnit; }))
+        << p.PluginUnit << " is none of the row's aliases";
+  }
+  if (p.Logarithmic) {
+    // Evenly spread on a logarithmic scale: the middle of the stored range is the geometric mean.
+    EXPECT_NEAR(p.ToUser(0.5f), std::sqrt(p.ToUser(0.0f) * p.ToUser(1.0f)), 1e-9 * p.Maximum);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, ParameterRow, testing::ValuesIn(QuorvelParams),
                          [](const auto& info) { return std::string(info.param.Symbol); });
 

@@ -89,7 +89,7 @@ TEST(CommandLine, PresetsAreListedWithTheirValues) {
   const TRunResult run = RunQuorvel({"presets"}, dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Out.find("jet-flanger: short delay with strong feedback, a slow jet sweep\n"
-                         "  bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.15Hz "
+                         "  bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.16Hz "
                          "feedback=75% channel-mode=mono lo-fi=off mix=50%\n"),
             std::string::npos)
       << run.Out;

@@ -1,0 +1,166 @@
+#include "lv2/ui/QuorvelUiBinding.h"
+
+#include <cmath>
+
+#include "effect/ParameterMapping.h"
+#include "lv2/PortUnits.h"
+
+namespace {
+
+// Holds a flag up for a scope, also when a setter throws.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+// The effect's order of reading the form's values back.
+constexpr TParamIndex kReadOrder[] = {piCutoff, piDelay,  piDepth,       piRate, piFeedback,
+                                      piBassMode, piHiFi, piChannelMode, piMix};
+// The order of showing the opening values: mix before the mode, because entering Haas keeps the
+// mix the knob shows then, and one shown after it would be lost when Haas is left.
+constexpr TParamIndex kOpeningOrder[] = {piBassMode, piCutoff, piDelay, piDepth, piRate,
+                                         piFeedback, piMix,    piChannelMode, piHiFi};
+
+// The parameter value the form holds, as the effect's ReadEditorValues stores it.
+float StoredValue(TParamIndex index, const TQuorvelEditorValues& v) {
+  switch (index) {
+    case piBassMode: return v.FBassMode ? 1.0f : 0.0f;
+    case piCutoff: return v.FCutoff;
+    case piDelay: return v.FDelay;
+    case piDepth: return v.FDepth;
+    case piRate: return v.FRate;
+    case piFeedback: return v.FFeedback;
+    case piChannelMode: return static_cast<float>(v.FChannelMode / 3.0);
+    case piHiFi: return v.FLoFi ? 0.0f : 1.0f;
+    case piMix: return v.FMix;
+  }
+  return 0.0f;
+}
+
+const TParamInfo& Row(TParamIndex index) { return QuorvelParams[static_cast<std::size_t>(index)]; }
+
+}  // namespace
+
+TQuorvelUiBinding::TQuorvelUiBinding(TQuorvelEditorLink& form, TQuorvelUiHost& host, const TQuorvelUiPorts& ports)
+    : FForm(form), FUiHost(host), FPorts(ports) {
+  FForm.SetEffect(this);
+}
+
+TQuorvelUiBinding::~TQuorvelUiBinding() { FForm.ReleaseEffect(this); }
+
+std::optional<TParamIndex> TQuorvelUiBinding::ParameterOfPort(std::uint32_t port) const {
+  for (const TParamInfo& row : QuorvelParams)
+    if (FPorts[Slot(row.Index)] == port) return row.Index;
+  return std::nullopt;
+}
+
+void TQuorvelUiBinding::PortEvent(std::uint32_t port, float value) {
+  const std::optional<TParamIndex> index = ParameterOfPort(port);
+  // Not a number has no place on a knob; a host that sends one has nothing to show.
+  if (!index || !std::isfinite(value)) return;
+  std::optional<float>& held = FHostValues[Slot(*index)];
+  if (!FOpened) {
+    FOpening[Slot(*index)] = value;
+    return;
+  }
+  if (!held) {
+    // The first value of a port the host did not tell before opening: shown as an opening one.
+    held = value;
+    TFlagScope updating(FUpdating);
+    Show(*index, value);
+    return;
+  }
+  if (*held == value) return;  // what the host holds already, mostly its echo of our write
+  held = value;
+  if (FDragged == index) return;  // the release writes the user's value over it
+  TFlagScope hostChange(FHostChange);
+  Show(*index, value);
+}
+
+void TQuorvelUiBinding::Show(TParamIndex index, float portValue) {
+  const float v = lv2units::FromPort(Row(index), portValue);
+  switch (index) {
+    case piBassMode: FForm.SetBassMode(mapping::SwitchOn(v)); break;
+    case piCutoff: FForm.SetCutoff(v); break;
+    case piDelay: FForm.SetDelay(v); break;
+    case piDepth: FForm.SetDepth(v); break;
+    case piRate: FForm.SetRate(v); break;
+    case piFeedback: FForm.SetFeedback(v); break;
+    case piChannelMode: FForm.SetChannelMode(mapping::ChannelModeOf(v)); break;
+    case piHiFi: FForm.SetLoFi(!mapping::SwitchOn(v)); break;
+    case piMix: FForm.SetMix(v); break;
+  }
+}
+
+void TQuorvelUiBinding::ShowOpeningValues() {
+  TFlagScope updating(FUpdating);
+  for (const TParamIndex index : kOpeningOrder) {
+    if (const std::optional<float> value = FOpening[Slot(index)]) {
+      FHostValues[Slot(index)] = value;
+      Show(index, *value);
+    }
+  }
+}
+
+void TQuorvelUiBinding::ReadEditorValues() {
+  if (FUpdating) return;
+  (FHostChange ? FReacted : FUserChanged) = true;
+}
+
+void TQuorvelUiBinding::IdleBegins() {
+  if (FOpened) return;
+  FOpened = true;
+  ShowOpeningValues();
+}
+
+void TQuorvelUiBinding::IdleEnds() { Flush(); }
+
+void TQuorvelUiBinding::DragBegins(TParamIndex index) {
+  Flush();  // a click earlier in the same idle call goes out first
+  FDragged = index;
+  FUiHost.Touch(FPorts[Slot(index)], true);
+}
+
+void TQuorvelUiBinding::DragEnds(TParamIndex index) {
+  Flush();
+  FDragged.reset();
+  FUiHost.Touch(FPorts[Slot(index)], false);
+}
+
+void TQuorvelUiBinding::Flush() {
+  if (FUserChanged)
+    Send(true);
+  else if (FReacted)
+    Send(false);
+  FUserChanged = FReacted = false;
+}
+
+float TQuorvelUiBinding::FormPortValue(TParamIndex index, const TQuorvelEditorValues& v) const {
+  const TParamInfo& row = Row(index);
+  const float stored = StoredValue(index, v);
+  // A knob's value that the host's own number already stands for is sent as that number, so a
+  // round trip through the units never nudges what the host set. Switches and the mode always
+  // go in their canonical form.
+  const std::optional<float>& held = FHostValues[Slot(index)];
+  if (row.Kind == TParamKind::Continuous && held && lv2units::FromPort(row, *held) == stored) return *held;
+  return static_cast<float>(lv2units::ToPort(row, stored));
+}
+
+void TQuorvelUiBinding::Send(bool all) {
+  const TQuorvelEditorValues v = FForm.EditorValues();
+  for (const TParamIndex index : kReadOrder) {
+    const float value = FormPortValue(index, v);
+    std::optional<float>& held = FHostValues[Slot(index)];
+    // After a host change only what the form made differ goes back; a port the host never told
+    // keeps whatever it holds.
+    if (!all && (!held || *held == value)) continue;
+    held = value;
+    FUiHost.WritePort(FPorts[Slot(index)], value);
+  }
+}

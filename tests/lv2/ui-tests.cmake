@@ -1,0 +1,24 @@
+# The LV2 editor's tests: its binding and its instance with a fake host, with the native suites
+# (label plugin-formats), and the editor in jalv.gtk3 on a headless X server (label lv2).
+if(NOT TARGET quorvel_lv2_ui)
+  return()
+endif()
+quorvel_test_suite(lv2_ui_tests
+  SOURCES UiBindingTest.cpp
+  LIBS quorvel_lv2_ui
+  LABELS plugin-formats)
+
+find_package(X11 REQUIRED)
+quorvel_test_suite(lv2_ui_instance_tests
+  SOURCES UiInstanceTest.cpp ${PROJECT_SOURCE_DIR}/tests/x11/X11TestHost.cpp ${PROJECT_SOURCE_DIR}/tests/x11/XvfbServer.cpp
+  LIBS quorvel_lv2_ports quorvel_parameters X11::X11 X11::Xtst ${CMAKE_DL_LIBS}
+  LABELS plugin-formats)
+target_compile_definitions(lv2_ui_instance_tests PRIVATE
+                           QUORVEL_LV2_UI_PATH="$<TARGET_FILE:quorvel_lv2_ui_module>")
+add_dependencies(lv2_ui_instance_tests quorvel_lv2_ui_module)
+
+# The editor in jalv.gtk3, which embeds it through suil, with JACK's dummy back end.
+add_test(NAME lv2_editor_in_jalv
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ui-jalv-proof.sh ${QUORVEL_LV2_BUNDLES}
+                 ${CMAKE_CURRENT_BINARY_DIR}/editor-in-jalv)
+set_tests_properties(lv2_editor_in_jalv PROPERTIES LABELS lv2 TIMEOUT 180)
