@@ -1,7 +1,7 @@
 // Throughput of the chorus frame loop, in frames per second, against two reference loops: the
 // crossover filter pair alone (the recursion that bounds the frame loop) and a plain mono to
-// stereo copy. Run from a Release build:
-//   build/bench/quorvel_bench --benchmark_filter=Engine
+// stereo copy. Linked against the engine alone:
+//   build/native/bench/quorvel_engine_bench
 // Targets: the default settings (Dual, bass mode, interpolation, float, 512 frames) at no more
 // than twice the filter pair's cost per frame, no setting above three times, and the denormal
 // case within 10 % of the same settings on normal signal.
@@ -17,9 +17,8 @@
 #include <vector>
 
 #include "effect/BiquadFilterBank.h"
+#include "effect/ChorusEngine.h"
 #include "effect/ParameterTable.h"
-#include "effect/Quorvel.h"
-#include "plugin/WaveFormat.h"
 
 namespace {
 
@@ -35,10 +34,6 @@ std::vector<float> Noise(std::size_t n, float amplitude) {
   return v;
 }
 
-TWaveFormat StreamFormat(bool pcm16, std::uint16_t channels) {
-  return pcm16 ? Pcm16(channels, Rate) : Float32(channels, Rate);
-}
-
 struct TSettings {
   int Mode = cmDual;
   bool Bass = true;
@@ -48,17 +43,18 @@ struct TSettings {
   float Feedback = 0.25f;
 };
 
-// An effect with a negotiated stream, its input buffer and an output buffer.
+// An engine prepared for the rate, its input buffer and an output buffer.
 struct TRig {
-  std::unique_ptr<TQuorvel> Effect = std::make_unique<TQuorvel>();
+  std::unique_ptr<TChorusEngine> Effect = std::make_unique<TChorusEngine>();
   std::vector<float> InFloat, OutFloat;
   std::vector<std::int16_t> InPcm, OutPcm;
   std::int32_t Frames;
+  std::int32_t InChannels;
   bool Pcm16;
 
-  TRig(const TSettings& s, std::int32_t frames, float amplitude = 0.5f) : Frames(frames), Pcm16(s.Pcm16) {
-    Effect->SetInputFormat(StreamFormat(s.Pcm16, s.InChannels).data());
-    Effect->SetOutputFormat(StreamFormat(s.Pcm16, 2).data());
+  TRig(const TSettings& s, std::int32_t frames, float amplitude = 0.5f)
+      : Frames(frames), InChannels(s.InChannels), Pcm16(s.Pcm16) {
+    Effect->Prepare(Rate);
     Effect->SetParameter(piChannelMode, static_cast<float>(s.Mode) / 3.0f);
     Effect->SetParameter(piBassMode, s.Bass ? 1.0f : 0.0f);
     Effect->SetParameter(piHiFi, s.Interpolate ? 1.0f : 0.0f);
@@ -71,13 +67,10 @@ struct TRig {
   }
 
   void Run() {
-    std::int32_t count = 0;
-    if (Pcm16) {
-      Effect->Transform(InPcm.data(), Frames, OutPcm.data(), 0, &count);
-    } else {
-      Effect->Transform(InFloat.data(), Frames, OutFloat.data(), 0, &count);
-    }
-    benchmark::DoNotOptimize(count);
+    const TProcessOutcome outcome =
+        Pcm16 ? Effect->Process(InPcm.data(), InChannels, OutPcm.data(), Frames)
+              : Effect->Process(InFloat.data(), InChannels, OutFloat.data(), Frames);
+    benchmark::DoNotOptimize(outcome);
     benchmark::ClobberMemory();
   }
 };
