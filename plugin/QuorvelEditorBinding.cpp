@@ -70,6 +70,8 @@ template <typename... F>
 struct TOverloaded : F... {
   using F::operator()...;
 };
+template <typename... F>
+TOverloaded(F...) -> TOverloaded<F...>;
 
 // One stored value shown on the form's control for its parameter.
 void Show(TQuorvelEditorLink& form, TParamIndex index, float value) {
