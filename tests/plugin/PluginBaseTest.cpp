@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Form.h"
 #include "plugin/PluginBase.h"
 #include "plugin/WaveFormat.h"
 
@@ -28,10 +29,10 @@ class TRecordingEffect : public TDelphiDirectXPluginBase {
   }
 };
 
-// Stands in for a form: the base class only keeps the pointer.
-TForm* FakeEditor() {
-  static int anything;
-  return reinterpret_cast<TForm*>(&anything);
+// A form without a window: the base class keeps the pointer and asks for the window's thread.
+TForm* WindowlessEditor() {
+  static TForm form(nullptr);
+  return &form;
 }
 
 TEST(PluginBaseTest, DefaultSetsTakeMonoInAndMonoOrStereoOut) {
@@ -123,7 +124,7 @@ TEST(PluginBaseTest, SetParameterStoresAndTellsOnlyAConnectedEditor) {
   EXPECT_EQ(effect.GetParameter(4), 0.3f);
   EXPECT_TRUE(effect.Changes.empty());
 
-  EXPECT_EQ(effect.ConnectEditor(FakeEditor()), 0);
+  EXPECT_EQ(effect.ConnectEditor(WindowlessEditor()), 0);
   EXPECT_EQ(effect.ConnectedCalls, 1);
   EXPECT_EQ(effect.SetParameter(7, 0.9f), 0);
   ASSERT_EQ(effect.Changes.size(), 1u);
@@ -138,7 +139,7 @@ TEST(PluginBaseTest, SetParameterStoresAndTellsOnlyAConnectedEditor) {
 
 TEST(PluginBaseTest, ParameterIndexOutsideTheSlotsIsIgnored) {
   TRecordingEffect effect;
-  effect.ConnectEditor(FakeEditor());
+  effect.ConnectEditor(WindowlessEditor());
   for (const std::int32_t index : {-1, 16, 1 << 30}) {
     EXPECT_EQ(effect.SetParameter(index, 0.5f), 0);
     effect.SetParamValue(index, 0.5f);
@@ -152,8 +153,8 @@ TEST(PluginBaseTest, ParameterIndexOutsideTheSlotsIsIgnored) {
 
 TEST(PluginBaseTest, ConnectingNoEditorClearsTheLinkWithoutTellingTheEffect) {
   TRecordingEffect effect;
-  effect.ConnectEditor(FakeEditor());
-  EXPECT_EQ(effect.Editor(), FakeEditor());
+  effect.ConnectEditor(WindowlessEditor());
+  EXPECT_EQ(effect.Editor(), WindowlessEditor());
   EXPECT_EQ(effect.ConnectEditor(nullptr), 0);
   EXPECT_EQ(effect.Editor(), nullptr);
   EXPECT_EQ(effect.ConnectedCalls, 1);
