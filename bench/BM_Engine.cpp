@@ -3,7 +3,7 @@
 // recursion every frame must run; bench/ReferenceLoops.h). Every timed batch of a case is
 // followed by a batch of the pair, and the counter x_pair is the case's cost per frame over the
 // pair's in the same run; ns_frame is the case's own cost. Run:
-//   build/native/bench/quorvel_bench --benchmark_filter=Engine
+//   build/native/bench/quorvel_engine_bench
 // or, pinned on every processor with the quietest one's figures, tools/bench-report.sh.
 // Targets: the default settings (Dual, bass mode, interpolation, float, mono in, 512 frames) at
 // no more than 1.5 times the pair, no setting above 2.0; the denormal case within 10 % of the same

@@ -3,8 +3,6 @@
 #include <bit>
 #include <cmath>
 
-#include "plugin/FloatingPointMask.h"
-
 namespace {
 
 constexpr double TwoPi = 6.283185307179586477;
@@ -52,7 +50,8 @@ void TBiquadFilterBank::ResetFilters(std::int32_t sampleRate) {
 
 void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float freq, float q,
                                      float gainDB) {
-  fpu::MaskExceptions();
+  // Floating-point exceptions are masked by the caller (a plug-in format masks on every entry):
+  // a degenerate design gives non-finite coefficients, never a trap.
   TBiquadSlot& s = FSlots[slot];
   if (freq == s.LastFreq && q == s.LastQ && gainDB == s.LastGain &&
       filterType == s.LastType.load(relaxed))

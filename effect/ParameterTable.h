@@ -1,8 +1,9 @@
 #pragma once
 // The chorus parameters, one row each: what code and plug-in formats call it, what the command
 // line and the editor show, its kind, default and unit, and how a 0..1 value reads in that unit
-// and back. The effect's defaults, the command-line host and plug-in descriptions read this table;
-// a new parameter is a row here (and an index in ParameterIds.h) plus its processing.
+// and back. The engine's and the plug-ins' defaults, the editor binding, the command-line host and
+// plug-in descriptions read this table; a new parameter is a row here (and an index in
+// ParameterIds.h) plus its processing (and, to show on the editor, its control).
 #include <array>
 #include <span>
 #include <string_view>

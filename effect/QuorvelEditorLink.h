@@ -1,6 +1,7 @@
 #pragma once
-// The two halves of the binding between the chorus effect and its editor form, as interfaces, so
-// that the engine knows nothing of windows and the form nothing of the engine's insides.
+// The two halves of the binding between a chorus plug-in object and its editor form, as
+// interfaces, so that the effect knows nothing of windows and the form nothing of the effect's
+// insides. Standard library only: any plug-in format can bind the same form.
 #include "effect/ParameterTable.h"
 
 class TQuorvelEditorLink;

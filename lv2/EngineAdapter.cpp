@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "effect/ParameterMapping.h"
-#include "effect/Quorvel.h"
+#include "effect/ChorusEngine.h"
 #include "plugin/FloatingPointMask.h"
-#include "plugin/WaveFormat.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ bool DelaysFit(std::int32_t rate) {
   const std::int64_t longest =
       std::int64_t{mapping::DelayOffsetSamples(1.0f, rate)} +
       mapping::DepthSamples(1.0f, rate, mapping::LFOPeriodSeconds(0.0f)) + 1;
-  return longest < TQuorvel::DelayLineLength;
+  return longest < TChorusEngine::DelayLineLength;
 }
 
 }  // namespace
@@ -25,25 +24,24 @@ std::unique_ptr<TEngineAdapter> TEngineAdapter::Create(double sampleRate) {
   if (!(sampleRate >= 1.0 && sampleRate <= 1e7)) return nullptr;
   const auto rate = static_cast<std::int32_t>(std::lround(sampleRate));
   if (!DelaysFit(rate)) return nullptr;
-  auto effect = std::make_unique<TQuorvel>();
+  auto engine = std::make_unique<TChorusEngine>();
   fpu::MaskExceptions();
-  effect->SetInputFormat(Float32(1, static_cast<std::uint32_t>(rate)).data());
-  effect->SetOutputFormat(Float32(2, static_cast<std::uint32_t>(rate)).data());
-  return std::unique_ptr<TEngineAdapter>(new TEngineAdapter(std::move(effect)));
+  engine->Prepare(rate);
+  return std::unique_ptr<TEngineAdapter>(new TEngineAdapter(std::move(engine)));
 }
 
-TEngineAdapter::TEngineAdapter(std::unique_ptr<TQuorvel> effect) : FEffect(std::move(effect)) {}
+TEngineAdapter::TEngineAdapter(std::unique_ptr<TChorusEngine> engine) : FEngine(std::move(engine)) {}
 
 TEngineAdapter::~TEngineAdapter() = default;
 
-float TEngineAdapter::Parameter(TParamIndex index) const { return FEffect->GetParamValue(index); }
+float TEngineAdapter::Parameter(TParamIndex index) const { return FEngine->Parameter(index); }
 
 void TEngineAdapter::SetParameter(TParamIndex index, float value) {
   fpu::MaskExceptions();
-  FEffect->SetParameter(index, value);
+  FEngine->SetParameter(index, value);
 }
 
 void TEngineAdapter::Process(const float* in, float* out, std::int32_t frames) {
-  std::int32_t count = 0;
-  FEffect->Transform(in, frames, out, 0, &count);
+  fpu::MaskExceptions();
+  (void)FEngine->Process(in, 1, out, frames);
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The one place where the LV2 plug-in meets the chorus engine. It drives the effect through the
-// calls the exports make (formats, parameters, processing), so the plug-in's output is the
-// library's for the same input, settings and buffer boundaries.
+// The one place where the LV2 plug-in meets the chorus engine. It drives the engine as the
+// exports' effect class does (rate, parameters with exceptions masked, processing), so the
+// plug-in's output is the library's for the same input, settings and buffer boundaries.
 #include <cstdint>
 #include <memory>
 
 #include "effect/ParameterIds.h"
 
-class TQuorvel;
+class TChorusEngine;
 
 class TEngineAdapter {
  public:
@@ -27,6 +27,6 @@ class TEngineAdapter {
   void Process(const float* in, float* out, std::int32_t frames);
 
  private:
-  explicit TEngineAdapter(std::unique_ptr<TQuorvel> effect);
-  std::unique_ptr<TQuorvel> FEffect;
+  explicit TEngineAdapter(std::unique_ptr<TChorusEngine> engine);
+  std::unique_ptr<TChorusEngine> FEngine;
 };

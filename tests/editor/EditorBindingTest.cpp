@@ -7,7 +7,7 @@
 
 #include "EditorTestSupport.h"
 #include "effect/ParameterMapping.h"
-#include "effect/Quorvel.h"
+#include "plugin/Quorvel.h"
 #include "plugin/FloatingPointMask.h"
 
 namespace {
@@ -119,7 +119,7 @@ TEST_F(EditorBinding, HostChangesReachTheControls) {
   // The continuous parameters keep the host's setting.
   EXPECT_EQ(Param(piCutoff), 0.8f);
   EXPECT_EQ(Param(piMix), 0.2f);
-  EXPECT_EQ(effect.CutoffFreq(), mapping::CutoffHz(0.8f)) << "and the settings are recalculated";
+  EXPECT_EQ(effect.Engine().CutoffFreq(), mapping::CutoffHz(0.8f)) << "and the settings are recalculated";
 }
 
 TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
@@ -140,7 +140,7 @@ TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
   EXPECT_EQ(form.rbLoFi->ButtonState(), rlbUpOff);
   effect.SetParameter(piHiFi, 0.0f);
   EXPECT_EQ(form.rbLoFi->ButtonState(), rlbUpOn) << "hi-fi 0 lights lo-fi";
-  EXPECT_FALSE(effect.Interpolate());
+  EXPECT_FALSE(effect.Engine().Interpolate());
 }
 
 TEST_F(EditorBinding, HaasChosenByTheHostHoldsFeedbackAndMixAndLeavingRestoresThem) {
@@ -151,12 +151,12 @@ TEST_F(EditorBinding, HaasChosenByTheHostHoldsFeedbackAndMixAndLeavingRestoresTh
   effect.SetParameter(piChannelMode, 1.0f);
   EXPECT_EQ(Param(piFeedback), 0.0f);
   EXPECT_EQ(Param(piMix), 1.0f);
-  EXPECT_EQ(effect.ChanMode(), cmHaas);
+  EXPECT_EQ(effect.Engine().ChanMode(), cmHaas);
   effect.SetParameter(piChannelMode, 0.0f);
   EXPECT_EQ(Param(piFeedback), 0.4f);
   EXPECT_EQ(Param(piMix), 0.7f);
-  EXPECT_EQ(effect.ChanMode(), cmMono);
-  EXPECT_EQ(effect.DryGain(), mapping::DryGain(0.7f));
+  EXPECT_EQ(effect.Engine().ChanMode(), cmMono);
+  EXPECT_EQ(effect.Engine().DryGain(), mapping::DryGain(0.7f));
 }
 
 TEST_F(EditorBinding, ModeButtonsClickedWithTheMouseSetTheParameters) {
@@ -179,13 +179,13 @@ TEST_F(EditorBinding, ModeButtonsClickedWithTheMouseSetTheParameters) {
   EXPECT_EQ(Param(piChannelMode), kDualValue);
   EXPECT_EQ(Param(piFeedback), 0.4f);
   EXPECT_EQ(Param(piMix), 0.7f);
-  EXPECT_EQ(effect.ChanMode(), cmDual);
+  EXPECT_EQ(effect.Engine().ChanMode(), cmDual);
 
   ClickOn(form, *form.rbLoFi);
   EXPECT_EQ(Param(piHiFi), 0.0f);
   ClickOn(form, *form.rbBassMode);
   EXPECT_EQ(Param(piBassMode), 0.0f);
-  EXPECT_FALSE(effect.BassSplit());
+  EXPECT_FALSE(effect.Engine().BassSplit());
 }
 
 TEST_F(EditorBinding, TurningAKnobWithTheMouseSetsTheParameterAtTheRelease) {

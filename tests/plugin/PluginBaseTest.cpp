@@ -29,8 +29,8 @@ class TRecordingEffect : public TDelphiDirectXPluginBase {
   }
 };
 
-// A form without a window: the base class keeps it and asks it for its window's thread.
-TForm* FakeEditor() {
+// A form without a window: the base class keeps the pointer and asks for the window's thread.
+TForm* WindowlessEditor() {
   static TForm form(nullptr);
   return &form;
 }
@@ -124,7 +124,7 @@ TEST(PluginBaseTest, SetParameterStoresAndTellsOnlyAConnectedEditor) {
   EXPECT_EQ(effect.GetParameter(4), 0.3f);
   EXPECT_TRUE(effect.Changes.empty());
 
-  EXPECT_EQ(effect.ConnectEditor(FakeEditor()), 0);
+  EXPECT_EQ(effect.ConnectEditor(WindowlessEditor()), 0);
   EXPECT_EQ(effect.ConnectedCalls, 1);
   EXPECT_EQ(effect.SetParameter(7, 0.9f), 0);
   ASSERT_EQ(effect.Changes.size(), 1u);
@@ -139,7 +139,7 @@ TEST(PluginBaseTest, SetParameterStoresAndTellsOnlyAConnectedEditor) {
 
 TEST(PluginBaseTest, ParameterIndexOutsideTheSlotsIsIgnored) {
   TRecordingEffect effect;
-  effect.ConnectEditor(FakeEditor());
+  effect.ConnectEditor(WindowlessEditor());
   for (const std::int32_t index : {-1, 16, 1 << 30}) {
     EXPECT_EQ(effect.SetParameter(index, 0.5f), 0);
     effect.SetParamValue(index, 0.5f);
@@ -153,8 +153,8 @@ TEST(PluginBaseTest, ParameterIndexOutsideTheSlotsIsIgnored) {
 
 TEST(PluginBaseTest, ConnectingNoEditorClearsTheLinkWithoutTellingTheEffect) {
   TRecordingEffect effect;
-  effect.ConnectEditor(FakeEditor());
-  EXPECT_EQ(effect.Editor(), FakeEditor());
+  effect.ConnectEditor(WindowlessEditor());
+  EXPECT_EQ(effect.Editor(), WindowlessEditor());
   EXPECT_EQ(effect.ConnectEditor(nullptr), 0);
   EXPECT_EQ(effect.Editor(), nullptr);
   EXPECT_EQ(effect.ConnectedCalls, 1);

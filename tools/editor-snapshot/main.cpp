@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/QuorvelEditForm.h"
-#include "effect/Quorvel.h"
+#include "plugin/Quorvel.h"
 #include "hostlib/RgbPng.h"
 
 

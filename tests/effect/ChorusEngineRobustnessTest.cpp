@@ -1,5 +1,5 @@
-// What a careless host or an odd signal must not break: shared state between objects, missing
-// formats, out-of-range parameters, non-finite input, overloads and decaying tails.
+// What a careless caller or an odd signal must not break: shared state between engines, unusable
+// rates, out-of-range parameters, non-finite input, overloads and decaying tails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,8 +18,8 @@ using namespace enginetest;
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-// One object's audio never runs on in another object's crossover history.
-TEST(QuorvelRobustnessTest, ObjectsDoNotShareFilterHistories) {
+// One engine's audio never runs on in another engine's crossover history.
+TEST(ChorusEngineRobustnessTest, ObjectsDoNotShareFilterHistories) {
   const std::vector<float> probe = Impulse<float>(4000);
   const auto reference = MakeEngine();
   const TOutput<float> expected = Process(*reference, probe);
@@ -31,30 +31,14 @@ TEST(QuorvelRobustnessTest, ObjectsDoNotShareFilterHistories) {
   EXPECT_EQ(Process(*b, probe).Samples, expected.Samples);
 }
 
-// Before any output format or parameter call an object already sounds like its defaults.
-TEST(QuorvelRobustnessTest, NewObjectProcessesWithTheDefaultSound) {
-  TQuorvel fresh;
-  fresh.SetInputFormat(Float32(1).data());
+// Before any rate or parameter call an engine already sounds like its defaults.
+TEST(ChorusEngineRobustnessTest, NewEngineProcessesWithTheDefaultSound) {
+  TChorusEngine fresh;
   const auto configured = MakeEngine();
   const std::vector<float> in = Noise(3000, 0.7f, 5);
   const TOutput<float> a = Process(fresh, in);
   const TOutput<float> b = Process(*configured, in);
   EXPECT_EQ(a.Samples, b.Samples);
-}
-
-// No input format yet, or one the effect cannot take: nothing is processed or written.
-TEST(QuorvelRobustnessTest, UnusableInputChannelCountProcessesNothing) {
-  for (const int channels : {0, 3}) {
-    TQuorvel q;
-    if (channels > 0) q.SetInputFormat(Float32(static_cast<std::uint16_t>(channels)).data());
-    q.SetOutputFormat(Float32(2).data());
-    std::vector<float> in(64 * 3, 1.0f), out(128, -5.0f);
-    std::int32_t count = 99;
-    EXPECT_EQ(q.Transform(in.data(), 64, out.data(), 0, &count), 0);
-    EXPECT_EQ(count, 0) << channels;
-    EXPECT_EQ(out, std::vector<float>(128, -5.0f)) << channels;
-    EXPECT_EQ(q.WritePos(), 0) << channels;
-  }
 }
 
 // Processing uses feedback and mix clamped to 0..1 with NaN as 0, exactly as the in-range value.
@@ -96,40 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 // Feedback clamped to 1 never runs away: in Mono a pulse then recirculates at constant height.
-TEST(QuorvelRobustnessTest, FeedbackAboveOneDoesNotGrow) {
+TEST(ChorusEngineRobustnessTest, FeedbackAboveOneDoesNotGrow) {
   const auto q = MakeEngine(PlainDelay);
   Apply(*q, {{piChannelMode, 0.0f}, {piDelay, 0.0f}, {piFeedback, 50.0f}});
   const TOutput<float> out = Process(*q, Impulse<float>(3000));
   for (float s : out.Samples) ASSERT_LE(std::fabs(s), 1.0f);
 }
 
-// An output format without a usable rate (0, one that reads as negative, one below twice the
-// cutoff) still gives a stable crossover: the output stays finite, and a later usable format
-// brings back the normal settings.
-TEST(QuorvelRobustnessTest, UnusableSampleRatesKeepTheCrossoverStable) {
+// A rate that is no use (0, a negative one, one below twice the cutoff) still gives a stable
+// crossover: the output stays finite, and a later usable rate brings back the normal settings.
+TEST(ChorusEngineRobustnessTest, UnusableSampleRatesKeepTheCrossoverStable) {
   struct TCase {
     const char* Name;
-    std::uint32_t Rate;
+    std::int32_t Rate;
     float Cutoff;
     std::int32_t BankRate;
   };
   for (const TCase c : {TCase{"zero", 0, 0.25f, 44100},
-                        {"reads as negative", static_cast<std::uint32_t>(-44100), 0.25f, 44100},
+                        {"negative", -44100, 0.25f, 44100},
                         {"below twice the cutoff", 1000, 1.0f, 1000}}) {
-    const auto q = MakeEngine({{piCutoff, c.Cutoff}}, false, 1, c.Rate);
+    const auto q = MakeEngine({{piCutoff, c.Cutoff}}, c.Rate);
     EXPECT_EQ(q->FilterBank().FilterSampleRate(), c.BankRate) << c.Name;
     EXPECT_GE(q->DelayOffset(), 1) << c.Name;
     EXPECT_GE(q->DepthSamples(), 0) << c.Name;
     const std::vector<float> in = Noise(20000, 0.8f, 23);
     for (float s : Process(*q, in).Samples) ASSERT_TRUE(std::isfinite(s)) << c.Name;
-    Configure(*q, false, 1, 44100);
+    q->Prepare(44100);
     EXPECT_EQ(q->DelayOffset(), 495) << c.Name;
     for (float s : Process(*q, in).Samples) ASSERT_TRUE(std::isfinite(s)) << c.Name;
   }
 }
 
 // A NaN or infinite sample counts as silence and leaves no trace in lines or filter histories.
-TEST(QuorvelRobustnessTest, NonFiniteInputIsProcessedAsZero) {
+TEST(ChorusEngineRobustnessTest, NonFiniteInputIsProcessedAsZero) {
   for (const float bad : {NaN, Inf, -Inf}) {
     for (const bool bass : {true, false}) {
       const auto a = MakeEngine({{piBassMode, bass ? 1.0f : 0.0f}, {piMix, 0.6f}});
@@ -149,13 +132,13 @@ TEST(QuorvelRobustnessTest, NonFiniteInputIsProcessedAsZero) {
 // The last line of defence: a call that leaves a non-finite value in the crossover's histories
 // (here put there from outside, as no input can any more) clears the histories and the lines, and
 // the host gets silence for the non-finite samples, then ordinary processing again.
-TEST(QuorvelRobustnessTest, NonFiniteStateIsClearedByTheCallThatLeavesIt) {
+TEST(ChorusEngineRobustnessTest, NonFiniteStateIsClearedByTheCallThatLeavesIt) {
   for (const bool pcm : {false, true}) {
     SCOPED_TRACE(pcm ? "16-bit" : "float");
-    const auto q = MakeEngine({{piBassMode, 1.0f}, {piFeedback, 0.5f}}, pcm);
+    const auto q = MakeEngine({{piBassMode, 1.0f}, {piFeedback, 0.5f}});
     auto& bank = const_cast<TBiquadFilterBank&>(q->FilterBank());
-    bank.RunFilter(TQuorvel::LowBandSlot, NaN);
-    bank.RunFilter(TQuorvel::HighBandSlot, Inf);
+    bank.RunFilter(TChorusEngine::LowBandSlot, NaN);
+    bank.RunFilter(TChorusEngine::HighBandSlot, Inf);
     ASSERT_FALSE(bank.HistoriesFinite());
     if (pcm) {
       Process(*q, std::vector<std::int16_t>(512, 0));
@@ -172,14 +155,14 @@ TEST(QuorvelRobustnessTest, NonFiniteStateIsClearedByTheCallThatLeavesIt) {
 }
 
 // 16-bit output saturates instead of wrapping; float output is not clipped.
-TEST(QuorvelRobustnessTest, SixteenBitOverloadSaturates) {
+TEST(ChorusEngineRobustnessTest, SixteenBitOverloadSaturates) {
   struct TCase {
     std::int16_t Pulse;
     std::int16_t Expected;
   };
   for (const TCase c : {TCase{20000, 32767}, {16384, 32767}, {-20000, -32768}, {-16384, -32768},
                         {16383, 32766}}) {
-    const auto q = MakeEngine(PlainDelay, true);
+    const auto q = MakeEngine(PlainDelay);
     Apply(*q, {{piChannelMode, 0.0f}, {piDelay, 0.1f}});
     const std::size_t d = static_cast<std::size_t>(q->DelayOffset());
     std::vector<std::int16_t> in(2 * d + 4, 0);
@@ -200,7 +183,7 @@ TEST(QuorvelRobustnessTest, SixteenBitOverloadSaturates) {
 
 // Decaying tails (the feedback loop, the crossover's recursion) never leave subnormal numbers
 // in the output: they are flushed to zero.
-TEST(QuorvelRobustnessTest, DecayingTailsAreFlushedNotSubnormal) {
+TEST(ChorusEngineRobustnessTest, DecayingTailsAreFlushedNotSubnormal) {
   for (const float bass : {0.0f, 1.0f}) {
     const auto q = MakeEngine(PlainDelay);
     Apply(*q, {{piChannelMode, 0.0f}, {piDelay, 0.0f}, {piFeedback, 0.5f}, {piBassMode, bass}});
@@ -215,7 +198,7 @@ TEST(QuorvelRobustnessTest, DecayingTailsAreFlushedNotSubnormal) {
 }
 
 // The caller's SSE modes (no flush-to-zero, its own rounding) are given back after processing.
-TEST(QuorvelRobustnessTest, CallerSseModesAreRestored) {
+TEST(ChorusEngineRobustnessTest, CallerSseModesAreRestored) {
   testfpu::TSavedFpuState saved;
   constexpr std::uint32_t RoundTowardZero = 0x6000;
   const auto q = MakeEngine();
@@ -228,12 +211,12 @@ TEST(QuorvelRobustnessTest, CallerSseModesAreRestored) {
 }
 
 // The caller's rounding mode does not change the result.
-TEST(QuorvelRobustnessTest, ResultDoesNotDependOnTheCallersRounding) {
+TEST(ChorusEngineRobustnessTest, ResultDoesNotDependOnTheCallersRounding) {
   testfpu::TSavedFpuState saved;
   const std::vector<float> in = Noise(3000, 0.8f, 17);
   std::vector<std::vector<std::int16_t>> results;
   for (const std::uint32_t mode : {0x1F80u, 0x1F80u | 0x2000u, 0x1F80u | 0x6000u}) {
-    const auto q = MakeEngine({{piHiFi, 0.0f}}, true);
+    const auto q = MakeEngine({{piHiFi, 0.0f}});
     std::vector<std::int16_t> pcm(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) pcm[i] = static_cast<std::int16_t>(in[i] * 20000);
     testfpu::LoadMxcsr(mode);

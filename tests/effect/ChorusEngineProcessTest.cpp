@@ -78,7 +78,7 @@ std::vector<float> Ramp(std::size_t frames, float start = 0.0f) {
 
 // Dual sweeps the right tap against the left one: the two delays always add up to twice the
 // offset plus the depth, while each of them moves over nearly the whole depth.
-TEST(QuorvelTransformTest, DualSweepsTheTwoTapsInOppositeDirections) {
+TEST(ChorusEngineProcessTest, DualSweepsTheTwoTapsInOppositeDirections) {
   for (const bool interpolate : {false, true}) {
     const auto q = MakeEngine(PlainDelay);
     Apply(*q, {{piChannelMode, 2.0f / 3.0f}, {piRate, 1.0f}, {piDepth, 1.0f}, {piDelay, 0.0f},
@@ -103,14 +103,14 @@ TEST(QuorvelTransformTest, DualSweepsTheTwoTapsInOppositeDirections) {
 
 // A sweep position of exactly n + 0.5: lo-fi rounds the tap to the even neighbour, hi-fi
 // interpolates half way. At 40000 Hz, rate 1 and depth 2/3 the position at frame k is (k+1)/100.
-TEST(QuorvelTransformTest, LoFiRoundsHalvesToEvenAndHiFiInterpolates) {
+TEST(ChorusEngineProcessTest, LoFiRoundsHalvesToEvenAndHiFiInterpolates) {
   struct TCase {
     float HiFi;
     std::size_t Frame;
     double ExtraDelay;
   };
   for (const TCase c : {TCase{0.0f, 249, 2.0}, {0.0f, 349, 4.0}, {1.0f, 249, 2.5}, {1.0f, 349, 3.5}}) {
-    const auto q = MakeEngine(PlainDelay, false, 1, 40000);
+    const auto q = MakeEngine(PlainDelay, 40000);
     Apply(*q, {{piRate, 1.0f}, {piDepth, 2.0f / 3.0f}, {piDelay, 0.0f}, {piChannelMode, 0.0f},
                {piHiFi, c.HiFi}});
     ASSERT_EQ(q->LFOHalf(), 2000);
@@ -122,10 +122,9 @@ TEST(QuorvelTransformTest, LoFiRoundsHalvesToEvenAndHiFiInterpolates) {
 }
 
 // Mix 0 without bass mode passes the input through, 16-bit data exactly.
-TEST(QuorvelTransformTest, MixZeroPassesSixteenBitDataThrough) {
+TEST(ChorusEngineProcessTest, MixZeroPassesSixteenBitDataThrough) {
   for (const int channels : {1, 2}) {
-    const auto q = MakeEngine({{piMix, 0.0f}, {piBassMode, 0.0f}, {piFeedback, 0.9f}}, true,
-                              static_cast<std::uint16_t>(channels));
+    const auto q = MakeEngine({{piMix, 0.0f}, {piBassMode, 0.0f}, {piFeedback, 0.9f}});
     std::vector<std::int16_t> in;
     for (int i = 0; i < 3000; ++i) {
       in.push_back(static_cast<std::int16_t>((i * 7919) % 65536 - 32768));
@@ -142,7 +141,7 @@ TEST(QuorvelTransformTest, MixZeroPassesSixteenBitDataThrough) {
 }
 
 // Mix 0 with bass mode: the output is the sum of the two crossover bands, 1 dB each.
-TEST(QuorvelTransformTest, MixZeroWithBassModeSumsTheBands) {
+TEST(ChorusEngineProcessTest, MixZeroWithBassModeSumsTheBands) {
   const auto q = MakeEngine({{piMix, 0.0f}});
   TBiquadFilterBank reference;
   reference.ResetFilters(44100);
@@ -160,9 +159,9 @@ TEST(QuorvelTransformTest, MixZeroWithBassModeSumsTheBands) {
   EXPECT_NEAR(dc.Left(39999), 1.122018f, 1e-3);
 }
 
-TEST(QuorvelTransformTest, RightInputChannelIsIgnored) {
-  const auto a = MakeEngine({}, false, 2);
-  const auto b = MakeEngine({}, false, 2);
+TEST(ChorusEngineProcessTest, RightInputChannelIsIgnored) {
+  const auto a = MakeEngine();
+  const auto b = MakeEngine();
   const std::vector<float> left = Noise(3000, 0.8f, 3), right = Noise(3000, 0.8f, 4);
   std::vector<float> inA, inB;
   for (std::size_t i = 0; i < left.size(); ++i) {
@@ -172,29 +171,51 @@ TEST(QuorvelTransformTest, RightInputChannelIsIgnored) {
   EXPECT_EQ(Process(*a, inA, 2).Samples, Process(*b, inB, 2).Samples);
 }
 
-TEST(QuorvelTransformTest, OutputCountAndFramesWritten) {
+TEST(ChorusEngineProcessTest, FramesWritten) {
   struct TCase {
-    std::uint16_t In;
-    std::int32_t Frames, Count;
+    std::int32_t In;
+    std::int32_t Frames;
+    TProcessOutcome Outcome;
   };
-  for (const TCase c : {TCase{1, 512, 1024}, {2, 512, 512}, {1, 0, 0}, {2, 0, 0}}) {
-    const auto q = MakeEngine({}, false, c.In);
-    std::vector<float> in(static_cast<std::size_t>(c.Frames) * c.In + 2, 0.5f);
-    std::vector<float> out(static_cast<std::size_t>(c.Frames) * 2 + 2, -9.0f);
-    std::int32_t count = -1;
-    EXPECT_EQ(q->Transform(in.data(), c.Frames, out.data(), 0, &count), 0);
-    EXPECT_EQ(count, c.Count) << c.In << " channels, " << c.Frames << " frames";
-    EXPECT_EQ(out[static_cast<std::size_t>(c.Frames) * 2], -9.0f) << "wrote past the frames";
+  for (const TCase c : {TCase{1, 512, TProcessOutcome::Processed}, {2, 512, TProcessOutcome::Processed},
+                        {1, 0, TProcessOutcome::Refused}, {2, 0, TProcessOutcome::Refused},
+                        {1, -4, TProcessOutcome::Refused}}) {
+    const auto q = MakeEngine();
+    const std::size_t frames = c.Frames > 0 ? static_cast<std::size_t>(c.Frames) : 0;
+    std::vector<float> in(frames * static_cast<std::size_t>(c.In) + 2, 0.5f);
+    std::vector<float> out(frames * 2 + 2, -9.0f);
+    EXPECT_EQ(q->Process(in.data(), c.In, out.data(), c.Frames), c.Outcome)
+        << c.In << " channels, " << c.Frames << " frames";
+    EXPECT_EQ(out[frames * 2], -9.0f) << "wrote past the frames";
     if (c.Frames > 0) {
-      EXPECT_NE(out[static_cast<std::size_t>(c.Frames) * 2 - 1], -9.0f);
+      EXPECT_NE(out[frames * 2 - 1], -9.0f);
     } else {
-      EXPECT_EQ(q->WritePos(), 0) << "a zero-frame call processes nothing";
+      EXPECT_EQ(q->WritePos(), 0) << "a call without frames processes nothing";
     }
   }
 }
 
+// Neither mono nor stereo input, or no buffer: nothing is read or written.
+TEST(ChorusEngineProcessTest, UnusableInputProcessesNothing) {
+  struct TCase {
+    std::int32_t InChannels;
+    bool Input, Output;
+  };
+  for (const TCase c : {TCase{0, true, true}, {3, true, true}, {-1, true, true}, {1, false, true},
+                        {1, true, false}}) {
+    const auto q = MakeEngine();
+    std::vector<float> in(64 * 3, 1.0f), out(128, -5.0f);
+    EXPECT_EQ(q->Process(c.Input ? in.data() : nullptr, c.InChannels,
+                         c.Output ? out.data() : nullptr, 64),
+              TProcessOutcome::Refused)
+        << c.InChannels;
+    EXPECT_EQ(out, std::vector<float>(128, -5.0f)) << c.InChannels;
+    EXPECT_EQ(q->WritePos(), 0) << c.InChannels;
+  }
+}
+
 // State carries over between calls: one buffer or many give the same result.
-TEST(QuorvelTransformTest, SplittingTheBufferChangesNothing) {
+TEST(ChorusEngineProcessTest, SplittingTheBufferChangesNothing) {
   const std::vector<float> in = Noise(5000, 0.9f, 11);
   const auto whole = MakeEngine({{piFeedback, 0.6f}});
   const TOutput<float> reference = Process(*whole, in);
@@ -209,36 +230,33 @@ TEST(QuorvelTransformTest, SplittingTheBufferChangesNothing) {
 }
 
 // A subclass that can hold the busy flag, as a running call on another thread would.
-class TBusyQuorvel : public TQuorvel {
+class TBusyEngine : public TChorusEngine {
  public:
   void HoldBusy(bool busy) { FProcessing.store(busy); }
 };
 
-TEST(QuorvelTransformTest, CallWhileBusyDoesNothing) {
-  TBusyQuorvel q;
-  Configure(q, false, 1, 44100);
+TEST(ChorusEngineProcessTest, CallWhileBusyDoesNothing) {
+  TBusyEngine q;
+  q.Prepare(44100);
   std::vector<float> in(64, 1.0f), out(128, -3.0f);
-  std::int32_t count = 777;
   q.HoldBusy(true);
-  EXPECT_EQ(q.Transform(in.data(), 64, out.data(), 0, &count), 0);
-  EXPECT_EQ(count, 777);
+  EXPECT_EQ(q.Process(in.data(), 1, out.data(), 64), TProcessOutcome::Busy);
   EXPECT_EQ(out, std::vector<float>(128, -3.0f));
   EXPECT_EQ(q.WritePos(), 0);
   q.HoldBusy(false);
-  EXPECT_EQ(q.Transform(in.data(), 64, out.data(), 0, &count), 0);
-  EXPECT_EQ(count, 128);
+  EXPECT_EQ(q.Process(in.data(), 1, out.data(), 64), TProcessOutcome::Processed);
   EXPECT_NE(out[0], -3.0f);
 }
 
 // The default sound: finite, and silence in gives silence out.
-TEST(QuorvelTransformTest, DefaultSettingsGiveFiniteOutput) {
+TEST(ChorusEngineProcessTest, DefaultSettingsGiveFiniteOutput) {
   for (const bool pcm : {false, true}) {
-    const auto q = MakeEngine({}, pcm, 2);
+    const auto q = MakeEngine();
     if (pcm) {
       std::vector<std::int16_t> in(8000);
       for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::int16_t>((i * 131) % 20000 - 10000);
       const TOutput<std::int16_t> out = Process(*q, in, 2);
-      EXPECT_EQ(out.Count, 4000);
+      EXPECT_EQ(out.Outcome, TProcessOutcome::Processed);
     } else {
       const TOutput<float> out = Process(*q, Noise(8000), 2);
       for (float s : out.Samples) ASSERT_TRUE(std::isfinite(s));

@@ -1,7 +1,8 @@
-// The effect unit's part of loading: registers the library's one effect and its editor form.
+// The library's composition: at load it registers its one effect, the chorus as a DirectX
+// plug-in, with the editor form that shows it.
 #include "editor/QuorvelEditForm.h"
-#include "effect/Quorvel.h"
 #include "plugin/EffectRegistration.h"
+#include "plugin/Quorvel.h"
 
 void InitializeEffectUnit() {
   RegisterEffect("Quorvel", "Quorvil", "quorvel.htm", "Quorvel_Settings",

@@ -1,26 +1,38 @@
 #pragma once
-// TQuorvel: the chorus and flanger for bass. Nine parameters, the settings derived from them, a
-// bass crossover of its own, and two modulated delay lines with feedback.
+// TChorusEngine: the chorus and flanger for bass, on the standard library alone. Nine parameters,
+// the settings derived from them, a bass crossover of its own, and two modulated delay lines with
+// feedback. Every plug-in format wraps one engine per effect instance.
 //
-// Threads: parameter and format calls may run on one thread while Transform runs on another.
+// Threads: parameter and rate calls may run on one thread while Process runs on another.
 // Everything the former write and the latter read is a relaxed atomic, seen whole, and the
 // derived settings with the crossover's coefficients are published as one set under a sequence
 // counter: odd while a recalculation writes (one at a time: a request that finds one running
-// leaves its work to it, so no caller waits), bumped to even when it is done. The frame loop loads the counter for every frame and, once it moved,
-// reads the whole set again, keeping it only if the counter was even and unchanged around the
-// read; otherwise it goes on with the last whole set it has and tries again at the next frame.
-// It never waits. The delay lines and the oscillator belong to Transform alone, guarded by
-// FProcessing.
+// leaves its work to it, so no caller waits), bumped to even when it is done. The frame loop loads
+// the counter for every frame and, once it moved, reads the whole set again, keeping it only if
+// the counter was even and unchanged around the read; otherwise it goes on with the last whole set
+// it has and tries again at the next frame. It never waits. The delay lines and the oscillator
+// belong to Process alone, guarded by FProcessing.
+//
+// Floating point: Process sets flush-to-zero and rounding to nearest for itself and restores the
+// caller's modes afterwards. Exception masking is the caller's business (a plug-in format masks
+// before it calls in).
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
 #include "effect/BiquadFilterBank.h"
 #include "effect/ParameterTable.h"
-#include "effect/QuorvelEditorLink.h"
-#include "plugin/PluginBase.h"
 
-class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
+// What a Process call did.
+enum class TProcessOutcome : std::uint8_t {
+  Processed,  // every frame was read and written
+  Refused,    // nothing to process (no frames, no buffer, a buffer that would run past the end of
+              // the address space, an input that is neither mono nor stereo): nothing touched
+  Busy,       // another call on this engine was running: nothing touched
+};
+
+class TChorusEngine {
  public:
   static constexpr std::int32_t DelayLineLength = 65536;
   static constexpr std::int32_t DefaultSampleRate = 44100;
@@ -35,29 +47,41 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   // single precision, so no state can pass about 2^93, far below the largest float (2^128).
   static constexpr float InputBound = 18446744073709551616.0f;
 
-  TQuorvel();
-  ~TQuorvel() override;
+  // The table's defaults at the default rate, the settings derived and the crossover designed, so
+  // that processing before anything is set gives the default sound.
+  TChorusEngine();
+  TChorusEngine(const TChorusEngine&) = delete;
+  TChorusEngine& operator=(const TChorusEngine&) = delete;
 
-  // The registered class's virtual constructor.
-  static std::unique_ptr<TDelphiDirectXPluginBase> Create();
+  // A new stream rate: the crossover's design cache is emptied and every setting, the crossover
+  // included, is computed for the rate.
+  void Prepare(std::int32_t sampleRate);
+  // The rate the next recalculation uses, without one and without touching the crossover.
+  void SetSampleRate(std::int32_t sampleRate);
+  std::int32_t SampleRate() const { return FSampleRate.load(std::memory_order_relaxed); }
 
-  std::int32_t SetOutputFormat(const void* format) override;
-  std::int32_t SetParameter(std::int32_t index, float value) override;
-  std::int32_t Transform(const void* input, std::int32_t frames, void* output,
-                         std::int32_t passThrough, std::int32_t* outCount) override;
+  // One parameter's 0..1 value, stored as given and used clamped to 0..1 (NaN as 0); then every
+  // derived setting is recalculated. An index outside the table changes nothing.
+  void SetParameter(std::int32_t index, float value);
+  // The same store without the recalculation, for several values that RecalcSettings then takes
+  // at once.
+  void StoreParameter(std::int32_t index, float value);
+  // The value as stored; 0 for an index outside the table.
+  float Parameter(std::int32_t index) const;
 
   // Recomputes every derived setting from the parameters and the sample rate, and designs the
-  // crossover (free when the cutoff did not change). The host's thread and the editor's may ask
-  // at once: one of them recalculates, again until no request is left unseen, and the other
-  // returns at once (no lock, no waiting, as an audio thread needs).
+  // crossover (free when the cutoff did not change). Two threads may ask at once: one of them
+  // recalculates, again until no request is left unseen, and the other returns at once (no lock,
+  // no waiting, as an audio thread needs).
   void RecalcSettings();
 
-  // The binding with a connected editor form (one implementing TQuorvelEditorLink): all values
-  // pushed on connection, one value after each host change, and the form's values read back.
-  void EditorConnected() override;
-  void EditorParameterChanged(std::int32_t index, float value) override;
-  void ReadEditorValues() override;
-  void ApplyHostChanges(const TQuorvelEditorLink& form) override;
+  // `frames` frames of interleaved input with `inChannels` (1 or 2) samples each, of which the
+  // first feeds the effect, into as many interleaved stereo frames. Input and output may share
+  // memory. 16-bit samples are processed at their integer scale and saturate on output.
+  [[nodiscard]] TProcessOutcome Process(const float* input, std::int32_t inChannels, float* output,
+                                        std::int32_t frames);
+  [[nodiscard]] TProcessOutcome Process(const std::int16_t* input, std::int32_t inChannels,
+                                        std::int16_t* output, std::int32_t frames);
 
   // Derived settings, as the processing sees them.
   float CutoffFreq() const { return FCutoffFreq.load(std::memory_order_relaxed); }
@@ -71,17 +95,15 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::int32_t LFOPeriod() const { return FLFOPeriod.load(std::memory_order_relaxed); }
   std::int32_t LFOHalf() const { return FLFOHalf.load(std::memory_order_relaxed); }
 
-  // Processing state; only meaningful while no Transform runs.
+  // Processing state; only meaningful while no Process runs.
   std::int32_t WritePos() const { return FWritePos; }
   std::int32_t LFOPos() const { return FLFOPos; }
   std::int32_t LFOStep() const { return FLFOStep; }
   const TBiquadFilterBank& FilterBank() const { return FFilterBank; }
 
  protected:
-  // Set while a Transform call runs; a second call meanwhile does nothing.
+  // Set while a Process call runs; a second call meanwhile does nothing.
   std::atomic<bool> FProcessing{false};
-  // Set while the effect pushes its values into a connected editor.
-  std::atomic<bool> FUpdatingEditor{false};
 
  private:
   // One whole set of everything the frame loop reads from the parameter side, in the form the
@@ -100,6 +122,9 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   };
   struct TFrameState;
   struct TFrameRuns;
+  template <typename Sample>
+  TProcessOutcome ProcessBuffer(const Sample* input, std::int32_t inChannels, Sample* output,
+                                std::int32_t frames);
   // Returns false when the call left a non-finite value in the state.
   template <typename Sample, int InStride>
   bool ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
@@ -118,8 +143,6 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   // them, which would otherwise stay there for good.
   template <typename Sample>
   void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
-  // Lets every editor form that refers to this effect go of it, before the effect is freed.
-  void ReleaseEditors();
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;
@@ -128,6 +151,10 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::int32_t FWritePos = 0;
   std::int32_t FLFOStep = 1;
   std::int32_t FLFOPos = 0;
+
+  // Written by parameter and rate calls while Process may be reading them on another thread.
+  std::array<std::atomic<float>, QuorvelParamCount> FParams{};
+  std::atomic<std::int32_t> FSampleRate{DefaultSampleRate};
 
   std::atomic<float> FCutoffFreq{0};
   std::atomic<bool> FBassSplit{false};
@@ -141,11 +168,13 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::atomic<std::int32_t> FLFOHalf{0};
   // Odd while a recalculation writes the settings and the crossover, even otherwise.
   std::atomic<std::uint32_t> FSettingsGeneration{0};
-  // The last whole set Transform read; Transform's own.
+  // The last whole set Process read; Process's own.
   TFrameSettings FLastSettings;
   // Requests for a recalculation, and whether one is running (the design cache has one user).
   std::atomic<std::uint32_t> FRecalcRequests{0};
   std::atomic<bool> FRecalculating{false};
+  // A new rate asks the next recalculation to empty the crossover's design cache first.
+  std::atomic<bool> FResetPending{false};
 
   TBiquadFilterBank FFilterBank;
 };

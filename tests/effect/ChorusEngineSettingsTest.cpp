@@ -1,4 +1,4 @@
-// Construction, parameters and the settings derived from them.
+// Construction, parameters, the sample rate and the settings derived from them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@ using enginetest::MakeEngine;
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-void ExpectDefaultSettingsAt44100(const TQuorvel& q) {
+void ExpectDefaultSettingsAt44100(const TChorusEngine& q) {
   EXPECT_TRUE(q.BassSplit());
   EXPECT_EQ(q.CutoffFreq(), 100.0f);
   EXPECT_EQ(q.DelayOffset(), 495);
@@ -27,21 +27,19 @@ void ExpectDefaultSettingsAt44100(const TQuorvel& q) {
   EXPECT_EQ(q.DryGain(), 0.0f);
 }
 
-TEST(QuorvelSettingsTest, ConstructionSetsFormatsAndDefaults) {
-  const TQuorvel q;
-  EXPECT_EQ(q.GetChannelConfigs(), 20);
-  EXPECT_EQ(q.GetSampleFormats(), 6);
+TEST(ChorusEngineSettingsTest, ConstructionSetsDefaults) {
+  const TChorusEngine q;
   EXPECT_EQ(q.SampleRate(), 44100);
-  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(q.GetParamValue(p.Index), p.Default) << p.Symbol;
+  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(q.Parameter(p.Index), p.Default) << p.Symbol;
   EXPECT_EQ(q.WritePos(), 0);
   EXPECT_EQ(q.LFOPos(), 0);
   EXPECT_EQ(q.LFOStep(), 1);
 }
 
-// A new object is consistent before the host sets any format: default settings, and the
-// crossover designed for 44100 Hz exactly as a later output format of 44100 Hz designs it.
-TEST(QuorvelSettingsTest, NewObjectHasDefaultSettingsAndCrossover) {
-  TQuorvel fresh;
+// A new engine is consistent before anyone sets a rate: default settings, and the crossover
+// designed for 44100 Hz exactly as preparing for 44100 Hz designs it.
+TEST(ChorusEngineSettingsTest, NewEngineHasDefaultSettingsAndCrossover) {
+  TChorusEngine fresh;
   ExpectDefaultSettingsAt44100(fresh);
   EXPECT_EQ(fresh.FilterBank().FilterSampleRate(), 44100);
   EXPECT_EQ(fresh.FilterBank().LastType(0), ftLowPass);
@@ -59,22 +57,25 @@ TEST(QuorvelSettingsTest, NewObjectHasDefaultSettingsAndCrossover) {
   }
 }
 
-TEST(QuorvelSettingsTest, DefaultsAt48000) {
-  const auto q = MakeEngine({}, false, 1, 48000);
+TEST(ChorusEngineSettingsTest, DefaultsAt48000) {
+  const auto q = MakeEngine({}, 48000);
   EXPECT_EQ(q->DelayOffset(), 539);
   EXPECT_EQ(q->DepthSamples(), 180);
   EXPECT_EQ(q->LFOPeriod(), 48000);
   EXPECT_EQ(q->FilterBank().FilterSampleRate(), 48000);
 }
 
-// Only the output format resets the crossover and recalculates.
-TEST(QuorvelSettingsTest, InputFormatAloneDoesNotRecalculate) {
-  TQuorvel q;
-  q.SetInputFormat(Float32(1, 48000).data());
+// Only preparing resets the crossover and recalculates; a rate set alone waits for the next
+// recalculation, which leaves the crossover's rate alone.
+TEST(ChorusEngineSettingsTest, SampleRateAloneDoesNotRecalculate) {
+  TChorusEngine q;
+  q.SetSampleRate(48000);
   EXPECT_EQ(q.SampleRate(), 48000);
   EXPECT_EQ(q.DelayOffset(), 495);
+  q.SetParameter(piMix, 1.0f);
+  EXPECT_EQ(q.DelayOffset(), 539);
   EXPECT_EQ(q.FilterBank().FilterSampleRate(), 44100);
-  q.SetOutputFormat(Float32(2, 48000).data());
+  q.Prepare(48000);
   EXPECT_EQ(q.DelayOffset(), 539);
   EXPECT_EQ(q.FilterBank().FilterSampleRate(), 48000);
 }
@@ -95,7 +96,7 @@ TEST_P(DerivedSettingTest, FollowsTheParameter) {
   const TSettingCase& c = GetParam();
   const auto q = MakeEngine();
   q->SetParameter(c.Index, c.Value);
-  const float stored = q->GetParameter(c.Index);
+  const float stored = q->Parameter(c.Index);
   EXPECT_TRUE(stored == c.Value || (std::isnan(stored) && std::isnan(c.Value)))
       << "the value is stored as given";
   if (c.Cutoff >= 0) {
@@ -150,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         TSettingCase{"ModeNaN", piChannelMode, NaN, -1, -1, -1, -1, -1, cmMono}),
     [](const auto& info) { return info.param.Name; });
 
-TEST(QuorvelSettingsTest, FullDepthAtTheFastestRate) {
+TEST(ChorusEngineSettingsTest, FullDepthAtTheFastestRate) {
   const auto q = MakeEngine({{piRate, 1.0f}, {piDepth, 1.0f}});
   EXPECT_EQ(q->DepthSamples(), 33);
 }
 
-TEST(QuorvelSettingsTest, SwitchesAndMix) {
+TEST(ChorusEngineSettingsTest, SwitchesAndMix) {
   const auto q = MakeEngine({{piBassMode, 0.5f}, {piHiFi, 0.4f}, {piMix, 0.25f}});
   EXPECT_FALSE(q->BassSplit());
   EXPECT_FALSE(q->Interpolate());
@@ -166,24 +167,24 @@ TEST(QuorvelSettingsTest, SwitchesAndMix) {
   EXPECT_EQ(q->DryGain(), 1.0f);
   q->SetParameter(piBassMode, NaN);
   EXPECT_FALSE(q->BassSplit());
-  EXPECT_TRUE(std::isnan(q->GetParameter(piMix)));
+  EXPECT_TRUE(std::isnan(q->Parameter(piMix)));
 }
 
 // An absurd sample rate still leaves an oscillator that never divides by zero.
-TEST(QuorvelSettingsTest, TinySampleRateKeepsTheOscillatorUsable) {
-  const auto q = MakeEngine({{piRate, 1.0f}}, false, 1, 10);
+TEST(ChorusEngineSettingsTest, TinySampleRateKeepsTheOscillatorUsable) {
+  const auto q = MakeEngine({{piRate, 1.0f}}, 10);
   EXPECT_EQ(q->LFOPeriod(), 1);
   EXPECT_GE(q->LFOHalf(), 2);
   EXPECT_GE(q->DelayOffset(), 1);
 }
 
-// Each object has its own crossover: another object's cutoff or sample rate changes nothing.
-TEST(QuorvelSettingsTest, ObjectsDoNotShareTheCrossover) {
+// Each engine has its own crossover: another engine's cutoff or sample rate changes nothing.
+TEST(ChorusEngineSettingsTest, ObjectsDoNotShareTheCrossover) {
   const auto a = MakeEngine();
   const auto b = MakeEngine();
   const TBiquadCoefficients before = b->FilterBank().Coefficients(0);
   a->SetParameter(piCutoff, 1.0f);
-  a->SetOutputFormat(Float32(2, 96000).data());
+  a->Prepare(96000);
   EXPECT_NE(a->FilterBank().Coefficients(0).A1, before.A1);
   EXPECT_EQ(b->FilterBank().Coefficients(0).A1, before.A1);
   EXPECT_EQ(b->FilterBank().Coefficients(0).B1, before.B1);
@@ -191,10 +192,28 @@ TEST(QuorvelSettingsTest, ObjectsDoNotShareTheCrossover) {
   EXPECT_EQ(b->CutoffFreq(), 100.0f);
 }
 
-TEST(QuorvelSettingsTest, FactoryMakesAChorus) {
-  const auto effect = TQuorvel::Create();
-  ASSERT_NE(dynamic_cast<TQuorvel*>(effect.get()), nullptr);
-  EXPECT_EQ(effect->GetParamValue(piChannelMode), 0.6f);
+// An index outside the table stores nothing and reads 0.
+TEST(ChorusEngineSettingsTest, IndexOutsideTheTableChangesNothing) {
+  const auto q = MakeEngine();
+  for (const std::int32_t index : {-1, QuorvelParamCount, 15}) {
+    q->SetParameter(index, 0.0f);
+    q->StoreParameter(index, 0.0f);
+    EXPECT_EQ(q->Parameter(index), 0.0f) << index;
+  }
+  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(q->Parameter(p.Index), p.Default) << p.Symbol;
+  ExpectDefaultSettingsAt44100(*q);
+}
+
+// Values stored together take effect with one recalculation.
+TEST(ChorusEngineSettingsTest, StoredValuesWaitForTheRecalculation) {
+  const auto q = MakeEngine();
+  q->StoreParameter(piDelay, 0.0f);
+  q->StoreParameter(piChannelMode, 0.0f);
+  EXPECT_EQ(q->DelayOffset(), 495);
+  EXPECT_EQ(q->ChanMode(), cmDual);
+  q->RecalcSettings();
+  EXPECT_EQ(q->DelayOffset(), 1);
+  EXPECT_EQ(q->ChanMode(), cmMono);
 }
 
 TEST(ParameterMappingTest, NearestRoundsHalvesToEven) {

@@ -1,4 +1,5 @@
-// The frame loop of TQuorvel: band split, swept delay taps, channel modes with feedback, mix.
+// The processing of TChorusEngine: the call around the frame loop, and the frame loop itself:
+// band split, swept delay taps, channel modes with feedback, mix.
 #include <emmintrin.h>
 
 #include <cmath>
@@ -8,18 +9,17 @@
 #include <limits>
 #include <type_traits>
 
+#include "effect/ChorusEngine.h"
+#include "effect/FlushToZeroScope.h"
 #include "effect/ParameterMapping.h"
-#include "effect/Quorvel.h"
-#include "effect/SseControlScope.h"
-#include "plugin/FloatingPointMask.h"
 
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 // Ring indices are unsigned sums taken modulo the ring length.
-constexpr std::uint32_t RingMask = TQuorvel::DelayLineLength - 1;
+constexpr std::uint32_t RingMask = TChorusEngine::DelayLineLength - 1;
 
-// Under TSseControlScope this rounds to nearest, halves to even.
+// Under TFlushToZeroScope this rounds to nearest, halves to even.
 inline std::int32_t Nearest(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
 // Toward zero.
 inline std::int32_t Truncate(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
@@ -29,7 +29,7 @@ inline std::int32_t Truncate(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); 
 inline float ReadSample(const float* p) {
   const float x = *p;
   const __m128 finite = _mm_set_ss(std::isfinite(x) ? x : 0.0f);
-  const __m128 bound = _mm_set_ss(TQuorvel::InputBound);
+  const __m128 bound = _mm_set_ss(TChorusEngine::InputBound);
   return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(finite, _mm_xor_ps(bound, _mm_set_ss(-0.0f))), bound));
 }
 inline float ReadSample(const std::int16_t* p) { return *p; }
@@ -78,54 +78,42 @@ bool Addressable(const void* p, std::uint64_t bytes) {
 
 }  // namespace
 
-std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* output,
-                                 std::int32_t /*passThrough*/, std::int32_t* outCount) {
-  fpu::MaskExceptions();
-  if (FProcessing.exchange(true, std::memory_order_acquire)) return 0;
+template <typename Sample>
+TProcessOutcome TChorusEngine::ProcessBuffer(const Sample* input, std::int32_t inChannels,
+                                             Sample* output, std::int32_t frames) {
+  if (FProcessing.exchange(true, std::memory_order_acquire)) return TProcessOutcome::Busy;
 
-  // Only a stream the format checks accept is processed; anything else (no input format yet,
-  // a mono output, 8- or 24-bit samples, input and output of different kinds) would be read or
-  // written with the wrong layout. A count that is negative, or that would not fit the output
-  // count, processes nothing either.
-  std::int32_t count = 0;
-  const std::int32_t inChannels = FInChannels.load(relaxed);
-  if (NegotiatedStreamAccepted() && frames > 0 && input != nullptr && output != nullptr) {
-    const std::int64_t wide = static_cast<std::int64_t>(frames) * FOutChannels.load(relaxed) / inChannels;
-    const bool pcm = FInputKind.load(relaxed) == sfPCM16;
-    const std::uint64_t sampleBytes = pcm ? 2 : 4;
-    const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sampleBytes;
-    const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sampleBytes;
-    if (wide <= std::numeric_limits<std::int32_t>::max() && Addressable(input, inBytes) &&
-        Addressable(output, outBytes)) {
-      count = static_cast<std::int32_t>(wide);
-      const void* source = UnsharedInput(input, static_cast<std::size_t>(inBytes), output,
-                                         static_cast<std::size_t>(outBytes));
-      TSseControlScope sseScope;
-      const bool stereoIn = inChannels == 2;
-      bool finite;
-      if (pcm) {
-        auto* in = static_cast<const std::int16_t*>(source);
-        auto* out = static_cast<std::int16_t*>(output);
-        finite = stereoIn ? ProcessFrames<std::int16_t, 2>(in, out, frames)
-                          : ProcessFrames<std::int16_t, 1>(in, out, frames);
-        if (!finite) RecoverFromNonFiniteState(out, frames);
-      } else {
-        auto* in = static_cast<const float*>(source);
-        auto* out = static_cast<float*>(output);
-        finite = stereoIn ? ProcessFrames<float, 2>(in, out, frames)
-                          : ProcessFrames<float, 1>(in, out, frames);
-        if (!finite) RecoverFromNonFiniteState(out, frames);
-      }
+  TProcessOutcome outcome = TProcessOutcome::Refused;
+  if ((inChannels == 1 || inChannels == 2) && frames > 0 && input != nullptr && output != nullptr) {
+    const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sizeof(Sample);
+    const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sizeof(Sample);
+    if (Addressable(input, inBytes) && Addressable(output, outBytes)) {
+      outcome = TProcessOutcome::Processed;
+      const auto* in = static_cast<const Sample*>(UnsharedInput(
+          input, static_cast<std::size_t>(inBytes), output, static_cast<std::size_t>(outBytes)));
+      TFlushToZeroScope floatScope;
+      const bool finite = inChannels == 2 ? ProcessFrames<Sample, 2>(in, output, frames)
+                                          : ProcessFrames<Sample, 1>(in, output, frames);
+      if (!finite) RecoverFromNonFiniteState(output, frames);
     }
   }
 
   FProcessing.store(false, std::memory_order_release);
-  if (outCount != nullptr) *outCount = count;
-  return 0;
+  return outcome;
+}
+
+TProcessOutcome TChorusEngine::Process(const float* input, std::int32_t inChannels, float* output,
+                                       std::int32_t frames) {
+  return ProcessBuffer(input, inChannels, output, frames);
+}
+
+TProcessOutcome TChorusEngine::Process(const std::int16_t* input, std::int32_t inChannels,
+                                       std::int16_t* output, std::int32_t frames) {
+  return ProcessBuffer(input, inChannels, output, frames);
 }
 
 template <typename Sample>
-void TQuorvel::RecoverFromNonFiniteState(Sample* out, std::int32_t frames) {
+void TChorusEngine::RecoverFromNonFiniteState(Sample* out, std::int32_t frames) {
   std::fill_n(FDelayLineL, 2 * DelayLineLength, 0.0f);
   FFilterBank.ClearHistories();
   if constexpr (std::is_same_v<Sample, float>) {
@@ -136,14 +124,14 @@ void TQuorvel::RecoverFromNonFiniteState(Sample* out, std::int32_t frames) {
 }
 
 // What carries over from one run of frames to the next within a call.
-struct TQuorvel::TFrameState {
+struct TChorusEngine::TFrameState {
   std::uint32_t WritePos;
   std::int32_t LFOStep, LFOPos;
   // The wet pair (left, right) persists from frame to frame within a call.
   __m128 Wet;
 };
 
-bool TQuorvel::TryReadFrameSettings(TFrameSettings& s) const {
+bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   const std::uint32_t generation = FSettingsGeneration.load(std::memory_order_acquire);
   if ((generation & 1) != 0) return false;  // a recalculation is writing
   TFrameSettings f;
@@ -172,7 +160,7 @@ bool TQuorvel::TryReadFrameSettings(TFrameSettings& s) const {
 // Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
 // frame (a slot on another row, which only a transient state of the bank gives).
 template <typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
-const Sample* TQuorvel::RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
+const Sample* TChorusEngine::RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
                                   const Sample* end, Sample*& outRef) {
   static_assert(HighBandSlot == LowBandSlot + 1);
   constexpr bool ModeKnown = Mode <= cmHaas;
@@ -305,16 +293,16 @@ const Sample* TQuorvel::RunFrames(const TFrameSettings& s, TFrameState& state, c
 }
 
 // The run of frames for one combination of the settings that shape the loop.
-struct TQuorvel::TFrameRuns {
+struct TChorusEngine::TFrameRuns {
   template <typename Sample, int InStride, int Mode, bool Interpolate>
   static constexpr auto Pick(int bass) {
     switch (bass) {
       case 0:
-        return &TQuorvel::RunFrames<Sample, InStride, Mode, Interpolate, 0>;
+        return &TChorusEngine::RunFrames<Sample, InStride, Mode, Interpolate, 0>;
       case 1:
-        return &TQuorvel::RunFrames<Sample, InStride, Mode, Interpolate, 1>;
+        return &TChorusEngine::RunFrames<Sample, InStride, Mode, Interpolate, 1>;
       default:
-        return &TQuorvel::RunFrames<Sample, InStride, Mode, Interpolate, 2>;
+        return &TChorusEngine::RunFrames<Sample, InStride, Mode, Interpolate, 2>;
     }
   }
   template <typename Sample, int InStride, int Mode>
@@ -340,7 +328,7 @@ struct TQuorvel::TFrameRuns {
 };
 
 template <typename Sample, int InStride>
-bool TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
+bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
   TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos, _mm_setzero_ps()};
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;

@@ -1,5 +1,5 @@
-// Host calls from several threads at once: parameters changing while audio runs, and two
-// threads calling Transform on one object. Meant to run under ThreadSanitizer as well.
+// Calls from several threads at once: parameters and rates changing while audio runs, and a
+// change reaching a running call. Meant to run under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,8 +13,8 @@ namespace {
 
 using namespace enginetest;
 
-TEST(QuorvelThreadTest, ParametersChangeWhileAnotherThreadProcesses) {
-  const auto q = MakeEngine({}, false, 2);
+TEST(ChorusEngineThreadTest, ParametersChangeWhileAnotherThreadProcesses) {
+  const auto q = MakeEngine();
   std::atomic<bool> done{false};
   std::atomic<int> buffers{0};
 
@@ -23,20 +23,19 @@ TEST(QuorvelThreadTest, ParametersChangeWhileAnotherThreadProcesses) {
     std::vector<float> out(2 * 256);
     bool finite = true;
     while (!done.load() || buffers.load() < 50) {
-      std::int32_t count = 0;
-      q->Transform(in.data(), 256, out.data(), 0, &count);
+      EXPECT_EQ(q->Process(in.data(), 2, out.data(), 256), TProcessOutcome::Processed);
       for (float s : out) finite = finite && std::isfinite(s);
       buffers.fetch_add(1);
     }
     EXPECT_TRUE(finite);
   });
 
-  // Every parameter, out-of-range values and format changes included, while audio runs.
+  // Every parameter, out-of-range values and rate changes included, while audio runs.
   const float values[] = {0.0f, 0.3f, 1.0f, 0.75f, -1.0f, 2.0f, 0.5f};
   for (int round = 0; round < 300; ++round) {
     const float v = values[round % 7];
     q->SetParameter(static_cast<TParamIndex>(round % QuorvelParamCount), v);
-    if (round % 50 == 0) q->SetOutputFormat(Float32(2, round % 100 == 0 ? 48000 : 44100).data());
+    if (round % 50 == 0) q->Prepare(round % 100 == 0 ? 48000 : 44100);
     if (round % 16 == 0) std::this_thread::yield();
   }
   done.store(true);
@@ -46,7 +45,7 @@ TEST(QuorvelThreadTest, ParametersChangeWhileAnotherThreadProcesses) {
 
 // Cutoff changes racing the frame loop: every buffer runs with one whole crossover design, never
 // a set mixed from two (which can be unstable and ran away to NaN).
-TEST(QuorvelThreadTest, CrossoverDesignsReachTheFrameLoopWhole) {
+TEST(ChorusEngineThreadTest, CrossoverDesignsReachTheFrameLoopWhole) {
   const auto q = MakeEngine({{piFeedback, 0.0f}});
   std::atomic<bool> done{false};
   std::thread changer([&] {
@@ -65,39 +64,42 @@ TEST(QuorvelThreadTest, CrossoverDesignsReachTheFrameLoopWhole) {
   EXPECT_LT(peak, 1000.0f);
 }
 
-// Two threads calling Transform on one object: each call either processes the whole buffer or,
-// finding the object busy, touches nothing.
-TEST(QuorvelThreadTest, ConcurrentTransformsAreExclusive) {
+// A new rate on one thread while parameters change on another and audio runs on a third: the
+// crossover's reset and designs take turns with the other recalculations, and every setting ends
+// up derived from the last rate and values.
+TEST(ChorusEngineThreadTest, RateChangesRaceParameterChanges) {
   const auto q = MakeEngine();
-  constexpr std::int32_t frames = 512;
-  const std::vector<float> in = Noise(frames, 0.5f, 8);
-  std::atomic<int> processed{0}, skipped{0};
-  auto worker = [&] {
-    std::vector<float> out(2 * frames);
-    for (int i = 0; i < 200; ++i) {
-      std::fill(out.begin(), out.end(), -100.0f);
-      std::int32_t count = -1;
-      EXPECT_EQ(q->Transform(in.data(), frames, out.data(), 0, &count), 0);
-      if (count == -1) {
-        for (float s : out) ASSERT_EQ(s, -100.0f);
-        skipped.fetch_add(1);
-      } else {
-        ASSERT_EQ(count, 2 * frames);
-        for (float s : out) ASSERT_NE(s, -100.0f);
-        processed.fetch_add(1);
-      }
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    const std::vector<float> in = Noise(128, 0.5f, 12);
+    std::vector<float> out(2 * 128);
+    bool finite = true;
+    while (!done.load()) {
+      EXPECT_EQ(q->Process(in.data(), 1, out.data(), 128), TProcessOutcome::Processed);
+      for (float s : out) finite = finite && std::isfinite(s);
     }
-  };
-  std::thread a(worker), b(worker);
-  a.join();
-  b.join();
-  EXPECT_EQ(processed.load() + skipped.load(), 400);
-  EXPECT_GT(processed.load(), 0);
+    EXPECT_TRUE(finite);
+  });
+  std::thread rates([&] {
+    for (int i = 0; i < 400; ++i) q->Prepare(i % 2 == 0 ? 48000 : 44100);
+  });
+  for (int i = 0; i < 4000; ++i) q->SetParameter(piCutoff, (i & 1) != 0 ? 1.0f : 0.0f);
+  rates.join();
+  q->SetParameter(piCutoff, 0.25f);
+  done.store(true);
+  audio.join();
+  EXPECT_EQ(q->FilterBank().FilterSampleRate(), 44100);
+  EXPECT_EQ(q->DelayOffset(), 495);
+  const auto reference = MakeEngine();
+  for (const int slot : {0, 1}) {
+    EXPECT_EQ(q->FilterBank().Coefficients(slot).A1, reference->FilterBank().Coefficients(slot).A1);
+    EXPECT_EQ(q->FilterBank().Coefficients(slot).B1, reference->FilterBank().Coefficients(slot).B1);
+  }
 }
 
 // A change made while a long call runs reaches that same call, not only the next one: the call
 // starts with full mix and ends, once mix 0 is set, with the dry input on both sides.
-TEST(QuorvelThreadTest, ChangeDuringACallReachesThatCall) {
+TEST(ChorusEngineThreadTest, ChangeDuringACallReachesThatCall) {
   const auto q = MakeEngine(PlainDelay);
   constexpr std::int32_t frames = 1 << 22;
   const std::vector<float> in = Noise(frames, 0.5f, 9);
@@ -107,9 +109,8 @@ TEST(QuorvelThreadTest, ChangeDuringACallReachesThatCall) {
     q->SetParameter(piMix, 1.0f);
     std::atomic<bool> started{false}, finished{false};
     std::thread audio([&] {
-      std::int32_t count = 0;
       started.store(true);
-      q->Transform(in.data(), frames, out.data(), 0, &count);
+      EXPECT_EQ(q->Process(in.data(), 1, out.data(), frames), TProcessOutcome::Processed);
       finished.store(true);
     });
     while (!started.load()) std::this_thread::yield();

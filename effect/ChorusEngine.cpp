@@ -1,7 +1,6 @@
-#include "effect/Quorvel.h"
+#include "effect/ChorusEngine.h"
 
 #include "effect/ParameterMapping.h"
-#include "plugin/FloatingPointMask.h"
 
 namespace {
 
@@ -12,25 +11,24 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // (0, or one so large it reads as negative) gets the crossover designed for the default rate,
 // and a cutoff above 0.45 of the rate (only at rates below about 1800 Hz) is lowered to that.
 std::int32_t CrossoverRate(std::int32_t streamRate) {
-  return streamRate >= 1 ? streamRate : TQuorvel::DefaultSampleRate;
+  return streamRate >= 1 ? streamRate : TChorusEngine::DefaultSampleRate;
 }
 float CrossoverFreq(float cutoff, std::int32_t crossoverRate) {
   const auto limit = static_cast<float>(0.45 * crossoverRate);
   return cutoff < limit ? cutoff : limit;
 }
 
+bool ValidIndex(std::int32_t index) { return index >= 0 && index < QuorvelParamCount; }
+
 }  // namespace
 
-TQuorvel::TQuorvel()
+TChorusEngine::TChorusEngine()
     : FDelayLines(std::make_unique<float[]>(2 * DelayLineLength)),
       FDelayLineL(FDelayLines.get()),
       FDelayLineR(FDelayLines.get() + DelayLineLength) {
-  SetChannelConfigs(SetOf(ccMonoToStereo) | SetOf(ccStereoToStereo));
-  SetSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16));
-  for (const TParamInfo& p : QuorvelParams) SetParamValue(p.Index, p.Default);
-  if (FSampleRate.load(relaxed) < 1) FSampleRate.store(DefaultSampleRate, relaxed);
-  // Consistent from the start: processing or connecting an editor before the host sets a format
-  // gives the default sound and switch states, not zero settings and an undesigned crossover.
+  for (const TParamInfo& p : QuorvelParams) StoreParameter(p.Index, p.Default);
+  // Consistent from the start: processing before the host sets a rate gives the default sound,
+  // not zero settings and an undesigned crossover.
   FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
   RecalcSettings();
   TryReadFrameSettings(FLastSettings);  // nothing else runs yet, so this reads a whole set
@@ -56,28 +54,33 @@ class TSettingsWrite {
 
 }  // namespace
 
-TQuorvel::~TQuorvel() { ReleaseEditors(); }
-
-std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_unique<TQuorvel>(); }
-
-std::int32_t TQuorvel::SetOutputFormat(const void* format) {
-  const std::int32_t result = TDelphiDirectXPluginBase::SetOutputFormat(format);
-  fpu::MaskExceptions();
-  const TSettingsWrite write(FSettingsGeneration);
-  // The reset leaves the crossover undesigned until WriteSettings designs it: one write, so that
-  // no call runs with the state in between.
-  FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
-  WriteSettings();
-  return result;
-}
-
-std::int32_t TQuorvel::SetParameter(std::int32_t index, float value) {
-  const std::int32_t result = TDelphiDirectXPluginBase::SetParameter(index, value);
+void TChorusEngine::Prepare(std::int32_t sampleRate) {
+  FSampleRate.store(sampleRate, relaxed);
+  // The reset belongs to the design cache, so it runs inside a recalculation, one at a time with
+  // any other, and leaves the crossover undesigned only within that one write.
+  FResetPending.store(true);
   RecalcSettings();
-  return result;
 }
 
-void TQuorvel::RecalcSettings() {
+void TChorusEngine::SetSampleRate(std::int32_t sampleRate) { FSampleRate.store(sampleRate, relaxed); }
+
+void TChorusEngine::SetParameter(std::int32_t index, float value) {
+  if (!ValidIndex(index)) return;
+  StoreParameter(index, value);
+  RecalcSettings();
+}
+
+void TChorusEngine::StoreParameter(std::int32_t index, float value) {
+  if (!ValidIndex(index)) return;
+  FParams[static_cast<std::size_t>(index)].store(value, relaxed);
+}
+
+float TChorusEngine::Parameter(std::int32_t index) const {
+  if (!ValidIndex(index)) return 0.0f;
+  return FParams[static_cast<std::size_t>(index)].load(relaxed);
+}
+
+void TChorusEngine::RecalcSettings() {
   // Counted after the parameters were stored: whoever recalculates next reads them.
   FRecalcRequests.fetch_add(1);
   while (!FRecalculating.exchange(true)) {
@@ -94,15 +97,15 @@ void TQuorvel::RecalcSettings() {
   }
 }
 
-void TQuorvel::RecalcSettingsNow() {
-  fpu::MaskExceptions();
+void TChorusEngine::RecalcSettingsNow() {
   const TSettingsWrite write(FSettingsGeneration);
+  if (FResetPending.exchange(false)) FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
   WriteSettings();
 }
 
-void TQuorvel::WriteSettings() {
+void TChorusEngine::WriteSettings() {
   // Each derived field is written as one whole value; the parameters are used clamped to 0..1
-  // while they stay stored as the host gave them.
+  // while they stay stored as given.
   const std::int32_t rate = FSampleRate.load(relaxed);
   auto param = [this](TParamIndex index) { return FParams[index].load(relaxed); };
 

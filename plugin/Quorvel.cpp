@@ -1,0 +1,95 @@
+#include "plugin/Quorvel.h"
+
+#include <bit>
+#include <limits>
+
+#include "plugin/FloatingPointMask.h"
+
+namespace {
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+}  // namespace
+
+TQuorvel::TMaskedConstruction::TMaskedConstruction() { fpu::MaskExceptions(); }
+
+TQuorvel::TQuorvel() {
+  SetChannelConfigs(SetOf(ccMonoToStereo) | SetOf(ccStereoToStereo));
+  SetSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16));
+  // The engine starts from the same defaults at the same rate, its settings already derived.
+  for (const TParamInfo& p : QuorvelParams) SetParamValue(p.Index, p.Default);
+  if (FSampleRate.load(relaxed) < 1) FSampleRate.store(TChorusEngine::DefaultSampleRate, relaxed);
+}
+
+TQuorvel::~TQuorvel() { ReleaseEditors(); }
+
+std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_unique<TQuorvel>(); }
+
+void TQuorvel::PassParametersToEngine() {
+  for (const TParamInfo& p : QuorvelParams) {
+    float value = GetParamValue(p.Index);
+    for (;;) {
+      FEngine.StoreParameter(p.Index, value);
+      const float now = GetParamValue(p.Index);
+      if (SameBits(now, value)) break;
+      value = now;
+    }
+  }
+}
+
+std::int32_t TQuorvel::SetInputFormat(const void* format) {
+  const std::int32_t result = TDelphiDirectXPluginBase::SetInputFormat(format);
+  FEngine.SetSampleRate(SampleRate());
+  return result;
+}
+
+std::int32_t TQuorvel::SetOutputFormat(const void* format) {
+  const std::int32_t result = TDelphiDirectXPluginBase::SetOutputFormat(format);
+  fpu::MaskExceptions();
+  PassParametersToEngine();
+  FEngine.Prepare(SampleRate());
+  return result;
+}
+
+std::int32_t TQuorvel::SetParameter(std::int32_t index, float value) {
+  const std::int32_t result = TDelphiDirectXPluginBase::SetParameter(index, value);
+  RecalcSettings();
+  return result;
+}
+
+void TQuorvel::RecalcSettings() {
+  fpu::MaskExceptions();
+  PassParametersToEngine();
+  FEngine.RecalcSettings();
+}
+
+std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* output,
+                                 std::int32_t /*passThrough*/, std::int32_t* outCount) {
+  fpu::MaskExceptions();
+  // Only a stream the format checks accept is processed; anything else (no input format yet,
+  // a mono output, 8- or 24-bit samples, input and output of different kinds) would be read or
+  // written with the wrong layout. A count that is negative, or that would not fit the output
+  // count, processes nothing either. The engine is asked all the same, as it alone knows whether
+  // another call is running, which leaves the output count alone.
+  std::int32_t count = 0;
+  std::int32_t toProcess = 0;
+  const std::int32_t inChannels = FInChannels.load(relaxed);
+  if (NegotiatedStreamAccepted() && frames > 0) {
+    const std::int64_t wide = static_cast<std::int64_t>(frames) * FOutChannels.load(relaxed) / inChannels;
+    if (wide <= std::numeric_limits<std::int32_t>::max()) {
+      count = static_cast<std::int32_t>(wide);
+      toProcess = frames;
+    }
+  }
+  const TProcessOutcome outcome =
+      FInputKind.load(relaxed) == sfPCM16
+          ? FEngine.Process(static_cast<const std::int16_t*>(input), inChannels,
+                            static_cast<std::int16_t*>(output), toProcess)
+          : FEngine.Process(static_cast<const float*>(input), inChannels, static_cast<float*>(output),
+                            toProcess);
+  if (outcome == TProcessOutcome::Busy) return 0;
+  if (outCount != nullptr) *outCount = outcome == TProcessOutcome::Processed ? count : 0;
+  return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// TQuorvel: the chorus as a DirectX plug-in effect. It owns one chorus engine and adds what the
+// format needs around it: the negotiated wave formats, the parameter slots the host sets and
+// reads, the output count, floating-point exception masking on every entry, and the binding with
+// a connected editor form.
+//
+// The slots stay what the host reads back; the engine holds a copy of the nine values it runs
+// on, handed over after every change (see PassParametersToEngine).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "effect/ChorusEngine.h"
+#include "effect/ParameterTable.h"
+#include "effect/QuorvelEditorLink.h"
+#include "plugin/PluginBase.h"
+
+class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
+ public:
+  TQuorvel();
+  ~TQuorvel() override;
+
+  // The registered class's virtual constructor.
+  static std::unique_ptr<TDelphiDirectXPluginBase> Create();
+
+  // The input format's rate counts for the next recalculation; only the output format resets the
+  // crossover and recalculates at once.
+  std::int32_t SetInputFormat(const void* format) override;
+  std::int32_t SetOutputFormat(const void* format) override;
+  std::int32_t SetParameter(std::int32_t index, float value) override;
+  std::int32_t Transform(const void* input, std::int32_t frames, void* output,
+                         std::int32_t passThrough, std::int32_t* outCount) override;
+
+  // Hands the slots to the engine and has it recalculate every derived setting.
+  void RecalcSettings();
+
+  // The binding with a connected editor form (one implementing TQuorvelEditorLink): all values
+  // pushed on connection, one value after each host change, and the form's values read back.
+  void EditorConnected() override;
+  void EditorParameterChanged(std::int32_t index, float value) override;
+  void ReadEditorValues() override;
+  void ApplyHostChanges(const TQuorvelEditorLink& form) override;
+
+  // The engine, for reading its derived settings and state back.
+  const TChorusEngine& Engine() const { return FEngine; }
+
+ protected:
+  // Set while the effect pushes its values into a connected editor.
+  std::atomic<bool> FUpdatingEditor{false};
+
+ private:
+  // Masks floating-point exceptions ahead of the engine's construction, which designs the
+  // crossover.
+  struct TMaskedConstruction {
+    TMaskedConstruction();
+  };
+
+  // Each of the nine slots into the engine. A slot that another thread stored meanwhile is taken
+  // again, so the engine never keeps a value its slot no longer holds.
+  void PassParametersToEngine();
+  // Lets every editor form that refers to this effect go of it, before the effect is freed.
+  void ReleaseEditors();
+
+  [[no_unique_address]] TMaskedConstruction FMaskedConstruction;
+  TChorusEngine FEngine;
+};
