@@ -2,12 +2,15 @@
 // The chorus's frame loop: band split, swept delay taps, channel modes with feedback, mix, for a
 // run of frames under one whole set of settings. It knows the settings set, the frame state, the
 // two rings and the crossover, nothing of the effect object around them.
-#include <emmintrin.h>
-
+//
+// The loop comes in two builds with bit-identical results: over SSE2 registers (TSse2Lanes,
+// where the target has SSE2) and over plain doubles and floats (TPlainLanes, on every target).
+// TNativeLanes is the one to process with.
 #include <atomic>
 #include <cstdint>
 
 #include "effect/BiquadFilterBank.h"
+#include "effect/LanePairs.h"
 #include "effect/ParameterIds.h"
 
 namespace frameloop {
@@ -31,20 +34,23 @@ struct TFrameSettings {
   bool BassSplit = false;
   TChannelMode Mode = cmMono;
   bool Interpolate = false;
-  bool PairRun = false;  // the crossover runs in registers (both slots on the symmetric row)
-  TFilterPairRun Crossover;
+  // The crossover runs in registers (both slots on the symmetric row), with these coefficients;
+  // otherwise the bank runs it frame by frame.
+  bool PairRun = false;
+  TFilterPairWords Crossover;
   double Half = 2, Depth = 0;
   std::int32_t HalfInt = 2, DepthInt = 0;
   std::uint32_t DelayOffset = 1;
-  __m128d Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
+  // The feedback and the mix clamped to 0..1, and the dry gain, in both lanes.
+  lanes::TDoublePair Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
 };
 
 // What carries over from one run of frames to the next within a call.
 struct TFrameState {
-  std::uint32_t WritePos;
-  std::int32_t LFOStep, LFOPos;
-  // The wet pair (left, right) persists from frame to frame within a call.
-  __m128 Wet;
+  std::uint32_t WritePos = 0;
+  std::int32_t LFOStep = 1, LFOPos = 0;
+  // The wet pair persists from frame to frame within a call.
+  float WetLeft = 0, WetRight = 0;
 };
 
 // Where a run works: both rings in one block, left then right (R[i] is Lines[DelayLineLength + i]),
@@ -56,9 +62,10 @@ struct TFrameTargets {
   const std::atomic<std::uint32_t>& Generation;
 };
 
-// Frames from `in` up to `end` (at least one) under `s`, picking the loop the settings shape;
-// returns where it stopped, at `end` or at the first frame that finds the generation moved on,
-// and leaves `out` after the last frame written.
-template <typename Sample, int InStride>
+// Frames from `in` up to `end` (at least one) under `s`, in the loop the settings shape; returns
+// where it stopped, at `end` or at the first frame that finds the generation moved on, and leaves
+// `out` after the last frame written. Runs under the processing's control scope
+// (FloatControlScope.h), which the roundings rely on.
+template <class Lanes, typename Sample, int InStride>
 const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                         const Sample* in, const Sample* end, Sample*& out);

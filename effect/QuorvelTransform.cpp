@@ -1,7 +1,5 @@
 // TQuorvel's processing call: the stream checks, in-place buffers, the settings read under the
 // sequence counter for each run of frames, and recovery from a non-finite state.
-#include <emmintrin.h>
-
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
@@ -11,18 +9,15 @@
 
 #include "effect/ParameterMapping.h"
 #include "effect/Quorvel.h"
-#include "effect/SseControlScope.h"
+#include "effect/FloatControlScope.h"
 #include "plugin/FloatingPointMask.h"
 
 namespace {
 
 constexpr auto relaxed = std::memory_order_relaxed;
 
-// The parameters' 0..1 clamp (NaN as 0) as one max and one min.
-inline double ClampedParam(const std::atomic<float>& param) {
-  const __m128 v = _mm_set_ss(param.load(relaxed));
-  return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(v, _mm_setzero_ps()), _mm_set_ss(1.0f)));
-}
+// The parameters' 0..1 clamp (NaN as 0).
+inline double ClampedParam(const std::atomic<float>& param) { return mapping::ClampUnit(param.load(relaxed)); }
 
 // Where the frame loop reads the input from. Input and output may share memory, as in-place
 // hosts pass them; the loop writes two samples per frame while reading one or two, so output
@@ -67,7 +62,7 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
       count = static_cast<std::int32_t>(wide);
       const void* source = UnsharedInput(input, static_cast<std::size_t>(inBytes), output,
                                          static_cast<std::size_t>(outBytes));
-      TSseControlScope sseScope;
+      const TFloatControlScope floatScope;
       const bool stereoIn = inChannels == 2;
       bool finite;
       if (pcm) {
@@ -110,17 +105,17 @@ bool TQuorvel::TryReadFrameSettings(TFrameSettings& s) const {
   f.BassSplit = FBassSplit.load(relaxed);
   f.Mode = FChanMode.load(relaxed);
   f.Interpolate = FInterpolate.load(relaxed);
-  f.PairRun = f.BassSplit && FFilterBank.BeginPairRun(LowBandSlot, f.Crossover);
+  f.PairRun = f.BassSplit && FFilterBank.ReadPairWords(LowBandSlot, f.Crossover);
   f.HalfInt = FLFOHalf.load(relaxed);
   f.DepthInt = FDepthSamples.load(relaxed);
   f.Half = f.HalfInt;
   f.Depth = f.DepthInt;
   f.DelayOffset = static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
   const double fb = ClampedParam(FParams[piFeedback]);
-  f.Feedback = _mm_set1_pd(fb);
-  f.OneMinusFeedback = _mm_set1_pd(1.0 - fb);
-  f.Mix = _mm_set1_pd(ClampedParam(FParams[piMix]));
-  f.Dry = _mm_set1_pd(FDryGain.load(relaxed));
+  f.Feedback = lanes::Both(fb);
+  f.OneMinusFeedback = lanes::Both(1.0 - fb);
+  f.Mix = lanes::Both(ClampedParam(FParams[piMix]));
+  f.Dry = lanes::Both(FDryGain.load(relaxed));
   // Everything above is read before the counter is looked at again.
   std::atomic_thread_fence(std::memory_order_acquire);
   if (FSettingsGeneration.load(relaxed) != generation) return false;
@@ -130,7 +125,7 @@ bool TQuorvel::TryReadFrameSettings(TFrameSettings& s) const {
 
 template <typename Sample, int InStride>
 bool TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
-  TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos, _mm_setzero_ps()};
+  TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos};
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;
   const TFrameTargets targets{FDelayLineL, FFilterBank, FSettingsGeneration};
@@ -138,16 +133,14 @@ bool TQuorvel::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames)
     // The settings are read afresh whenever a recalculation has run since they were last read;
     // while one is still writing, the last whole set goes on, with the histories as they are now.
     if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
-    in = RunFrames<Sample, InStride>(s, state, targets, in, end, out);
+    in = RunFrames<TNativeLanes, Sample, InStride>(s, state, targets, in, end, out);
   }
   FWritePos = static_cast<std::int32_t>(state.WritePos);
   FLFOStep = state.LFOStep;
   FLFOPos = state.LFOPos;
   // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
   // line values just written show whether any entered during the call.
-  alignas(16) float wet[4];
-  _mm_store_ps(wet, state.Wet);
-  const double probe = (wet[0] + static_cast<double>(wet[1]) + FDelayLineL[state.WritePos] +
-                        FDelayLineR[state.WritePos]) * 0.0;
+  const double probe = (state.WetLeft + static_cast<double>(state.WetRight) +
+                        FDelayLineL[state.WritePos] + FDelayLineR[state.WritePos]) * 0.0;
   return probe == 0.0 && FFilterBank.HistoriesFinite();
 }
