@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Form.h"
 #include "plugin/PluginBase.h"
 #include "plugin/WaveFormat.h"
 
@@ -28,10 +29,11 @@ class TRecordingEffect : public TDelphiDirectXPluginBase {
   }
 };
 
-// Stands in for a form: the base class only keeps the pointer.
+// A form that was never shown: the base class keeps the pointer and asks it for its window's
+// thread, which it has none of yet. (Any other object in its place is read out of bounds.)
 TForm* FakeEditor() {
-  static int anything;
-  return reinterpret_cast<TForm*>(&anything);
+  static TForm form(nullptr);
+  return &form;
 }
 
 TEST(PluginBaseTest, DefaultSetsTakeMonoInAndMonoOrStereoOut) {
