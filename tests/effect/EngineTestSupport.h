@@ -9,6 +9,7 @@
 #include "effect/ParameterTable.h"
 #include "effect/Quorvel.h"
 #include "plugin/WaveFormat.h"
+#include "tests/effect/TestNoise.h"
 
 namespace enginetest {
 
@@ -61,16 +62,6 @@ template <typename Sample>
 std::vector<Sample> Impulse(std::size_t frames, Sample height = Sample{1}, std::size_t at = 0) {
   std::vector<Sample> v(frames, Sample{});
   v[at] = height;
-  return v;
-}
-
-// A deterministic noise buffer in -amplitude..amplitude.
-inline std::vector<float> Noise(std::size_t frames, float amplitude = 1.0f, std::uint32_t seed = 1) {
-  std::vector<float> v(frames);
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
   return v;
 }
 

@@ -13,19 +13,13 @@
 #include <vector>
 
 #include "effect/ParameterTable.h"
-#include "tests/plugin/ExportsFixture.h"
 #include "plugin/WaveFormat.h"
+#include "tests/effect/TestNoise.h"
+#include "tests/plugin/ExportsFixture.h"
 
 namespace {
 
-std::vector<float> Noise(std::size_t n, float amplitude, std::uint32_t seed) {
-  std::vector<float> v(n);
-  for (float& s : v) {
-    seed = seed * 1664525u + 1013904223u;
-    s = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
-  }
-  return v;
-}
+using enginetest::Noise;
 
 class QuorvelExportMisuseTest : public TExportsFixture {
  protected:
