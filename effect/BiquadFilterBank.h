@@ -6,12 +6,12 @@
 // different threads. The coefficients and the type are therefore relaxed atomics (seen whole,
 // read afresh per sample); the histories belong to the processing side alone and the design cache
 // to the parameter side alone.
-#include <emmintrin.h>
-
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
+
+#include "effect/LanePairs.h"
 
 enum TFilterType : std::uint8_t {
   ftGain = 0,
@@ -50,19 +50,36 @@ struct TFilterPairOutput {
   float First, Second;
 };
 
+// The coefficients of a pair of neighbouring slots, read whole from the bank: each word holds one
+// coefficient of both slots, the first slot in the low half.
+struct TFilterPairWords {
+  std::uint64_t B0 = 0, B1 = 0, A1 = 0, A2 = 0;
+};
+
 // A pair of neighbouring slots that both run the low-pass, high-pass and notch row, taken out of
 // the bank for a run of samples: coefficients and histories stay in registers between samples,
 // and the histories go back into the bank at the end of the run. Each Step gives exactly what
-// RunFilterPair would.
+// RunFilterPair would, with either lane implementation.
+template <class Lanes>
 class TFilterPairRun {
  public:
+  using Doubles = typename Lanes::Doubles;
+  using Singles = typename Lanes::Singles;
+
+  // The coefficients as given; the histories come from the bank (LoadPairHistories).
+  explicit TFilterPairRun(const TFilterPairWords& words)
+      : FB0(Lanes::WidenWord(words.B0)),
+        FB1(Lanes::WidenWord(words.B1)),
+        FA1(Lanes::WidenWord(words.A1)),
+        FA2(Lanes::WidenWord(words.A2)) {}
+
   // Both outputs as singles, the first slot in lane 0 and the second in lane 1.
-  inline __m128 Step(float x);
+  inline Singles Step(float x);
 
  private:
   friend class TBiquadFilterBank;
-  __m128d FB0{}, FB1{}, FA1{}, FA2{};
-  __m128d FX1{}, FX2{}, FY1{}, FY2{};
+  Doubles FB0, FB1, FA1, FA2;
+  Doubles FX1{}, FX2{}, FY1{}, FY2{};
 };
 
 class TBiquadFilterBank {
@@ -78,14 +95,18 @@ class TBiquadFilterBank {
   inline float RunFilter(int slot, float x);
   // RunFilter(slot, x) and RunFilter(slot + 1, x), with the same results; both slots are worked
   // side by side when both run the low-pass, high-pass and notch row (the crossover's case).
+  template <class Lanes = TNativeLanes>
   inline TFilterPairOutput RunFilterPair(int slot, float x);
-  // Takes slots `slot` (even) and `slot` + 1 out for a run of TFilterPairRun::Step, with the
-  // coefficients as they are now; false, taking nothing, unless both run the low-pass, high-pass
-  // and notch row. EndPairRun puts the histories back; until then the slots must not run here.
-  inline bool BeginPairRun(int slot, TFilterPairRun& run) const;
-  inline void EndPairRun(int slot, const TFilterPairRun& run);
-  // The histories alone into a run taken out earlier, for a run that keeps its coefficients.
-  inline void LoadPairHistories(int slot, TFilterPairRun& run) const;
+  // The coefficients of slots `slot` (even) and `slot` + 1 as they are now, for a run of
+  // TFilterPairRun::Step; false, reading nothing, unless both run the low-pass, high-pass and
+  // notch row.
+  inline bool ReadPairWords(int slot, TFilterPairWords& words) const;
+  // The histories of the pair into a run, and back at its end; in between the slots must not run
+  // here.
+  template <class Lanes>
+  inline void LoadPairHistories(int slot, TFilterPairRun<Lanes>& run) const;
+  template <class Lanes>
+  inline void StorePairHistories(int slot, const TFilterPairRun<Lanes>& run);
 
   // Whether every history value is finite, and clearing them all: a recursion that has taken in a
   // non-finite value keeps it for good otherwise.
@@ -103,11 +124,6 @@ class TBiquadFilterBank {
   static float Lane(const std::atomic<std::uint64_t>& word, int slot) {
     const std::uint64_t bits = word.load(std::memory_order_relaxed) >> (32 * (slot & 1));
     return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-  }
-  // Both lanes of a word as doubles, slot 2k in lane 0.
-  static __m128d Lanes(const std::atomic<std::uint64_t>& word) {
-    const auto bits = static_cast<long long>(word.load(std::memory_order_relaxed));
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_set_epi64x(0, bits)));
   }
   static constexpr bool SymmetricRow(TFilterType type) {
     return type == ftLowPass || type == ftHighPass || type == ftNotch;
@@ -172,53 +188,59 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
   return out;
 }
 
-inline __m128 TFilterPairRun::Step(float x) {
+template <class Lanes>
+inline typename Lanes::Singles TFilterPairRun<Lanes>::Step(float x) {
   // The same operations in the same order as RunFilter, one lane per slot.
-  const __m128d xd = _mm_set1_pd(x);
-  __m128d y = _mm_add_pd(_mm_mul_pd(FB0, xd), _mm_mul_pd(FB1, FX1));
-  y = _mm_add_pd(y, _mm_mul_pd(FB0, FX2));
-  y = _mm_sub_pd(y, _mm_mul_pd(FA1, FY1));
-  y = _mm_sub_pd(y, _mm_mul_pd(FA2, FY2));
-  const __m128 out = _mm_cvtpd_ps(y);
+  using L = Lanes;
+  const Doubles xd = L::Splat(x);
+  Doubles y = L::Add(L::Mul(FB0, xd), L::Mul(FB1, FX1));
+  y = L::Add(y, L::Mul(FB0, FX2));
+  y = L::Sub(y, L::Mul(FA1, FY1));
+  y = L::Sub(y, L::Mul(FA2, FY2));
+  const Singles out = L::Round(y);
   FY2 = FY1;
-  FY1 = _mm_cvtps_pd(out);
+  FY1 = L::Widen(out);
   FX2 = FX1;
   FX1 = xd;
   return out;
 }
 
-inline bool TBiquadFilterBank::BeginPairRun(int slot, TFilterPairRun& run) const {
+inline bool TBiquadFilterBank::ReadPairWords(int slot, TFilterPairWords& words) const {
   constexpr auto relaxed = std::memory_order_relaxed;
   if (slot % 2 != 0 || !SymmetricRow(FSlots[slot].LastType.load(relaxed)) ||
       !SymmetricRow(FSlots[slot + 1].LastType.load(relaxed)))
     return false;
   const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
-  run.FB0 = Lanes(c.B0);
-  run.FB1 = Lanes(c.B1);
-  run.FA1 = Lanes(c.A1);
-  run.FA2 = Lanes(c.A2);
-  LoadPairHistories(slot, run);
+  words.B0 = c.B0.load(relaxed);
+  words.B1 = c.B1.load(relaxed);
+  words.A1 = c.A1.load(relaxed);
+  words.A2 = c.A2.load(relaxed);
   return true;
 }
 
-inline void TBiquadFilterBank::LoadPairHistories(int slot, TFilterPairRun& run) const {
-  run.FX1 = _mm_loadu_pd(FX1 + slot);
-  run.FX2 = _mm_loadu_pd(FX2 + slot);
-  run.FY1 = _mm_loadu_pd(FY1 + slot);
-  run.FY2 = _mm_loadu_pd(FY2 + slot);
+template <class Lanes>
+inline void TBiquadFilterBank::LoadPairHistories(int slot, TFilterPairRun<Lanes>& run) const {
+  run.FX1 = Lanes::Load(FX1 + slot);
+  run.FX2 = Lanes::Load(FX2 + slot);
+  run.FY1 = Lanes::Load(FY1 + slot);
+  run.FY2 = Lanes::Load(FY2 + slot);
 }
 
-inline void TBiquadFilterBank::EndPairRun(int slot, const TFilterPairRun& run) {
-  _mm_storeu_pd(FX1 + slot, run.FX1);
-  _mm_storeu_pd(FX2 + slot, run.FX2);
-  _mm_storeu_pd(FY1 + slot, run.FY1);
-  _mm_storeu_pd(FY2 + slot, run.FY2);
+template <class Lanes>
+inline void TBiquadFilterBank::StorePairHistories(int slot, const TFilterPairRun<Lanes>& run) {
+  Lanes::Store(FX1 + slot, run.FX1);
+  Lanes::Store(FX2 + slot, run.FX2);
+  Lanes::Store(FY1 + slot, run.FY1);
+  Lanes::Store(FY2 + slot, run.FY2);
 }
 
+template <class Lanes>
 inline TFilterPairOutput TBiquadFilterBank::RunFilterPair(int slot, float x) {
-  TFilterPairRun run;
-  if (!BeginPairRun(slot, run)) return RunFilterPairOneByOne(slot, x);
-  const __m128 out = run.Step(x);
-  EndPairRun(slot, run);
-  return {_mm_cvtss_f32(out), _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1))};
+  TFilterPairWords words;
+  if (!ReadPairWords(slot, words)) return RunFilterPairOneByOne(slot, x);
+  TFilterPairRun<Lanes> run(words);
+  LoadPairHistories(slot, run);
+  const typename Lanes::Singles out = run.Step(x);
+  StorePairHistories(slot, run);
+  return {Lanes::Lane0(out), Lanes::Lane1(out)};
 }

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "effect/BiquadFilterBank.h"
+#include "effect/FrameLoop.h"
 #include "effect/ParameterTable.h"
 
 // What a Process call did.
@@ -34,18 +35,14 @@ enum class TProcessOutcome : std::uint8_t {
 
 class TChorusEngine {
  public:
-  static constexpr std::int32_t DelayLineLength = 65536;
+  static constexpr std::int32_t DelayLineLength = frameloop::DelayLineLength;
   static constexpr std::int32_t DefaultSampleRate = 44100;
   // The crossover: slot 0 low-pass, slot 1 high-pass, Q 0.5, 1 dB of gain on both bands.
-  static constexpr int LowBandSlot = 0;
-  static constexpr int HighBandSlot = 1;
+  static constexpr int LowBandSlot = frameloop::LowBandSlot;
+  static constexpr int HighBandSlot = frameloop::HighBandSlot;
   static constexpr float CrossoverQ = 0.5f;
   static constexpr float CrossoverGainDB = 1.0f;
-  // Finite float input is held within +-InputBound, 2^64 (about 385 dB above full scale). The
-  // crossover's bands stay within a few times their input, and a line fed back at up to 1 can
-  // build up to about 2^25 times what it is fed before a new sample no longer moves it in
-  // single precision, so no state can pass about 2^93, far below the largest float (2^128).
-  static constexpr float InputBound = 18446744073709551616.0f;
+  static constexpr float InputBound = frameloop::InputBound;
 
   // The table's defaults at the default rate, the settings derived and the crossover designed, so
   // that processing before anything is set gives the default sound.
@@ -106,33 +103,12 @@ class TChorusEngine {
   std::atomic<bool> FProcessing{false};
 
  private:
-  // One whole set of everything the frame loop reads from the parameter side, in the form the
-  // loop uses it.
-  struct TFrameSettings {
-    std::uint32_t Generation = 0;
-    bool BassSplit = false;
-    TChannelMode Mode = cmMono;
-    bool Interpolate = false;
-    bool PairRun = false;  // the crossover runs in registers (both slots on the symmetric row)
-    TFilterPairRun Crossover;
-    double Half = 2, Depth = 0;
-    std::int32_t HalfInt = 2, DepthInt = 0;
-    std::uint32_t DelayOffset = 1;
-    __m128d Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
-  };
-  struct TFrameState;
-  struct TFrameRuns;
   template <typename Sample>
   TProcessOutcome ProcessBuffer(const Sample* input, std::int32_t inChannels, Sample* output,
                                 std::int32_t frames);
   // Returns false when the call left a non-finite value in the state.
   template <typename Sample, int InStride>
   bool ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
-  // Frames from `in` up to `end` under one generation of the settings; returns where it stopped,
-  // at `end` or at the first frame that finds the generation moved on.
-  template <typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
-  const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const Sample* in,
-                          const Sample* end, Sample*& out);
   // Reads a whole set into `s`; false, leaving `s` alone, when a recalculation ran meanwhile.
   bool TryReadFrameSettings(TFrameSettings& s) const;
   // One recalculation, which RecalcSettings lets run one at a time.

@@ -1,7 +1,8 @@
 #pragma once
 // The library's floating-point exception masking: the x87 control word of the loading thread,
-// OR 0x3F, kept as the new default and loaded into the calling thread. On x86-64 the same
-// exceptions are masked in MXCSR too, where float maths actually runs.
+// OR 0x3F, kept as the new default and loaded into the calling thread. On x86 the same exceptions
+// are masked in MXCSR too, where float maths actually runs; on ARM64, which has no x87 unit, the
+// word's mask bits stand for FPCR's trap enables.
 #include <cstdint>
 
 namespace fpu {

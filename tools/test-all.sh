@@ -2,10 +2,12 @@
 # Every test: installs what is missing, builds and tests natively (build/native), then proves the
 # LV2 bundle in hosts nobody here wrote (sord_validate and lv2info, lv2apply against quorvel
 # render, Ardour headless, the editor in jalv.gtk3), then cross-builds the 32-bit Windows DLL and
-# its tests (build/win32) and runs them under wine on a headless X server, then runs the native
-# suite under sanitizers and fuzzes the exports for 90 s. Fails if any step fails.
+# its tests (build/win32) and runs them under wine on a headless X server, then cross-builds the
+# ARM64 library with the engine's, the exports' and the editor's composition tests (build/arm64)
+# and runs them under qemu-user, then runs the native suite under sanitizers and fuzzes the
+# exports for 90 s. Fails if any step fails.
 #
-#   tools/test-all.sh [STAGE...]    stages: setup native lv2 win32 sanitizers fuzz (default: all,
+#   tools/test-all.sh [STAGE...]    stages: setup native lv2 win32 arm64 sanitizers fuzz (default: all,
 #                                   in that order)
 #
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
@@ -44,11 +46,19 @@ stage_win32() {
   stop_wine
 }
 
+stage_arm64() {
+  build_arm64
+  local suites
+  suites=$(IFS='|'; echo "${arm64_suites[*]}")
+  ctest --test-dir "$root/build/arm64" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 \
+    -R "^($suites)\$"
+}
+
 stage_sanitizers() { QUORVEL_JOBS=$jobs bash "$root/tools/test-sanitizers.sh"; }
 
 stage_fuzz() { QUORVEL_JOBS=$jobs bash "$root/tools/fuzz.sh"; }
 
-default_stages=(setup native lv2 win32 sanitizers fuzz)
+default_stages=(setup native lv2 win32 arm64 sanitizers fuzz)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do

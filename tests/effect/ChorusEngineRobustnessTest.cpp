@@ -197,16 +197,15 @@ TEST(ChorusEngineRobustnessTest, DecayingTailsAreFlushedNotSubnormal) {
   }
 }
 
-// The caller's SSE modes (no flush-to-zero, its own rounding) are given back after processing.
-TEST(ChorusEngineRobustnessTest, CallerSseModesAreRestored) {
+// The caller's modes (no flush-to-zero, its own rounding) are given back after processing.
+TEST(ChorusEngineRobustnessTest, CallerFloatModesAreRestored) {
   testfpu::TSavedFpuState saved;
-  constexpr std::uint32_t RoundTowardZero = 0x6000;
   const auto q = MakeEngine();
   const std::vector<float> in = Noise(512);
-  for (const std::uint32_t mode : {0x1F80u, 0x1F80u | RoundTowardZero, 0x1F80u | 0x2000u}) {
-    testfpu::LoadMxcsr(mode);
+  for (const testfpu::TFloatModes mode : testfpu::CallerModes) {
+    testfpu::LoadFloatModes(mode);
     Process(*q, in);
-    EXPECT_EQ(testfpu::Mxcsr() & ~testfpu::MxcsrExceptionFlags, mode);
+    EXPECT_EQ(testfpu::FloatModes() & ~testfpu::FloatModeFlags, mode);
   }
 }
 
@@ -215,13 +214,13 @@ TEST(ChorusEngineRobustnessTest, ResultDoesNotDependOnTheCallersRounding) {
   testfpu::TSavedFpuState saved;
   const std::vector<float> in = Noise(3000, 0.8f, 17);
   std::vector<std::vector<std::int16_t>> results;
-  for (const std::uint32_t mode : {0x1F80u, 0x1F80u | 0x2000u, 0x1F80u | 0x6000u}) {
+  for (const testfpu::TFloatModes mode : testfpu::CallerModes) {
     const auto q = MakeEngine({{piHiFi, 0.0f}});
     std::vector<std::int16_t> pcm(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) pcm[i] = static_cast<std::int16_t>(in[i] * 20000);
-    testfpu::LoadMxcsr(mode);
+    testfpu::LoadFloatModes(mode);
     results.push_back(Process(*q, pcm).Samples);
-    testfpu::LoadMxcsr(0x1F80u);
+    testfpu::LoadFloatModes(testfpu::CallerModes[0]);
   }
   EXPECT_EQ(results[0], results[1]);
   EXPECT_EQ(results[0], results[2]);

@@ -238,6 +238,7 @@ TEST_F(ExportsTest, NilResultPointersAreNotWrittenThrough) {
   EXPECT_EQ(count, 8) << "the effect still works afterwards";
 }
 
+#if defined(__i386__) || defined(__x86_64__)
 // The parameter exports load the library's default control word with all six exceptions masked,
 // whatever the host's thread had, and mask the same exceptions for SSE.
 TEST_F(ExportsTest, ParameterExportsMaskFloatingPointExceptions) {
@@ -263,5 +264,7 @@ TEST_F(ExportsTest, ParameterExportsMaskFloatingPointExceptions) {
     EXPECT_EQ(mxcsr & MxcsrExceptionMasks, MxcsrExceptionMasks);
   }
 }
+
+#endif
 
 }  // namespace

@@ -8,6 +8,8 @@ namespace {
 
 using namespace testfpu;
 
+#if defined(__i386__) || defined(__x86_64__)
+
 TEST(FloatingPointMaskTest, MasksTheDefaultAndKeepsItWhateverTheThreadLoadedSince) {
   const TSavedFpuState saved;
   // A loading thread that rounds toward zero at single precision with everything unmasked.
@@ -38,5 +40,25 @@ TEST(FloatingPointMaskTest, PendingExceptionsAreClearedBeforeLoading) {
   asm volatile("fnstsw %0" : "=m"(status));
   EXPECT_EQ(status & 0x3F, 0);
 }
+
+#elif defined(__aarch64__)
+
+// No x87 unit: masking leaves every FPCR trap disabled, clears the pending flags, and the word
+// reads back with all six masks.
+TEST(FloatingPointMaskTest, MaskingLeavesNoTrapEnabledAndNoPendingFlag) {
+  const TSavedFpuState saved;
+  fpu::CaptureDefaultControlWord();
+  volatile float zero = 0.0f;
+  volatile float quotient = 1.0f / zero;  // raises the division-by-zero flag
+  (void)quotient;
+  ASSERT_NE(Fpsr() & FpsrCumulativeFlags, 0u);
+  fpu::MaskExceptions();
+  EXPECT_EQ(Fpsr() & FpsrCumulativeFlags, 0u);
+  EXPECT_EQ(Fpcr() & FpcrTrapEnables, 0u);
+  EXPECT_EQ(fpu::CurrentControlWord() & 0x3F, 0x3F);
+  EXPECT_EQ(fpu::DefaultControlWord() & 0x3F, 0x3F);
+}
+
+#endif
 
 }  // namespace

@@ -9,6 +9,9 @@ namespace {
 
 using namespace testfpu;
 
+// The x87 control word is x86's; ARM64's masking is covered in FloatingPointMaskTest.
+#if defined(__i386__) || defined(__x86_64__)
+
 TEST(LibraryLoadTest, LoadingMasksAndTheLoadersRoundingStaysTheDefault) {
   const TSavedFpuState saved;
   const std::uint16_t original = ControlWord();
@@ -32,5 +35,7 @@ TEST(LibraryLoadTest, LoadingMasksAndTheLoadersRoundingStaysTheDefault) {
   LoadControlWord(original);
   x.FreeEffect(effect);
 }
+
+#endif
 
 }  // namespace

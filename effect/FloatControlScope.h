@@ -1,0 +1,56 @@
+#pragma once
+// For the duration of one processing call: denormals flushed to zero (results and operands) and
+// rounding to nearest, so that decaying feedback tails never slow the frame loop down and
+// conversions round halves to even. x86 does it in MXCSR (flush-to-zero and denormals-are-zero),
+// ARM64 in FPCR (its flush-to-zero bit covers both), with the same results. The caller's state
+// is restored on leaving. Elsewhere only the rounding is set: results then differ from those
+// builds in tails below the smallest normal single.
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#elif !defined(__aarch64__)
+#include <cfenv>
+#endif
+
+class TFloatControlScope {
+ public:
+#if defined(__SSE2__)
+  static constexpr std::uint32_t FlushToZero = 0x8000;
+  static constexpr std::uint32_t DenormalsAreZero = 0x0040;
+  static constexpr std::uint32_t RoundingMask = 0x6000;
+
+  TFloatControlScope() : FSaved(_mm_getcsr()) {
+    _mm_setcsr((FSaved & ~RoundingMask) | FlushToZero | DenormalsAreZero);
+  }
+  ~TFloatControlScope() { _mm_setcsr(FSaved); }
+#elif defined(__aarch64__)
+  static constexpr std::uint64_t FlushToZero = 1u << 24;
+  static constexpr std::uint64_t RoundingMask = 3u << 22;
+
+  TFloatControlScope() : FSaved(ReadFpcr()) { WriteFpcr((FSaved & ~RoundingMask) | FlushToZero); }
+  ~TFloatControlScope() { WriteFpcr(FSaved); }
+#else
+  TFloatControlScope() : FSaved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+  ~TFloatControlScope() { std::fesetround(FSaved); }
+#endif
+  TFloatControlScope(const TFloatControlScope&) = delete;
+  TFloatControlScope& operator=(const TFloatControlScope&) = delete;
+
+ private:
+#if defined(__SSE2__)
+  std::uint32_t FSaved;
+#elif defined(__aarch64__)
+  static std::uint64_t ReadFpcr() {
+    std::uint64_t value;
+    asm volatile("mrs %0, fpcr" : "=r"(value) : : "memory");
+    return value;
+  }
+  static void WriteFpcr(std::uint64_t value) {
+    asm volatile("msr fpcr, %0" : : "r"(value) : "memory");
+  }
+  std::uint64_t FSaved;
+#else
+  int FSaved;
+#endif
+};

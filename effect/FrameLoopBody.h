@@ -1,0 +1,222 @@
+#pragma once
+// The frame loop written once over the lane operations (LanePairs.h), one instance per
+// combination of the settings that shape it. Included only by the files that instantiate
+// RunFrames for one lane implementation.
+#include <cmath>
+
+#include "effect/FrameLoop.h"
+
+namespace frameloop::body {
+
+// Ring indices are unsigned sums taken modulo the ring length.
+inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
+
+// One bad sample from the host must not poison the delay lines and the filter histories: a NaN
+// or an infinity counts as silence, and finite samples are held within the input bound.
+template <class L>
+inline float ReadSample(const float* p) {
+  const float x = *p;
+  return L::Clamp(std::isfinite(x) ? x : 0.0f, -InputBound, InputBound);
+}
+template <class L>
+inline float ReadSample(const std::int16_t* p) {
+  return *p;
+}
+
+// Both output samples of a frame, from lane 0 (left) and lane 1 (right).
+template <class L>
+inline void WriteFrame(float* p, typename L::Doubles v) {
+  L::StoreSingles(p, v);
+}
+// 16-bit output saturates: a wrapped overload would be a full-scale click.
+template <class L>
+inline void WriteFrame(std::int16_t* p, typename L::Doubles v) {
+  L::StoreNearest16(p, L::Min(L::Max(v, L::Splat(-32768.0)), L::Splat(32767.0)));
+}
+
+// Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
+// frame (a slot on another row, which only a transient state of the bank gives).
+template <class L, typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
+const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
+                          const Sample* in, const Sample* end, Sample*& outRef) {
+  static_assert(HighBandSlot == LowBandSlot + 1);
+  using Doubles = typename L::Doubles;
+  using Singles = typename L::Singles;
+  constexpr bool ModeKnown = Mode <= cmHaas;
+  // Mono and Haas read the left line only.
+  constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
+  // The right ring sits right behind the left one: R[i] is lines[RightRing + i].
+  float* const lines = targets.Lines;
+  constexpr std::uint32_t RightRing = DelayLineLength;
+  std::uint32_t writePos = state.WritePos;
+  std::int32_t lfoStep = state.LFOStep;
+  std::int32_t lfoPos = state.LFOPos;
+  Singles wet = L::MakeSingles(state.WetLeft, state.WetRight);
+  // The set keeps its coefficients across runs; the histories are the bank's as they are now.
+  TFilterPairRun<L> crossover(s.Crossover);
+  if constexpr (Bass == 1) targets.Bank.LoadPairHistories(LowBandSlot, crossover);
+  Sample* out = outRef;
+  const std::int32_t top = s.HalfInt - 1;
+
+  // Called with at least one frame to go, so that every run makes progress however often the
+  // settings change.
+  do {
+    // Only the first channel of a frame feeds the effect.
+    const float x = ReadSample<L>(in);
+    Doubles lowV = L::Splat(0.0);
+    float high = x;
+    if constexpr (Bass == 1) {
+      const Singles bands = crossover.Step(x);
+      lowV = L::Widen(L::BroadcastLane0(bands));
+      high = L::Lane1(bands);
+    } else if constexpr (Bass == 2) {
+      const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
+      lowV = L::Splat(bands.First);
+      high = bands.Second;
+    }
+
+    writePos = (writePos - 1) & RingMask;
+
+    // Triangle 0, 1, ..., half - 1, ..., 1, 0, ...
+    lfoPos += lfoStep;
+    if (lfoPos <= 0) {
+      lfoStep = -lfoStep;
+      lfoPos = 0;
+    } else if (lfoPos >= top) {
+      lfoStep = -lfoStep;
+      lfoPos = top;
+    }
+
+    const Singles highs = L::SplatSingle(high);
+    if constexpr (ModeKnown) {
+      // The sweep position t, rounded to single and held in double for what follows.
+      const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
+      const std::uint32_t base = writePos + s.DelayOffset;
+
+      // Both taps side by side, lane 0 the left line and lane 1 the right; each is
+      // a + frac (b - a) in double, rounded to single. t is never negative, so truncation gives
+      // its integer part.
+      Singles taps;
+      const std::int32_t whole = L::Truncate(t);
+      const double frac = t - whole;
+      // frac is never negative either: "not a whole number" is frac > 0.
+      if (Interpolate && frac > 0.0) {
+        const std::uint32_t j = (base + static_cast<std::uint32_t>(whole)) & RingMask;
+        std::uint32_t jR = j;
+        double fracR = frac;
+        if constexpr (Mode == cmDual) {
+          // The right tap sweeps the mirror image: delay offset + depth - t.
+          const double mirrored = static_cast<float>(s.Depth - t);
+          const std::int32_t mirroredWhole = L::Truncate(mirrored);
+          jR = (base + static_cast<std::uint32_t>(mirroredWhole)) & RingMask;
+          fracR = mirrored - mirroredWhole;
+        }
+        const std::uint32_t j1 = (j + 1) & RingMask;
+        if constexpr (ReadsRight) {
+          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[RightRing + jR]));
+          const Doubles b =
+              L::Widen(L::MakeSingles(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
+          const Doubles f = L::Make(frac, fracR);
+          taps = L::Round(L::Add(a, L::Mul(f, L::Sub(b, a))));
+        } else {
+          const double a = lines[j];
+          taps = L::FirstOnly(static_cast<float>(a + frac * (lines[j1] - a)));
+        }
+      } else {
+        const std::int32_t n = L::Nearest(t);
+        const float left = lines[(base + static_cast<std::uint32_t>(n)) & RingMask];
+        if constexpr (ReadsRight) {
+          const std::int32_t nR = Mode == cmDual ? s.DepthInt - n : n;
+          taps = L::MakeSingles(
+              left, lines[RightRing + ((base + static_cast<std::uint32_t>(nR)) & RingMask)]);
+        } else {
+          taps = L::FirstOnly(left);
+        }
+      }
+
+      // The wet pair by mode; sums of two singles rounded to single.
+      if constexpr (Mode == cmMono) {
+        wet = L::Add(highs, L::BroadcastLane0(taps));  // both lanes high + tapL
+      } else if constexpr (Mode == cmStereo) {
+        wet = L::Add(highs, L::NegateLane1(taps));  // high - tapR
+      } else if constexpr (Mode == cmDual) {
+        wet = L::Add(highs, taps);
+      } else {
+        // The right output is the delayed left line; nothing recirculates through the left.
+        wet = L::Lane0s(highs, taps);  // high, tapL
+      }
+    }
+    // Any other mode leaves the wet pair as it was and writes no line.
+    const Doubles wetD = L::Widen(wet);
+    const Doubles h = L::Widen(highs);
+
+    // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
+    // to both lines.
+    if constexpr (ModeKnown) {
+      const Singles lineIn = L::Round(
+          L::Add(L::Mul(L::Load(s.OneMinusFeedback), h), L::Mul(L::Load(s.Feedback), wetD)));
+      lines[writePos] = L::Lane0(lineIn);
+      lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
+    }
+
+    // Output m w + low + dry gain * high, summed in that order in double.
+    WriteFrame<L>(out,
+                  L::Add(L::Add(L::Mul(L::Load(s.Mix), wetD), lowV), L::Mul(L::Load(s.Dry), h)));
+    in += InStride;
+    out += 2;
+  } while (in != end && targets.Generation.load(std::memory_order_acquire) == s.Generation);
+
+  if constexpr (Bass == 1) targets.Bank.StorePairHistories(LowBandSlot, crossover);
+  state.WritePos = writePos;
+  state.LFOStep = lfoStep;
+  state.LFOPos = lfoPos;
+  state.WetLeft = L::Lane0(wet);
+  state.WetRight = L::Lane1(wet);
+  outRef = out;
+  return in;
+}
+
+// The run of frames for one combination of the settings that shape the loop.
+template <class L, typename Sample, int InStride>
+struct TFrameRuns {
+  template <int Mode, bool Interpolate>
+  static constexpr auto Pick(int bass) {
+    switch (bass) {
+      case 0:
+        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>;
+      case 1:
+        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 1>;
+      default:
+        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+    }
+  }
+  template <int Mode>
+  static constexpr auto Pick(bool interpolate, int bass) {
+    return interpolate ? Pick<Mode, true>(bass) : Pick<Mode, false>(bass);
+  }
+  static constexpr auto Pick(TChannelMode mode, bool interpolate, int bass) {
+    switch (mode) {
+      case cmMono:
+        return Pick<cmMono>(interpolate, bass);
+      case cmStereo:
+        return Pick<cmStereo>(interpolate, bass);
+      case cmDual:
+        return Pick<cmDual>(interpolate, bass);
+      case cmHaas:
+        return Pick<cmHaas>(interpolate, bass);
+      default:
+        return Pick<cmHaas + 1>(interpolate, bass);
+    }
+  }
+};
+
+}  // namespace frameloop::body
+
+template <class Lanes, typename Sample, int InStride>
+const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
+                        const Sample* in, const Sample* end, Sample*& out) {
+  const int bass = !s.BassSplit ? 0 : s.PairRun ? 1 : 2;
+  const auto run =
+      frameloop::body::TFrameRuns<Lanes, Sample, InStride>::Pick(s.Mode, s.Interpolate, bass);
+  return run(s, state, targets, in, end, out);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// Two-lane arithmetic for the frame loop and the crossover pair: lane 0 is the left channel (or
+// the first filter slot), lane 1 the right (or the second). The loop is written once against
+// these operations and compiled for two implementations with the same roundings in the same
+// order: SSE2 registers where the target has them, and plain doubles and floats everywhere.
+// `TNativeLanes` is the one the processing uses.
+//
+// Every operation rounds as the SSE2 instruction does: sums and products of doubles in double,
+// of singles in single, conversions to single to nearest under the processing's control scope,
+// minimum and maximum as the instructions define them (the second operand when either is NaN).
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lanes {
+
+// What the x86 conversions give for NaN or a value out of range, the "integer indefinite".
+inline constexpr std::int32_t Indefinite = std::numeric_limits<std::int32_t>::min();
+
+// Round to nearest, halves to the even neighbour, whatever rounding mode is loaded.
+inline std::int32_t NearestOrIndefinite(double v) {
+  if (!(v >= -2147483648.5 && v < 2147483647.5)) return Indefinite;
+  double whole = std::floor(v);
+  const double rest = v - whole;  // exact for every double
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  return static_cast<std::int32_t>(whole);
+}
+
+// Toward zero.
+inline std::int32_t TruncateOrIndefinite(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return Indefinite;
+  return static_cast<std::int32_t>(v);
+}
+
+// The two singles of a 64-bit word, the low half first.
+inline float LowSingle(std::uint64_t word) {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(word));
+}
+inline float HighSingle(std::uint64_t word) {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(word >> 32));
+}
+
+// Two doubles as the frame loop's settings hold them, aligned so that SSE2 code can take them
+// straight from memory as operands.
+struct alignas(16) TDoublePair {
+  double Lane0, Lane1;
+};
+constexpr TDoublePair Both(double v) { return {v, v}; }
+
+}  // namespace lanes
+
+// Plain C++: compiled on every target. Single-precision sums must be rounded as they are done,
+// as they are wherever floats are evaluated in their own type.
+struct TPlainLanes {
+  static_assert(FLT_EVAL_METHOD == 0, "single and double sums must round in their own type");
+
+  using Doubles = lanes::TDoublePair;
+  struct Singles {
+    float Lane0, Lane1;
+  };
+
+  static Doubles Splat(double v) { return {v, v}; }
+  static Doubles Make(double lane0, double lane1) { return {lane0, lane1}; }
+  static Doubles Add(Doubles a, Doubles b) { return {a.Lane0 + b.Lane0, a.Lane1 + b.Lane1}; }
+  static Doubles Sub(Doubles a, Doubles b) { return {a.Lane0 - b.Lane0, a.Lane1 - b.Lane1}; }
+  static Doubles Mul(Doubles a, Doubles b) { return {a.Lane0 * b.Lane0, a.Lane1 * b.Lane1}; }
+  static Doubles Min(Doubles a, Doubles b) {
+    return {Lesser(a.Lane0, b.Lane0), Lesser(a.Lane1, b.Lane1)};
+  }
+  static Doubles Max(Doubles a, Doubles b) {
+    return {Greater(a.Lane0, b.Lane0), Greater(a.Lane1, b.Lane1)};
+  }
+  static Doubles Load(const double* p) { return {p[0], p[1]}; }
+  static Doubles Load(const lanes::TDoublePair& p) { return p; }
+  static void Store(double* p, Doubles v) {
+    p[0] = v.Lane0;
+    p[1] = v.Lane1;
+  }
+  // Both singles of a word (the low half in lane 0), widened.
+  static Doubles WidenWord(std::uint64_t word) {
+    return {lanes::LowSingle(word), lanes::HighSingle(word)};
+  }
+
+  static Singles SplatSingle(float v) { return {v, v}; }
+  static Singles MakeSingles(float lane0, float lane1) { return {lane0, lane1}; }
+  // Lane 0 alone; lane 1 is 0.
+  static Singles FirstOnly(float lane0) { return {lane0, 0.0f}; }
+  static Singles Add(Singles a, Singles b) { return {a.Lane0 + b.Lane0, a.Lane1 + b.Lane1}; }
+  static Singles NegateLane1(Singles a) { return {a.Lane0, -a.Lane1}; }
+  static Singles BroadcastLane0(Singles a) { return {a.Lane0, a.Lane0}; }
+  // Lane 0 of each: (a.Lane0, b.Lane0).
+  static Singles Lane0s(Singles a, Singles b) { return {a.Lane0, b.Lane0}; }
+  static float Lane0(Singles a) { return a.Lane0; }
+  static float Lane1(Singles a) { return a.Lane1; }
+
+  static Doubles Widen(Singles a) { return {a.Lane0, a.Lane1}; }
+  static Singles Round(Doubles a) {
+    return {static_cast<float>(a.Lane0), static_cast<float>(a.Lane1)};
+  }
+  // Both lanes rounded to single, stored side by side.
+  static void StoreSingles(float* p, Doubles v) {
+    p[0] = static_cast<float>(v.Lane0);
+    p[1] = static_cast<float>(v.Lane1);
+  }
+  // The low 16 bits of each lane rounded to the nearest integer, halves to even.
+  static void StoreNearest16(std::int16_t* p, Doubles v) {
+    p[0] = static_cast<std::int16_t>(lanes::NearestOrIndefinite(v.Lane0));
+    p[1] = static_cast<std::int16_t>(lanes::NearestOrIndefinite(v.Lane1));
+  }
+
+  // v held within lo..hi as a maximum and then a minimum (NaN gives lo).
+  static float Clamp(float v, float lo, float hi) { return Lesser(Greater(v, lo), hi); }
+
+  static std::int32_t Nearest(double v) { return lanes::NearestOrIndefinite(v); }
+  static std::int32_t Truncate(double v) { return lanes::TruncateOrIndefinite(v); }
+
+ private:
+  template <typename T>
+  static T Lesser(T a, T b) {
+    return a < b ? a : b;
+  }
+  template <typename T>
+  static T Greater(T a, T b) {
+    return a > b ? a : b;
+  }
+};
+
+#if defined(__SSE2__)
+// SSE2 registers, two doubles or the low two of four singles.
+struct TSse2Lanes {
+  using Doubles = __m128d;
+  using Singles = __m128;
+
+  static Doubles Splat(double v) { return _mm_set1_pd(v); }
+  static Doubles Make(double lane0, double lane1) { return _mm_set_pd(lane1, lane0); }
+  static Doubles Add(Doubles a, Doubles b) { return _mm_add_pd(a, b); }
+  static Doubles Sub(Doubles a, Doubles b) { return _mm_sub_pd(a, b); }
+  static Doubles Mul(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
+  static Doubles Min(Doubles a, Doubles b) { return _mm_min_pd(a, b); }
+  static Doubles Max(Doubles a, Doubles b) { return _mm_max_pd(a, b); }
+  static Doubles Load(const double* p) { return _mm_loadu_pd(p); }
+  static Doubles Load(const lanes::TDoublePair& p) { return _mm_load_pd(&p.Lane0); }
+  static void Store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
+  static Doubles WidenWord(std::uint64_t word) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_set_epi64x(0, static_cast<long long>(word))));
+  }
+
+  static Singles SplatSingle(float v) { return _mm_set1_ps(v); }
+  static Singles MakeSingles(float lane0, float lane1) {
+    return _mm_unpacklo_ps(_mm_set_ss(lane0), _mm_set_ss(lane1));
+  }
+  static Singles FirstOnly(float lane0) { return _mm_set_ss(lane0); }
+  static Singles Add(Singles a, Singles b) { return _mm_add_ps(a, b); }
+  static Singles NegateLane1(Singles a) {
+    return _mm_xor_ps(a, _mm_set_ps(0.0f, 0.0f, -0.0f, 0.0f));
+  }
+  static Singles BroadcastLane0(Singles a) { return _mm_shuffle_ps(a, a, 0); }
+  static Singles Lane0s(Singles a, Singles b) { return _mm_unpacklo_ps(a, b); }
+  static float Lane0(Singles a) { return _mm_cvtss_f32(a); }
+  static float Lane1(Singles a) { return _mm_cvtss_f32(_mm_shuffle_ps(a, a, 1)); }
+
+  static Doubles Widen(Singles a) { return _mm_cvtps_pd(a); }
+  static Singles Round(Doubles a) { return _mm_cvtpd_ps(a); }
+  static void StoreSingles(float* p, Doubles v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v));
+  }
+  static void StoreNearest16(std::int16_t* p, Doubles v) {
+    const __m128i n = _mm_cvtpd_epi32(v);
+    p[0] = static_cast<std::int16_t>(_mm_cvtsi128_si32(n));
+    p[1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
+  }
+
+  static float Clamp(float v, float lo, float hi) {
+    return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(lo)), _mm_set_ss(hi)));
+  }
+
+  // These two round as the control scope says (to nearest); out of range gives Indefinite.
+  static std::int32_t Nearest(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
+  static std::int32_t Truncate(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
+};
+using TNativeLanes = TSse2Lanes;
+#else
+using TNativeLanes = TPlainLanes;
+#endif

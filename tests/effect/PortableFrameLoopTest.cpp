@@ -1,0 +1,273 @@
+// The portable frame loop against the SSE2 one. Over noise (with non-finite, huge and denormal
+// samples among it), for every combination of channel mode, interpolation, bass mode, sample
+// format and input channels, with the settings changing mid-buffer, runs of odd lengths and a
+// stretch where every frame ends its run, both must leave the same bits in the output, the
+// rings, the oscillator, the wet pair and the crossover's histories.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "effect/FloatControlScope.h"
+#include "effect/FrameLoop.h"
+#include "effect/LanePairs.h"
+#include "effect/ParameterMapping.h"
+#include "tests/effect/EngineTestSupport.h"
+
+#if defined(__SSE2__)
+
+namespace {
+
+using frameloop::DelayLineLength;
+using frameloop::HighBandSlot;
+using frameloop::LowBandSlot;
+
+constexpr std::int32_t Rate = 44100;
+constexpr std::size_t Frames = 3001;
+
+// Where the crossover runs: not at all, in registers, in the bank as a pair frame by frame, or in
+// the bank slot by slot (the high band on another row of the recursion).
+enum class TBass { Off, PairInRegisters, PairInBank, OneByOne };
+
+struct TParams {
+  float Delay, Depth, Rate, Feedback, Mix, Cutoff;
+};
+
+// Set one after another along the buffer: a slow sweep, a fast deep one with strong feedback, no
+// sweep at all with full feedback, and the longest delay with no wet signal.
+constexpr std::array<TParams, 4> ParamSets{{
+    {0.56f, 0.5f, 0.5f, 0.25f, 1.0f, 0.25f},
+    {0.1f, 1.0f, 1.0f, 0.9f, 0.6f, 0.8f},
+    {0.0f, 0.0f, 0.3f, 1.0f, 0.3f, 0.0f},
+    {1.0f, 0.7f, 0.95f, 0.5f, 0.0f, 1.0f},
+}};
+
+// Run lengths along the buffer; the settings change where each ends. The fourth is processed one
+// frame per run, as when the settings move on at every frame.
+constexpr std::array<std::size_t, 9> RunLengths{1, 7, 250, 113, 3, 509, 1, 97, 2020};
+constexpr std::size_t FrameByFrameRun = 3;
+
+struct TCase {
+  int Mode;  // 4: a mode outside 0..3, which leaves the wet pair and the lines alone
+  bool Interpolate;
+  TBass Bass;
+  bool Pcm16;
+  int InChannels;
+};
+
+// Designs the crossover in `bank` and derives the settings the frame loop reads.
+TFrameSettings MakeSettings(const TParams& p, const TCase& c, TBiquadFilterBank& bank,
+                            std::uint32_t generation) {
+  const float cutoff = mapping::CutoffHz(p.Cutoff);
+  bank.DesignFilter(LowBandSlot, ftLowPass, cutoff, 0.5f, 1.0f);
+  bank.DesignFilter(HighBandSlot, c.Bass == TBass::OneByOne ? ftPeaking : ftHighPass, cutoff, 0.5f,
+                    1.0f);
+  TFrameSettings s;
+  s.Generation = generation;
+  s.BassSplit = c.Bass != TBass::Off;
+  s.Mode = static_cast<TChannelMode>(c.Mode);
+  s.Interpolate = c.Interpolate;
+  s.PairRun = c.Bass == TBass::PairInRegisters && bank.ReadPairWords(LowBandSlot, s.Crossover);
+  const double period = mapping::LFOPeriodSeconds(p.Rate);
+  s.HalfInt = mapping::LFOHalfSamples(mapping::LFOPeriodSamples(period, Rate));
+  s.DepthInt = mapping::DepthSamples(p.Depth, Rate, period);
+  s.Half = s.HalfInt;
+  s.Depth = s.DepthInt;
+  s.DelayOffset = static_cast<std::uint32_t>(mapping::DelayOffsetSamples(p.Delay, Rate));
+  const double feedback = mapping::ClampUnit(p.Feedback);
+  s.Feedback = lanes::Both(feedback);
+  s.OneMinusFeedback = lanes::Both(1.0 - feedback);
+  s.Mix = lanes::Both(mapping::ClampUnit(p.Mix));
+  s.Dry = lanes::Both(mapping::DryGain(p.Mix));
+  return s;
+}
+
+// One loop with its own rings, crossover and state, fed the buffer run by run.
+template <class Lanes>
+struct TLoopRig {
+  std::vector<float> Lines = std::vector<float>(2 * DelayLineLength);
+  TBiquadFilterBank Bank;
+  TFrameState State;
+  std::atomic<std::uint32_t> Generation{0};
+
+  TLoopRig() { Bank.ResetFilters(Rate); }
+
+  template <typename Sample>
+  std::vector<Sample> Process(const TCase& c, const std::vector<Sample>& input) {
+    std::vector<Sample> output(2 * Frames);
+    const TFloatControlScope scope;
+    const TFrameTargets targets{Lines.data(), Bank, Generation};
+    const Sample* in = input.data();
+    Sample* out = output.data();
+    for (std::size_t run = 0; run < RunLengths.size(); ++run) {
+      const std::uint32_t generation = 2 * static_cast<std::uint32_t>(run);
+      const TFrameSettings s = MakeSettings(ParamSets[run % ParamSets.size()], c, Bank, generation);
+      // A counter that moved on ends every run after its first frame.
+      Generation.store(run == FrameByFrameRun ? generation + 2 : generation);
+      const Sample* const end = in + RunLengths[run] * static_cast<std::size_t>(c.InChannels);
+      while (in != end) {
+        in = c.InChannels == 2 ? RunFrames<Lanes, Sample, 2>(s, State, targets, in, end, out)
+                               : RunFrames<Lanes, Sample, 1>(s, State, targets, in, end, out);
+      }
+    }
+    EXPECT_EQ(out, output.data() + output.size());
+    return output;
+  }
+};
+
+template <typename Sample>
+std::vector<Sample> Input(int inChannels);
+
+// Noise with a NaN, infinities, samples far beyond full scale and denormals among it, and another
+// noise on the second channel, which the loop must not read.
+template <>
+std::vector<float> Input<float>(int inChannels) {
+  const std::vector<float> first = enginetest::Noise(Frames, 1.0f, 7);
+  const std::vector<float> second = enginetest::Noise(Frames, 1.0f, 8);
+  std::vector<float> v;
+  for (std::size_t i = 0; i < Frames; ++i) {
+    v.push_back(first[i]);
+    if (inChannels == 2) v.push_back(second[i]);
+  }
+  const auto channels = static_cast<std::size_t>(inChannels);
+  v[11 * channels] = std::numeric_limits<float>::quiet_NaN();
+  v[12 * channels] = std::numeric_limits<float>::infinity();
+  v[400 * channels] = -std::numeric_limits<float>::infinity();
+  v[401 * channels] = 3.0e38f;
+  v[402 * channels] = -1.0e25f;
+  v[1500 * channels] = 1.0e-40f;
+  v[1501 * channels] = -1.0e-42f;
+  return v;
+}
+
+// Full-scale noise, so that the output saturates where the feedback builds up.
+template <>
+std::vector<std::int16_t> Input<std::int16_t>(int inChannels) {
+  std::vector<std::int16_t> v;
+  for (const float x : Input<float>(inChannels))
+    v.push_back(static_cast<std::int16_t>(
+        std::isfinite(x) ? 32767.0f * std::fmax(-1.0f, std::fmin(1.0f, x)) : 0.0f));
+  return v;
+}
+
+// The index of the first element whose bits differ, or -1.
+template <typename T>
+long FirstDifference(const std::vector<T>& a, const std::vector<T>& b) {
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0) return static_cast<long>(i);
+  return -1;
+}
+
+bool SameBits(const TBiquadHistory& a, const TBiquadHistory& b) {
+  return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+class PortableFrameLoopTest
+    : public testing::TestWithParam<std::tuple<int, bool, TBass, bool, int>> {
+ protected:
+  TCase Case() const {
+    const auto [mode, interpolate, bass, pcm16, inChannels] = GetParam();
+    return {mode, interpolate, bass, pcm16, inChannels};
+  }
+
+  template <typename Sample>
+  void ExpectSameBits() {
+    const TCase c = Case();
+    const std::vector<Sample> input = Input<Sample>(c.InChannels);
+    TLoopRig<TSse2Lanes> sse2;
+    TLoopRig<TPlainLanes> plain;
+    const std::vector<Sample> sse2Out = sse2.Process(c, input);
+    const std::vector<Sample> plainOut = plain.Process(c, input);
+    EXPECT_EQ(FirstDifference(sse2Out, plainOut), -1) << "output sample";
+    EXPECT_EQ(FirstDifference(sse2.Lines, plain.Lines), -1) << "ring slot";
+    EXPECT_EQ(sse2.State.WritePos, plain.State.WritePos);
+    EXPECT_EQ(sse2.State.LFOPos, plain.State.LFOPos);
+    EXPECT_EQ(sse2.State.LFOStep, plain.State.LFOStep);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(sse2.State.WetLeft),
+              std::bit_cast<std::uint32_t>(plain.State.WetLeft));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(sse2.State.WetRight),
+              std::bit_cast<std::uint32_t>(plain.State.WetRight));
+    for (int slot = 0; slot < TBiquadFilterBank::SlotCount; ++slot)
+      EXPECT_TRUE(SameBits(sse2.Bank.History(slot), plain.Bank.History(slot))) << "slot " << slot;
+    // The lines were written, unless the mode leaves them alone.
+    const long written = FirstDifference(sse2.Lines, std::vector<float>(2 * DelayLineLength));
+    if (c.Mode <= cmHaas)
+      EXPECT_NE(written, -1);
+    else
+      EXPECT_EQ(written, -1);
+  }
+};
+
+TEST_P(PortableFrameLoopTest, GivesTheSseLoopsBits) {
+  if (Case().Pcm16)
+    ExpectSameBits<std::int16_t>();
+  else
+    ExpectSameBits<float>();
+}
+
+std::string CaseName(const testing::TestParamInfo<PortableFrameLoopTest::ParamType>& info) {
+  const auto [mode, interpolate, bass, pcm16, inChannels] = info.param;
+  static constexpr const char* Modes[] = {"Mono", "Stereo", "Dual", "Haas", "Other"};
+  static constexpr const char* Basses[] = {"NoBass", "PairInRegisters", "PairInBank", "OneByOne"};
+  return std::string(Modes[mode]) + (interpolate ? "HiFi" : "LoFi") +
+         Basses[static_cast<int>(bass)] + (pcm16 ? "Pcm16" : "Float") +
+         (inChannels == 2 ? "Stereo" : "Mono") + "In";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCombination, PortableFrameLoopTest,
+                         testing::Combine(testing::Values(cmMono, cmStereo, cmDual, cmHaas, 4),
+                                          testing::Bool(),
+                                          testing::Values(TBass::Off, TBass::PairInRegisters,
+                                                          TBass::PairInBank, TBass::OneByOne),
+                                          testing::Bool(), testing::Values(1, 2)),
+                         CaseName);
+
+// The plain conversions against the SSE2 instructions, at the edges that matter: halves go to
+// the even neighbour, and what does not fit 32 bits (or is NaN) gives the integer indefinite.
+TEST(PortableConversionsTest, RoundAsTheSseConversionsDo) {
+  const TFloatControlScope scope;
+  const double cases[] = {0.0,
+                          -0.0,
+                          0.5,
+                          1.5,
+                          2.5,
+                          -0.5,
+                          -1.5,
+                          -2.5,
+                          0.49999999999999994,
+                          2.4999999999999996,
+                          1e-310,
+                          7.0,
+                          -7.25,
+                          65535.5,
+                          4503599627370495.5,
+                          2147483647.0,
+                          2147483647.4,
+                          2147483647.5,
+                          2147483648.0,
+                          -2147483648.0,
+                          -2147483648.5,
+                          -2147483648.7,
+                          -2147483649.0,
+                          1e300,
+                          -1e300,
+                          std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+  for (const double v : cases) {
+    EXPECT_EQ(TPlainLanes::Nearest(v), TSse2Lanes::Nearest(v)) << v;
+    EXPECT_EQ(TPlainLanes::Truncate(v), TSse2Lanes::Truncate(v)) << v;
+  }
+}
+
+}  // namespace
+
+#endif  // __SSE2__

@@ -1,0 +1,127 @@
+// The chorus's sound as one digest: every combination of channel mode, lo-fi, bass mode, sample
+// format and input channels, over noise in buffers of odd sizes with a parameter changed after
+// each, and a tail decaying through the subnormal range. Driven through the loaded library, the
+// digest is the same in every build: natively, the 32-bit DLL under wine and ARM64 under qemu.
+//
+// After an intended change of the sound: check it by ear and by the engine's tests, then copy the
+// digest from the failure message into AudioDigest.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <utility>
+#include <vector>
+
+#include "effect/ParameterTable.h"
+#include "plugin/WaveFormat.h"
+#include "hostlib/NoiseSource.h"
+#include "tests/plugin/ExportsFixture.h"
+
+namespace {
+
+constexpr std::uint64_t AudioDigest = 0xd65e99fc9d3bb46dull;
+
+// FNV-1a over bytes, low byte of each sample first.
+class TDigest {
+ public:
+  template <typename Sample>
+  void Add(const std::vector<Sample>& samples) {
+    for (const Sample s : samples) {
+      unsigned char bytes[sizeof(Sample)];
+      std::memcpy(bytes, &s, sizeof(Sample));
+      for (const unsigned char b : bytes) {  // both targets are little-endian
+        FValue ^= b;
+        FValue *= 1099511628211ull;
+      }
+    }
+  }
+  std::uint64_t Value() const { return FValue; }
+
+ private:
+  std::uint64_t FValue = 14695981039346656037ull;
+};
+
+struct TBuffer {
+  std::int32_t Frames;
+  TParamIndex Changed;  // set after the buffer
+  float Value;
+};
+
+// The last change makes the delay one frame and the feedback strong, and the silence after it
+// lets the lines decay through the subnormal range, where every build flushes.
+constexpr std::array<TBuffer, 6> Buffers{{
+    {1, piRate, 0.9f},
+    {37, piDepth, 1.0f},
+    {500, piFeedback, 0.9f},
+    {211, piMix, 0.4f},
+    {1251, piDelay, 0.0f},
+    {999, piCutoff, 0.8f},
+}};
+constexpr std::int32_t SilentFrames = 1200;
+
+class QuorvelAudioDigestTest : public TExportsFixture {
+ protected:
+  template <typename Sample>
+  void AddRun(TDigest& digest, int mode, bool loFi, bool bass, std::int32_t inChannels) {
+    constexpr bool Pcm = sizeof(Sample) == 2;
+    const auto channels = static_cast<std::uint16_t>(inChannels);
+    void* effect = NewEffect();
+    X.SetInputFormat(effect, (Pcm ? Pcm16(channels) : Float32(channels)).data());
+    X.SetOutputFormat(effect, (Pcm ? Pcm16(2) : Float32(2)).data());
+    const std::pair<TParamIndex, float> settings[] = {
+        {piChannelMode, static_cast<float>(mode) / 3.0f},
+        {piHiFi, loFi ? 0.0f : 1.0f},
+        {piBassMode, bass ? 1.0f : 0.0f},
+        {piCutoff, 0.3f},
+        {piDelay, 0.2f},
+        {piDepth, 0.6f},
+        {piRate, 0.7f},
+        {piFeedback, 0.6f},
+        {piMix, 0.8f}};
+    for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
+
+    std::uint32_t seed = 1;
+    for (const TBuffer& buffer : Buffers) {
+      const std::vector<float> noise =
+          NoiseBuffer(static_cast<std::size_t>(buffer.Frames * inChannels), 0.9f, ++seed);
+      std::vector<Sample> in;
+      for (const float x : noise) in.push_back(static_cast<Sample>(Pcm ? x * 32767.0f : x));
+      Process(digest, effect, in, buffer.Frames);
+      X.SetParameter(effect, buffer.Changed, buffer.Value);
+    }
+    Process(digest, effect, std::vector<Sample>(SilentFrames * inChannels), SilentFrames);
+  }
+
+ private:
+  template <typename Sample>
+  void Process(TDigest& digest, void* effect, const std::vector<Sample>& in, std::int32_t frames) {
+    std::vector<Sample> out(2 * static_cast<std::size_t>(frames));
+    std::int32_t count = 0;
+    EXPECT_EQ(X.Transform(effect, in.data(), frames, out.data(), 0, &count), 0);
+    digest.Add(out);
+  }
+};
+
+TEST_F(QuorvelAudioDigestTest, EveryBuildSoundsTheSame) {
+  TDigest digest;
+  for (const bool pcm16 : {false, true}) {
+    for (const std::int32_t inChannels : {1, 2}) {
+      for (int mode = cmMono; mode <= cmHaas; ++mode) {
+        for (const bool loFi : {false, true}) {
+          for (const bool bass : {false, true}) {
+            if (pcm16)
+              AddRun<std::int16_t>(digest, mode, loFi, bass, inChannels);
+            else
+              AddRun<float>(digest, mode, loFi, bass, inChannels);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(digest.Value(), AudioDigest)
+      << std::hex << "audio digest 0x" << digest.Value() << "ull";
+}
+
+}  // namespace
