@@ -7,6 +7,7 @@
 
 #include "effect/ParameterTable.h"
 #include "plugin/ExportDeclarations.h"
+#include "plugin/PluginTypes.h"
 #include "tests/fuzz/Finding.h"
 
 namespace crossthread {
