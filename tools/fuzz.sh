@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Fuzzes the library's export surface with libFuzzer for a bounded time, starting from the seed
 # corpus in tests/fuzz/corpus, and fails on any finding (crash, sanitizer report, broken check,
-# leak or timeout). Findings are written to the build directory as crash-*, leak-* or timeout-*;
-# rerun one with: <build>/tests/fuzz/quorvel_export_fuzzer <file>
+# leak or timeout). Two fuzzers share the time one after the other: quorvel_engine_fuzzer, a host
+# that opens no editor (formats, parameters, audio, threads, misuse), and quorvel_editor_fuzzer,
+# the whole host with its editors. Findings are written to the build directory as
+# engine-crash-*, editor-leak-* and so on; rerun one with the fuzzer it names:
+# <build>/tests/fuzz/quorvel_engine_fuzzer <file>
 #
-#   tools/fuzz.sh [seconds]      (default 90)
+#   tools/fuzz.sh [seconds]      (default 90; two thirds to the engine's fuzzer)
 #
 # Environment: QUORVEL_JOBS (build jobs, default the number of processors), QUORVEL_FUZZ_BUILD
 # (build directory, default <repo>/build-rel-fuzz).
@@ -14,6 +17,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-90}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 build=${QUORVEL_FUZZ_BUILD:-$root/build-rel-fuzz}
+engine_seconds=$(( (seconds * 2 + 2) / 3 ))
+editor_seconds=$(( seconds - engine_seconds ))
 
 # The library gets coverage instrumentation, so that libFuzzer is guided by its code, except
 # where the input steers nothing (tests/fuzz/coverage-ignore.txt says which; a change to that list
@@ -23,27 +28,35 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined \
   -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" \
   -DQUORVEL_HOST=OFF -DQUORVEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target quorvel_export_fuzzer
+cmake --build "$build" -j "$jobs" --target quorvel_engine_fuzzer quorvel_editor_fuzzer
 
-# Work on a copy: the committed seeds stay as they are.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$root"/tests/fuzz/corpus/* "$work"/
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-status=0
-"$build"/tests/fuzz/quorvel_export_fuzzer "$work" -max_total_time="$seconds" -max_len=4096 \
-  -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build"/ \
-  >"$build"/fuzz.log 2>&1 || status=$?
+# fuzz NAME SECONDS: one fuzzer on its own copy of the seeds (the committed ones stay as they are).
+fuzz() {
+  local name=$1 time=$2 status=0 log="$build/fuzz-$1.log"
+  mkdir "$work/$name"
+  cp "$root"/tests/fuzz/corpus/* "$work/$name"/
+  "$build/tests/fuzz/quorvel_${name}_fuzzer" "$work/$name" -max_total_time="$time" -max_len=4096 \
+    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/$name-" \
+    >"$log" 2>&1 || status=$?
+  echo "$name fuzzer, ${time}s:"
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|Done [0-9]+ runs)' \
+    "$log" || true
+  grep -E 'cov: [0-9]+' "$log" | tail -1 || true
+  if [ "$status" -ne 0 ]; then
+    echo "the $name fuzzer found a fault (exit $status); the end of its log:" >&2
+    tail -40 "$log" >&2
+    return 1
+  fi
+}
 
-grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|Done [0-9]+ runs)' "$build"/fuzz.log \
-  || true
-grep -E 'cov: [0-9]+' "$build"/fuzz.log | tail -1 || true
-if [ "$status" -ne 0 ]; then
-  echo "fuzzing found a fault (exit $status); the end of the log:" >&2
-  tail -40 "$build"/fuzz.log >&2
-  exit 1
-fi
+failed=0
+fuzz engine "$engine_seconds" || failed=1
+fuzz editor "$editor_seconds" || failed=1
+[ "$failed" -eq 0 ] || exit 1
 echo "fuzzing: no finding in ${seconds}s"

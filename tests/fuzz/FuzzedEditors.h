@@ -5,10 +5,12 @@
 // none and every later step has nothing to act on.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/headless/HeadlessWindow.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzedCrossThread.h"
 
 struct TEditorSlot {
   std::unique_ptr<QuorvelHeadlessWindow> Window;  // the host's parent window
@@ -23,6 +25,11 @@ enum class TOutcome { Unchanged, ParametersMayHaveChanged };
 
 // One editor step chosen by the input.
 TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in);
+
+// An editor step for a host that opens no editor: reads what Step reads while no editor is open,
+// so that an input means the same to both fuzzers, and acts on nothing. A cross-thread step
+// hands back its plan, which such a host runs against the engine.
+std::optional<crossthread::TPlan> SkipStep(TFuzzInput& in);
 
 // What a host does before freeing the effect: reconnect a detached form so that destroying the
 // effect's editor reaches it, then destroy it.

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
 #include "plugin/ExportDeclarations.h"
 #include "plugin/WaveFormat.h"
 #include "tests/fuzz/Finding.h"
+#include "tests/fuzz/FuzzedCrossThread.h"
 
 namespace {
 
@@ -265,6 +267,11 @@ void TFuzzedHost::Identity() {
 }
 
 void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
+  if (FScope == THostScope::EngineAndExports) {
+    if (const std::optional<crossthread::TPlan> plan = editors::SkipStep(FIn))
+      ProcessDuringChanges(slot, *plan);
+    return;
+  }
   if (editors::Step(slot.Editor, slot.Effect, FIn) != editors::TOutcome::ParametersMayHaveChanged)
     return;
   // A change on the form recalculates the effect's settings at the rate of the moment, which an
@@ -274,6 +281,53 @@ void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
   DelphiSetParameter(slot.Effect, piBassMode, bassMode);
   ResyncParameters(slot);
   DelphiSetParameter(slot.Twin, piBassMode, DelphiGetParameter(slot.Twin, piBassMode));
+}
+
+void TFuzzedHost::ProcessDuringChanges(TEffectSlot& slot, const crossthread::TPlan& plan) {
+  bool processed = false;
+  crossthread::SetParametersWhileProcessing(slot.Effect, plan,
+                                            [&] { processed = TransformUnchecked(slot) || processed; });
+  // The twin gets the same changes in the same order, so both end with the same parameters.
+  for (int i = 0; i < plan.ChangeCount; ++i) {
+    const crossthread::TChange& c = plan.Changes[static_cast<std::size_t>(i)];
+    Require(DelphiSetParameter(slot.Twin, c.Index, c.Value) == 0, "SetParameter returns 0");
+    slot.Params[static_cast<std::size_t>(c.Index)] = c.Value;
+  }
+  if (processed) slot.TwinDiverged = true;
+}
+
+bool TFuzzedHost::TransformUnchecked(TEffectSlot& slot) {
+  constexpr std::int32_t frames = 256;
+  const bool processes = Accepted(slot);
+  const bool pcm = slot.InKind == sfPCM16;
+  const std::size_t sampleBytes = pcm ? 2 : 4;
+  const std::size_t count = processes ? static_cast<std::size_t>(frames) : 0;
+  const std::size_t inSamples = count * static_cast<std::size_t>(processes ? slot.InChannels : 0);
+  const TBuffer in(inSamples * sampleBytes), out(count * 2 * sampleBytes);
+  for (std::size_t i = 0; i < inSamples; ++i) {
+    const float x = 0.5f * (static_cast<float>((i * 97 + 31) % 256) / 127.5f - 1.0f);
+    if (pcm) {
+      const auto sample = static_cast<std::int16_t>(x * 32767.0f);
+      std::memcpy(in.Data.get() + 2 * i, &sample, 2);
+    } else {
+      std::memcpy(in.Data.get() + 4 * i, &x, 4);
+    }
+  }
+  std::int32_t outCount = 0x5A5A5A5A;
+  Require(DelphiTransform(slot.Effect, in.Data.get(), frames, out.Data.get(), 0, &outCount) == 0,
+          "Transform returns 0");
+  const std::int32_t expectedCount =
+      processes ? frames * (slot.OutputSet ? slot.OutChannels : 0) / slot.InChannels : 0;
+  if (outCount != expectedCount)
+    Finding("output count %d for %d frames while parameters change, expected %d", outCount, frames,
+            expectedCount);
+  for (std::size_t i = 0; i < 2 * count && !pcm; ++i) {
+    float sample;
+    std::memcpy(&sample, out.Data.get() + 4 * i, 4);
+    if (!std::isfinite(sample))
+      Finding("non-finite float output %g at sample %zu while parameters change", sample, i);
+  }
+  return processes;
 }
 
 void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
@@ -386,7 +440,12 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
     const float reference = twinOut[i];
     if (!std::isfinite(reference))
       Finding("non-finite float output %g at sample %zu of %d frames", reference, i, frames);
-    if (pcm) {
+    if (slot.TwinDiverged) {  // only what holds without a reference
+      if (pcm) continue;
+      float s;
+      std::memcpy(&s, outPtr + 4 * i, 4);
+      if (!std::isfinite(s)) Finding("non-finite float output %g at sample %zu of %d frames", s, i, frames);
+    } else if (pcm) {
       std::int16_t s;
       std::memcpy(&s, outPtr + 2 * i, 2);
       if (std::abs(s - NearestSaturated16(reference)) > 1)

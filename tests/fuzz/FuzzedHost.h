@@ -11,6 +11,11 @@
 // The engine processes 16-bit data at integer scale in the same arithmetic, so the twin's output
 // is what the 16-bit output must be before rounding and saturation, and equal bit for bit to it
 // when the stream is float.
+//
+// The host comes in two scopes. With editors it also opens, clicks and changes editors (see
+// FuzzedEditors.h). Without them an editor step does nothing but its cross-thread step, which
+// then changes parameters while the fuzzer's thread transforms: an input means the same to both,
+// and the engine's fuzzer spends no time on forms.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,13 +25,15 @@
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/FuzzedEditors.h"
 
+enum class THostScope { EngineAndExports, WithEditors };
+
 class TFuzzedHost {
  public:
   static constexpr int MaxEffects = 3;
   static constexpr std::int32_t MaxFrames = 4096;
   static constexpr int MaxOperations = 4000;
 
-  explicit TFuzzedHost(TFuzzInput& input) : FIn(input) {}
+  TFuzzedHost(TFuzzInput& input, THostScope scope) : FIn(input), FScope(scope) {}
   ~TFuzzedHost();  // destroys editors and frees effects, as a host closing down
   TFuzzedHost(const TFuzzedHost&) = delete;
   TFuzzedHost& operator=(const TFuzzedHost&) = delete;
@@ -43,6 +50,9 @@ class TFuzzedHost {
     std::int32_t InChannels = 0;
     std::int32_t OutChannels = 0;
     std::array<float, ParamCount> Params{};  // what the host last set (or the editor changed)
+    // Set once the effect processed while another thread changed its parameters: its state then
+    // depends on where the changes fell, and the twin can no longer tell what its output must be.
+    bool TwinDiverged = false;
     TEditorSlot Editor;
   };
 
@@ -61,11 +71,16 @@ class TFuzzedHost {
   static bool Accepted(const TEffectSlot& slot);
   void Identity();
   void EditorOperation(TEffectSlot& slot);
+  void ProcessDuringChanges(TEffectSlot& slot, const crossthread::TPlan& plan);
+  // One buffer of a fixed pattern and separate buffers, checked only for its count and for
+  // finite float output: what holds whatever the settings of the moment.
+  bool TransformUnchecked(TEffectSlot& slot);  // whether the effect processed
   void ResyncParameters(TEffectSlot& slot);  // after the editor may have changed parameters
 
   std::int32_t ParameterIndex();
   std::vector<std::uint8_t> WaveFormat();
 
   TFuzzInput& FIn;
+  THostScope FScope;
   std::array<TEffectSlot, MaxEffects> FSlots{};
 };

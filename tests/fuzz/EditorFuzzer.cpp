@@ -1,4 +1,4 @@
-// libFuzzer entry: each input is one host session against the library's exports.
+// libFuzzer entry of the whole host, editors included: each input is one host session.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TFuzzInput input({data, size});
-  TFuzzedHost host(input);
+  TFuzzedHost host(input, THostScope::WithEditors);
   host.Run();
   return 0;
 }
