@@ -33,7 +33,12 @@ cmake --build "$build" -j "$jobs" --target quorvel_engine_fuzzer quorvel_editor_
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1
+# The quarantine of freed memory is capped at 16 MB (the default, 256 MB, holds some 500 freed
+# delay lines and makes up most of the memory used); it still holds the last 30 or so. Shadow
+# memory of large blocks (a delay line's is 64 kB) is cleared in place rather than mapped anew on
+# every allocation and release. No single allocation may exceed 64 MB: none of the library's comes
+# near, and one that did would come from a size taken from the host unchecked.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:quarantine_size_mb=16:clear_shadow_mmap_threshold=1048576
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # fuzz NAME SECONDS: one fuzzer on its own copy of the seeds (the committed ones stay as they are).
@@ -42,7 +47,7 @@ fuzz() {
   mkdir "$work/$name"
   cp "$root"/tests/fuzz/corpus/* "$work/$name"/
   "$build/tests/fuzz/quorvel_${name}_fuzzer" "$work/$name" -max_total_time="$time" -max_len=4096 \
-    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/$name-" \
+    -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb=64 -print_final_stats=1 -artifact_prefix="$build/$name-" \
     >"$log" 2>&1 || status=$?
   echo "$name fuzzer, ${time}s:"
   grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|Done [0-9]+ runs)' \
