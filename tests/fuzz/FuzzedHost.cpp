@@ -109,8 +109,10 @@ void TFuzzedHost::Step() {
 }
 
 void TFuzzedHost::CreateEffect() {
+  if (FCreations == MaxCreations) return;
   for (TEffectSlot& slot : FSlots) {
     if (slot.Effect != nullptr) continue;
+    ++FCreations;
     slot = TEffectSlot{};
     slot.Effect = DelphiCreateEffect();
     slot.Twin = DelphiCreateEffect();

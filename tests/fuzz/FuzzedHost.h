@@ -32,6 +32,11 @@ class TFuzzedHost {
   static constexpr int MaxEffects = 3;
   static constexpr std::int32_t MaxFrames = 4096;
   static constexpr int MaxOperations = 4000;
+  // Effects created in one session, twins not counted. A new effect costs more than most sessions
+  // (two zeroed delay lines of 256 kB each, for it and its twin, on fresh pages under ASan), and
+  // creating and freeing the same class over and over reaches nothing new: past this many, an
+  // operation that would create one does nothing.
+  static constexpr int MaxCreations = 2 * MaxEffects;
 
   TFuzzedHost(TFuzzInput& input, THostScope scope) : FIn(input), FScope(scope) {}
   ~TFuzzedHost();  // destroys editors and frees effects, as a host closing down
@@ -82,5 +87,6 @@ class TFuzzedHost {
 
   TFuzzInput& FIn;
   THostScope FScope;
+  int FCreations = 0;
   std::array<TEffectSlot, MaxEffects> FSlots{};
 };
