@@ -8,12 +8,12 @@
 #include <limits>
 #include <optional>
 
-#include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
 #include "plugin/ExportDeclarations.h"
 #include "plugin/WaveFormat.h"
 #include "tests/fuzz/Finding.h"
 #include "tests/fuzz/FuzzedCrossThread.h"
+#include "tests/fuzz/FuzzedSamples.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ constexpr std::size_t WaveFormatSize = WaveFormatOffsets::Size;
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-bool SameFloat(float a, float b) {
-  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
+using samples::SameFloat;
 
 std::vector<std::uint8_t> TwinFormat(std::vector<std::uint8_t> format) {
   std::uint16_t tag, bits;
@@ -45,11 +43,6 @@ TSampleFormat KindOf(const std::vector<std::uint8_t>& format) {
   if (tag == TagFloat && bits == 32) return sfFloat32;
   if (tag == TagPCM && bits == 16) return sfPCM16;
   return sfNone;
-}
-
-std::int32_t NearestSaturated16(float v) {
-  const double clamped = v < -32768.0f ? -32768.0 : (v > 32767.0f ? 32767.0 : v);
-  return mapping::NearestInt(clamped);
 }
 
 // A buffer of exactly the stated size, so that the sanitizer sees any access beyond it.
@@ -323,12 +316,7 @@ bool TFuzzedHost::TransformUnchecked(TEffectSlot& slot) {
   if (outCount != expectedCount)
     Finding("output count %d for %d frames while parameters change, expected %d", outCount, frames,
             expectedCount);
-  for (std::size_t i = 0; i < 2 * count && !pcm; ++i) {
-    float sample;
-    std::memcpy(&sample, out.Data.get() + 4 * i, 4);
-    if (!std::isfinite(sample))
-      Finding("non-finite float output %g at sample %zu while parameters change", sample, i);
-  }
+  if (!pcm) samples::CheckFinite(out.Data.get(), 2 * count, "while parameters change");
   return processes;
 }
 
@@ -397,18 +385,7 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
       if (shape == 2 && i % 16 == 0) pattern[i] = FIn.Byte() & 1 ? -amplitude : amplitude;
     }
   }
-  for (std::size_t i = 0; i < inSamples; ++i) {
-    float x = pattern[i % pattern.size()];
-    if (pcm) {
-      x = std::nearbyint(
-          std::isfinite(x) ? (x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x)) : 0.0f);
-      const auto s = static_cast<std::int16_t>(x);
-      std::memcpy(inPtr + 2 * i, &s, 2);
-    } else {
-      std::memcpy(inPtr + 4 * i, &x, 4);
-    }
-    twinIn[i] = x;
-  }
+  samples::WriteInput(pattern, pcm, inPtr, twinIn);
   const std::vector<unsigned char> before(block.Data.get(), block.Data.get() + block.Bytes);
 
   const auto passThrough = FIn.Raw<std::int32_t>();
@@ -438,25 +415,5 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
     Finding("output count %d (twin %d) for %d frames, %d to %d channels, expected %d", outCount,
             twinCount, frames, slot.InChannels, slot.OutChannels, expectedCount);
 
-  for (std::size_t i = 0; i < 2 * count; ++i) {
-    const float reference = twinOut[i];
-    if (!std::isfinite(reference))
-      Finding("non-finite float output %g at sample %zu of %d frames", reference, i, frames);
-    if (slot.TwinDiverged) {  // only what holds without a reference
-      if (pcm) continue;
-      float s;
-      std::memcpy(&s, outPtr + 4 * i, 4);
-      if (!std::isfinite(s)) Finding("non-finite float output %g at sample %zu of %d frames", s, i, frames);
-    } else if (pcm) {
-      std::int16_t s;
-      std::memcpy(&s, outPtr + 2 * i, 2);
-      if (std::abs(s - NearestSaturated16(reference)) > 1)
-        Finding("16-bit output %d at sample %zu where the float stream gives %g", s, i, reference);
-    } else {
-      float s;
-      std::memcpy(&s, outPtr + 4 * i, 4);
-      if (!SameFloat(s, reference))
-        Finding("float output %g at sample %zu differs from its twin's %g", s, i, reference);
-    }
-  }
+  samples::CheckOutput(outPtr, pcm, twinOut, slot.TwinDiverged, frames);
 }
