@@ -7,17 +7,18 @@
 # engine-crash-*, editor-leak-* and so on; rerun one with the fuzzer it names:
 # <build>/tests/fuzz/quorvel_engine_fuzzer <file>
 #
-#   tools/fuzz.sh [seconds]      (default 90; two thirds to the engine's fuzzer)
+#   tools/fuzz.sh [seconds [engine-seconds]]   (default 90, two thirds of it to the engine's fuzzer)
 #
 # Environment: QUORVEL_JOBS (build jobs, default the number of processors), QUORVEL_FUZZ_BUILD
-# (build directory, default <repo>/build-rel-fuzz).
+# (build directory, default <repo>/build-rel-fuzz), QUORVEL_FUZZ_KEEP (a directory that receives
+# the grown corpora as engine/ and editor/, e.g. for tools/fuzz-coverage.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-90}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 build=${QUORVEL_FUZZ_BUILD:-$root/build-rel-fuzz}
-engine_seconds=$(( (seconds * 2 + 2) / 3 ))
+engine_seconds=${2:-$(( (seconds * 2 + 2) / 3 ))}
 editor_seconds=$(( seconds - engine_seconds ))
 
 # The library gets coverage instrumentation, so that libFuzzer is guided by its code, except
@@ -63,5 +64,10 @@ fuzz() {
 failed=0
 fuzz engine "$engine_seconds" || failed=1
 fuzz editor "$editor_seconds" || failed=1
+if [ -n "${QUORVEL_FUZZ_KEEP:-}" ]; then
+  mkdir -p "$QUORVEL_FUZZ_KEEP"
+  rm -rf "$QUORVEL_FUZZ_KEEP/engine" "$QUORVEL_FUZZ_KEEP/editor"
+  cp -r "$work/engine" "$work/editor" "$QUORVEL_FUZZ_KEEP"/
+fi
 [ "$failed" -eq 0 ] || exit 1
 echo "fuzzing: no finding in ${seconds}s"
