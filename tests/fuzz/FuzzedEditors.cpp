@@ -29,10 +29,11 @@ std::int32_t ReadUnreadArgument(TFuzzInput& in) { return in.Raw<std::int32_t>();
 void Open(TEditorSlot& slot, void* effect, TFuzzInput& in) {
   if (slot.Form != nullptr) return;  // one editor per effect: a second would replace the first
   auto window = std::make_unique<QuorvelHeadlessWindow>();
-  slot.Pixels.assign(static_cast<std::size_t>(WindowWidth) * WindowHeight, 0);
+  slot.Pixels = std::make_unique_for_overwrite<std::uint32_t[]>(
+      static_cast<std::size_t>(WindowWidth) * WindowHeight);
   window->Width = WindowWidth;
   window->Height = WindowHeight;
-  window->Pixels = slot.Pixels.data();
+  window->Pixels = slot.Pixels.get();
   std::intptr_t handle = 0;
   void* form = nullptr;
   const std::int32_t unread = ReadUnreadArgument(in);

@@ -14,7 +14,9 @@
 
 struct TEditorSlot {
   std::unique_ptr<QuorvelHeadlessWindow> Window;  // the host's parent window
-  std::vector<std::uint32_t> Pixels;
+  // Written by the library's pump and never read: left uninitialised, so that a window whose
+  // editor is never pumped costs no page of it.
+  std::unique_ptr<std::uint32_t[]> Pixels;
   void* Form = nullptr;    // handed out by the library, owned by the host
   bool Connected = false;  // false: the effect's link was cleared, the form still refers to it
 };
