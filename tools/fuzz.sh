@@ -7,7 +7,11 @@
 # engine-crash-*, editor-leak-* and so on; rerun one with the fuzzer it names:
 # <build>/tests/fuzz/quorvel_engine_fuzzer <file>
 #
-#   tools/fuzz.sh [seconds [engine-seconds]]   (default 90, two thirds of it to the engine's fuzzer)
+#   tools/fuzz.sh [seconds [engine-seconds]]   (default 90, a third of it to the engine's fuzzer)
+#
+# The engine's fuzzer reaches all the code it can within seconds and spends the rest on ever more
+# combinations of formats, parameters and buffers; the editor's fuzzer, ten times slower an input,
+# still finds new code after a minute, so it gets the larger part.
 #
 # Environment: QUORVEL_JOBS (build jobs, default the number of processors), QUORVEL_FUZZ_BUILD
 # (build directory, default <repo>/build-rel-fuzz), QUORVEL_FUZZ_KEEP (a directory that receives
@@ -18,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-90}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 build=${QUORVEL_FUZZ_BUILD:-$root/build-rel-fuzz}
-engine_seconds=${2:-$(( (seconds * 2 + 2) / 3 ))}
+engine_seconds=${2:-$(( (seconds + 2) / 3 ))}
 editor_seconds=$(( seconds - engine_seconds ))
 
 # The library gets coverage instrumentation, so that libFuzzer is guided by its code, except
