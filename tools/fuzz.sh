@@ -10,8 +10,8 @@
 #   tools/fuzz.sh [seconds [engine-seconds]]   (default 90, a third of it to the engine's fuzzer)
 #
 # The engine's fuzzer reaches all the code it can within seconds and spends the rest on ever more
-# combinations of formats, parameters and buffers; the editor's fuzzer, several times slower an input,
-# still finds new code after a minute, so it gets the larger part.
+# combinations of formats, parameters and buffers; the editor's fuzzer, several times slower an
+# input, still finds new code after a minute, so it gets the larger part.
 #
 # Environment: QUORVEL_JOBS (build jobs, default the number of processors), QUORVEL_FUZZ_BUILD
 # (build directory, default <repo>/build-rel-fuzz), QUORVEL_FUZZ_KEEP (a directory that receives
