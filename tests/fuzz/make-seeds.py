@@ -2,7 +2,8 @@
 """Writes the named seeds of the fuzzers' corpus: host sessions spelt in the fuzzers' input
 encoding (tests/fuzz/FuzzedHost.cpp, FuzzedEditors.cpp and FuzzedCrossThread.cpp read it), so that
 fuzzing starts from formats, parameters, buffers and editor steps that reach deep into the library.
-Both fuzzers read every seed the same way; the engine's skips the editor steps. The corpus also
+Both fuzzers read every seed the same way; the engine's acts on no editor step but the
+cross-thread one, which it runs against audio processing instead. The corpus also
 holds inputs named by their hash: short ones that fuzzing found to add coverage, kept as they are.
 
     tests/fuzz/make-seeds.py [directory]   (default: tests/fuzz/corpus beside this script)
