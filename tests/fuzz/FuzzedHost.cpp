@@ -280,8 +280,8 @@ void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
 
 void TFuzzedHost::ProcessDuringChanges(TEffectSlot& slot, const crossthread::TPlan& plan) {
   bool processed = false;
-  crossthread::SetParametersWhileProcessing(slot.Effect, plan,
-                                            [&] { processed = TransformUnchecked(slot) || processed; });
+  crossthread::SetParametersWhileProcessing(
+      slot.Effect, plan, [&] { processed = TransformUnchecked(slot) || processed; });
   // The twin gets the same changes in the same order, so both end with the same parameters.
   for (int i = 0; i < plan.ChangeCount; ++i) {
     const crossthread::TChange& c = plan.Changes[static_cast<std::size_t>(i)];
@@ -299,15 +299,11 @@ bool TFuzzedHost::TransformUnchecked(TEffectSlot& slot) {
   const std::size_t count = processes ? static_cast<std::size_t>(frames) : 0;
   const std::size_t inSamples = count * static_cast<std::size_t>(processes ? slot.InChannels : 0);
   const TBuffer in(inSamples * sampleBytes), out(count * 2 * sampleBytes);
-  for (std::size_t i = 0; i < inSamples; ++i) {
-    const float x = 0.5f * (static_cast<float>((i * 97 + 31) % 256) / 127.5f - 1.0f);
-    if (pcm) {
-      const auto sample = static_cast<std::int16_t>(x * 32767.0f);
-      std::memcpy(in.Data.get() + 2 * i, &sample, 2);
-    } else {
-      std::memcpy(in.Data.get() + 4 * i, &x, 4);
-    }
-  }
+  std::array<float, 64> pattern{};  // noise at half of full scale
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    pattern[i] = (pcm ? 16384.0f : 0.5f) * (static_cast<float>((i * 97 + 31) % 256) / 127.5f - 1.0f);
+  std::vector<float> asFloat(inSamples);
+  samples::WriteInput(pattern, pcm, in.Data.get(), asFloat);
   std::int32_t outCount = 0x5A5A5A5A;
   Require(DelphiTransform(slot.Effect, in.Data.get(), frames, out.Data.get(), 0, &outCount) == 0,
           "Transform returns 0");
