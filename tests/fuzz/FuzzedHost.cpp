@@ -108,8 +108,7 @@ void TFuzzedHost::CreateEffect() {
     ++FCreations;
     slot = TEffectSlot{};
     slot.Effect = DelphiCreateEffect();
-    slot.Twin = DelphiCreateEffect();
-    Require(slot.Effect != nullptr && slot.Twin != nullptr, "CreateEffect returns an effect");
+    Require(slot.Effect != nullptr, "CreateEffect returns an effect");
     Trace("create effect %td", &slot - FSlots.data());
     for (const TParamInfo& p : QuorvelParams) slot.Params[p.Index] = p.Default;
     return;
@@ -119,8 +118,8 @@ void TFuzzedHost::CreateEffect() {
 void TFuzzedHost::FreeEffect(TEffectSlot& slot) {
   Trace("free effect %td", &slot - FSlots.data());
   editors::Close(slot.Editor, slot.Effect);
-  Require(DelphiFreeEffect(slot.Effect) == 0 && DelphiFreeEffect(slot.Twin) == 0,
-          "FreeEffect returns 0");
+  Require(DelphiFreeEffect(slot.Effect) == 0, "FreeEffect returns 0");
+  slot.Twin.Free();
   slot = TEffectSlot{};
 }
 
@@ -170,13 +169,11 @@ void TFuzzedHost::CheckFormats(TEffectSlot& slot) {
 
 void TFuzzedHost::SetFormat(TEffectSlot& slot, bool output) {
   const std::vector<std::uint8_t> format = WaveFormat();
-  const std::vector<std::uint8_t> twinFormat = TwinFormat(format);
-  const TBuffer record(WaveFormatSize), twinRecord(WaveFormatSize);
+  const TBuffer record(WaveFormatSize);
   std::memcpy(record.Data.get(), format.data(), WaveFormatSize);
-  std::memcpy(twinRecord.Data.get(), twinFormat.data(), WaveFormatSize);
   auto set = output ? DelphiSetOutputFormat : DelphiSetInputFormat;
-  Require(set(slot.Effect, record.Data.get()) == 0 && set(slot.Twin, twinRecord.Data.get()) == 0,
-          "SetInputFormat and SetOutputFormat return 0");
+  Require(set(slot.Effect, record.Data.get()) == 0, "SetInputFormat and SetOutputFormat return 0");
+  slot.Twin.SetFormat(output, TwinFormat(format));
   std::uint16_t channels, tag, bits;
   std::int32_t rate;
   std::memcpy(&tag, format.data(), 2);
@@ -208,9 +205,8 @@ void TFuzzedHost::SetParameter(TEffectSlot& slot) {
                                      Nan,  Inf,   -Inf,    FLT_TRUE_MIN, 0.99999994f, 1.0000001f,
                                      2.0f, -1.0f, FLT_MAX, 0.6f};
   const float value = FIn.Pick(values);
-  Require(DelphiSetParameter(slot.Effect, index, value) == 0 &&
-              DelphiSetParameter(slot.Twin, index, value) == 0,
-          "SetParameter returns 0");
+  Require(DelphiSetParameter(slot.Effect, index, value) == 0, "SetParameter returns 0");
+  slot.Twin.SetParameter(index, value);
   Trace("effect %td: set parameter %d to %a (%g)", &slot - FSlots.data(), index, value, value);
   if (index >= 0 && index < ParamCount) slot.Params[static_cast<std::size_t>(index)] = value;
   // A connected form echoes the change back into every parameter, switches in canonical form.
@@ -275,7 +271,7 @@ void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
   const float bassMode = DelphiGetParameter(slot.Effect, piBassMode);
   DelphiSetParameter(slot.Effect, piBassMode, bassMode);
   ResyncParameters(slot);
-  DelphiSetParameter(slot.Twin, piBassMode, DelphiGetParameter(slot.Twin, piBassMode));
+  slot.Twin.SetParameter(piBassMode, DelphiGetParameter(slot.Twin.Effect(), piBassMode));
 }
 
 void TFuzzedHost::ProcessDuringChanges(TEffectSlot& slot, const crossthread::TPlan& plan) {
@@ -285,7 +281,7 @@ void TFuzzedHost::ProcessDuringChanges(TEffectSlot& slot, const crossthread::TPl
   // The twin gets the same changes in the same order, so both end with the same parameters.
   for (int i = 0; i < plan.ChangeCount; ++i) {
     const crossthread::TChange& c = plan.Changes[static_cast<std::size_t>(i)];
-    Require(DelphiSetParameter(slot.Twin, c.Index, c.Value) == 0, "SetParameter returns 0");
+    slot.Twin.SetParameter(c.Index, c.Value);
     slot.Params[static_cast<std::size_t>(c.Index)] = c.Value;
   }
   if (processed) slot.TwinDiverged = true;
@@ -322,8 +318,8 @@ void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
     if (!SameFloat(slot.Params[static_cast<std::size_t>(i)], value))
       Trace("  editor changed parameter %d to %g", i, value);
     slot.Params[static_cast<std::size_t>(i)] = value;
-    if (!SameFloat(DelphiGetParameter(slot.Twin, i), value))
-      DelphiSetParameter(slot.Twin, i, value);
+    if (!SameFloat(DelphiGetParameter(slot.Twin.Effect(), i), value))
+      slot.Twin.SetParameter(i, value);
   }
 }
 
@@ -395,7 +391,7 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   // The twin runs with separate buffers, and only where the effect processes: a twin that
   // processed a refused call would no longer match.
   if (processes)
-    Require(DelphiTransform(slot.Twin, twinIn.data(), frames, twinOut.data(), ~passThrough,
+    Require(DelphiTransform(slot.Twin.Effect(), twinIn.data(), frames, twinOut.data(), ~passThrough,
                             &twinCount) == 0,
             "Transform returns 0");
 

@@ -10,7 +10,8 @@
 // Each effect has a twin that receives the same calls, with 32-bit float in place of 16-bit PCM.
 // The engine processes 16-bit data at integer scale in the same arithmetic, so the twin's output
 // is what the 16-bit output must be before rounding and saturation, and equal bit for bit to it
-// when the stream is float.
+// when the stream is float. The twin comes into being when it first has to answer
+// (FuzzedTwin.h).
 //
 // The host comes in two scopes. With editors it also opens, clicks and changes editors (see
 // FuzzedEditors.h). Without them an editor step does nothing but its cross-thread step, which
@@ -24,6 +25,7 @@
 #include "plugin/PluginTypes.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/fuzz/FuzzedEditors.h"
+#include "tests/fuzz/FuzzedTwin.h"
 
 enum class THostScope { EngineAndExports, WithEditors };
 
@@ -33,9 +35,9 @@ class TFuzzedHost {
   static constexpr std::int32_t MaxFrames = 4096;
   static constexpr int MaxOperations = 4000;
   // Effects created in one session, twins not counted. A new effect costs more than most sessions
-  // (two zeroed delay lines of 256 kB each, for it and its twin, on fresh pages under ASan), and
-  // creating and freeing the same class over and over reaches nothing new: past this many, an
-  // operation that would create one does nothing.
+  // (two zeroed delay lines of 256 kB each, on fresh pages under ASan), and creating and freeing
+  // the same class over and over reaches nothing new: past this many, an operation that would
+  // create one does nothing.
   static constexpr int MaxCreations = 2 * MaxEffects;
 
   TFuzzedHost(TFuzzInput& input, THostScope scope) : FIn(input), FScope(scope) {}
@@ -48,7 +50,7 @@ class TFuzzedHost {
  private:
   struct TEffectSlot {
     void* Effect = nullptr;
-    void* Twin = nullptr;
+    TFuzzedTwin Twin;
     TSampleFormat InKind = sfNone;  // as the format setters last read them
     TSampleFormat OutKind = sfNone;
     bool OutputSet = false;
