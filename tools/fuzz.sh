@@ -26,9 +26,12 @@ engine_seconds=${2:-$(( (seconds + 2) / 3 ))}
 editor_seconds=$(( seconds - engine_seconds ))
 
 # The library gets coverage instrumentation, so that libFuzzer is guided by its code, except
-# where the input steers nothing (tests/fuzz/coverage-ignore.txt says which; a change to that list
-# takes effect in a new build directory).
-coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$root/tests/fuzz/coverage-ignore.txt"
+# where the input steers nothing (tests/fuzz/coverage-ignore.txt says which). The list is used
+# under a name made of its contents, so that the flags, and with them the build, change with it.
+mkdir -p "$build"
+ignore_list="$build/coverage-ignore-$(sha1sum <"$root/tests/fuzz/coverage-ignore.txt" | cut -c1-12).txt"
+cp "$root/tests/fuzz/coverage-ignore.txt" "$ignore_list"
+coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$ignore_list"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined \
   -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" \
