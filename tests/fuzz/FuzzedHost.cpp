@@ -6,12 +6,14 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 
-#include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
 #include "plugin/ExportDeclarations.h"
 #include "plugin/WaveFormat.h"
 #include "tests/fuzz/Finding.h"
+#include "tests/fuzz/FuzzedCrossThread.h"
+#include "tests/fuzz/FuzzedSamples.h"
 
 namespace {
 
@@ -20,9 +22,7 @@ constexpr std::size_t WaveFormatSize = WaveFormatOffsets::Size;
 constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-bool SameFloat(float a, float b) {
-  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
+using samples::SameFloat;
 
 std::vector<std::uint8_t> TwinFormat(std::vector<std::uint8_t> format) {
   std::uint16_t tag, bits;
@@ -43,11 +43,6 @@ TSampleFormat KindOf(const std::vector<std::uint8_t>& format) {
   if (tag == TagFloat && bits == 32) return sfFloat32;
   if (tag == TagPCM && bits == 16) return sfPCM16;
   return sfNone;
-}
-
-std::int32_t NearestSaturated16(float v) {
-  const double clamped = v < -32768.0f ? -32768.0 : (v > 32767.0f ? 32767.0 : v);
-  return mapping::NearestInt(clamped);
 }
 
 // A buffer of exactly the stated size, so that the sanitizer sees any access beyond it.
@@ -107,12 +102,13 @@ void TFuzzedHost::Step() {
 }
 
 void TFuzzedHost::CreateEffect() {
+  if (FCreations == MaxCreations) return;
   for (TEffectSlot& slot : FSlots) {
     if (slot.Effect != nullptr) continue;
+    ++FCreations;
     slot = TEffectSlot{};
     slot.Effect = DelphiCreateEffect();
-    slot.Twin = DelphiCreateEffect();
-    Require(slot.Effect != nullptr && slot.Twin != nullptr, "CreateEffect returns an effect");
+    Require(slot.Effect != nullptr, "CreateEffect returns an effect");
     Trace("create effect %td", &slot - FSlots.data());
     for (const TParamInfo& p : QuorvelParams) slot.Params[p.Index] = p.Default;
     return;
@@ -122,8 +118,8 @@ void TFuzzedHost::CreateEffect() {
 void TFuzzedHost::FreeEffect(TEffectSlot& slot) {
   Trace("free effect %td", &slot - FSlots.data());
   editors::Close(slot.Editor, slot.Effect);
-  Require(DelphiFreeEffect(slot.Effect) == 0 && DelphiFreeEffect(slot.Twin) == 0,
-          "FreeEffect returns 0");
+  Require(DelphiFreeEffect(slot.Effect) == 0, "FreeEffect returns 0");
+  slot.Twin.Free();
   slot = TEffectSlot{};
 }
 
@@ -173,13 +169,11 @@ void TFuzzedHost::CheckFormats(TEffectSlot& slot) {
 
 void TFuzzedHost::SetFormat(TEffectSlot& slot, bool output) {
   const std::vector<std::uint8_t> format = WaveFormat();
-  const std::vector<std::uint8_t> twinFormat = TwinFormat(format);
-  const TBuffer record(WaveFormatSize), twinRecord(WaveFormatSize);
+  const TBuffer record(WaveFormatSize);
   std::memcpy(record.Data.get(), format.data(), WaveFormatSize);
-  std::memcpy(twinRecord.Data.get(), twinFormat.data(), WaveFormatSize);
   auto set = output ? DelphiSetOutputFormat : DelphiSetInputFormat;
-  Require(set(slot.Effect, record.Data.get()) == 0 && set(slot.Twin, twinRecord.Data.get()) == 0,
-          "SetInputFormat and SetOutputFormat return 0");
+  Require(set(slot.Effect, record.Data.get()) == 0, "SetInputFormat and SetOutputFormat return 0");
+  slot.Twin.SetFormat(output, TwinFormat(format));
   std::uint16_t channels, tag, bits;
   std::int32_t rate;
   std::memcpy(&tag, format.data(), 2);
@@ -211,9 +205,8 @@ void TFuzzedHost::SetParameter(TEffectSlot& slot) {
                                      Nan,  Inf,   -Inf,    FLT_TRUE_MIN, 0.99999994f, 1.0000001f,
                                      2.0f, -1.0f, FLT_MAX, 0.6f};
   const float value = FIn.Pick(values);
-  Require(DelphiSetParameter(slot.Effect, index, value) == 0 &&
-              DelphiSetParameter(slot.Twin, index, value) == 0,
-          "SetParameter returns 0");
+  Require(DelphiSetParameter(slot.Effect, index, value) == 0, "SetParameter returns 0");
+  slot.Twin.SetParameter(index, value);
   Trace("effect %td: set parameter %d to %a (%g)", &slot - FSlots.data(), index, value, value);
   if (index >= 0 && index < ParamCount) slot.Params[static_cast<std::size_t>(index)] = value;
   // A connected form echoes the change back into every parameter, switches in canonical form.
@@ -265,6 +258,11 @@ void TFuzzedHost::Identity() {
 }
 
 void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
+  if (FScope == THostScope::EngineAndExports) {
+    if (const std::optional<crossthread::TPlan> plan = editors::SkipStep(FIn))
+      ProcessDuringChanges(slot, *plan);
+    return;
+  }
   if (editors::Step(slot.Editor, slot.Effect, FIn) != editors::TOutcome::ParametersMayHaveChanged)
     return;
   // A change on the form recalculates the effect's settings at the rate of the moment, which an
@@ -273,7 +271,45 @@ void TFuzzedHost::EditorOperation(TEffectSlot& slot) {
   const float bassMode = DelphiGetParameter(slot.Effect, piBassMode);
   DelphiSetParameter(slot.Effect, piBassMode, bassMode);
   ResyncParameters(slot);
-  DelphiSetParameter(slot.Twin, piBassMode, DelphiGetParameter(slot.Twin, piBassMode));
+  slot.Twin.SetParameter(piBassMode, DelphiGetParameter(slot.Twin.Effect(), piBassMode));
+}
+
+void TFuzzedHost::ProcessDuringChanges(TEffectSlot& slot, const crossthread::TPlan& plan) {
+  bool processed = false;
+  crossthread::SetParametersWhileProcessing(
+      slot.Effect, plan, [&] { processed = TransformUnchecked(slot) || processed; });
+  // The twin gets the same changes in the same order, so both end with the same parameters.
+  for (int i = 0; i < plan.ChangeCount; ++i) {
+    const crossthread::TChange& c = plan.Changes[static_cast<std::size_t>(i)];
+    slot.Twin.SetParameter(c.Index, c.Value);
+    slot.Params[static_cast<std::size_t>(c.Index)] = c.Value;
+  }
+  if (processed) slot.TwinDiverged = true;
+}
+
+bool TFuzzedHost::TransformUnchecked(TEffectSlot& slot) {
+  constexpr std::int32_t frames = 256;
+  const bool processes = Accepted(slot);
+  const bool pcm = slot.InKind == sfPCM16;
+  const std::size_t sampleBytes = pcm ? 2 : 4;
+  const std::size_t count = processes ? static_cast<std::size_t>(frames) : 0;
+  const std::size_t inSamples = count * static_cast<std::size_t>(processes ? slot.InChannels : 0);
+  const TBuffer in(inSamples * sampleBytes), out(count * 2 * sampleBytes);
+  std::array<float, 64> pattern{};  // noise at half of full scale
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    pattern[i] = (pcm ? 16384.0f : 0.5f) * (static_cast<float>((i * 97 + 31) % 256) / 127.5f - 1.0f);
+  std::vector<float> asFloat(inSamples);
+  samples::WriteInput(pattern, pcm, in.Data.get(), asFloat);
+  std::int32_t outCount = 0x5A5A5A5A;
+  Require(DelphiTransform(slot.Effect, in.Data.get(), frames, out.Data.get(), 0, &outCount) == 0,
+          "Transform returns 0");
+  const std::int32_t expectedCount =
+      processes ? frames * (slot.OutputSet ? slot.OutChannels : 0) / slot.InChannels : 0;
+  if (outCount != expectedCount)
+    Finding("output count %d for %d frames while parameters change, expected %d", outCount, frames,
+            expectedCount);
+  if (!pcm) samples::CheckFinite(out.Data.get(), 2 * count, "while parameters change");
+  return processes;
 }
 
 void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
@@ -282,8 +318,8 @@ void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
     if (!SameFloat(slot.Params[static_cast<std::size_t>(i)], value))
       Trace("  editor changed parameter %d to %g", i, value);
     slot.Params[static_cast<std::size_t>(i)] = value;
-    if (!SameFloat(DelphiGetParameter(slot.Twin, i), value))
-      DelphiSetParameter(slot.Twin, i, value);
+    if (!SameFloat(DelphiGetParameter(slot.Twin.Effect(), i), value))
+      slot.Twin.SetParameter(i, value);
   }
 }
 
@@ -341,18 +377,7 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
       if (shape == 2 && i % 16 == 0) pattern[i] = FIn.Byte() & 1 ? -amplitude : amplitude;
     }
   }
-  for (std::size_t i = 0; i < inSamples; ++i) {
-    float x = pattern[i % pattern.size()];
-    if (pcm) {
-      x = std::nearbyint(
-          std::isfinite(x) ? (x < -32768.0f ? -32768.0f : (x > 32767.0f ? 32767.0f : x)) : 0.0f);
-      const auto s = static_cast<std::int16_t>(x);
-      std::memcpy(inPtr + 2 * i, &s, 2);
-    } else {
-      std::memcpy(inPtr + 4 * i, &x, 4);
-    }
-    twinIn[i] = x;
-  }
+  samples::WriteInput(pattern, pcm, inPtr, twinIn);
   const std::vector<unsigned char> before(block.Data.get(), block.Data.get() + block.Bytes);
 
   const auto passThrough = FIn.Raw<std::int32_t>();
@@ -366,7 +391,7 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   // The twin runs with separate buffers, and only where the effect processes: a twin that
   // processed a refused call would no longer match.
   if (processes)
-    Require(DelphiTransform(slot.Twin, twinIn.data(), frames, twinOut.data(), ~passThrough,
+    Require(DelphiTransform(slot.Twin.Effect(), twinIn.data(), frames, twinOut.data(), ~passThrough,
                             &twinCount) == 0,
             "Transform returns 0");
 
@@ -382,20 +407,5 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
     Finding("output count %d (twin %d) for %d frames, %d to %d channels, expected %d", outCount,
             twinCount, frames, slot.InChannels, slot.OutChannels, expectedCount);
 
-  for (std::size_t i = 0; i < 2 * count; ++i) {
-    const float reference = twinOut[i];
-    if (!std::isfinite(reference))
-      Finding("non-finite float output %g at sample %zu of %d frames", reference, i, frames);
-    if (pcm) {
-      std::int16_t s;
-      std::memcpy(&s, outPtr + 2 * i, 2);
-      if (std::abs(s - NearestSaturated16(reference)) > 1)
-        Finding("16-bit output %d at sample %zu where the float stream gives %g", s, i, reference);
-    } else {
-      float s;
-      std::memcpy(&s, outPtr + 4 * i, 4);
-      if (!SameFloat(s, reference))
-        Finding("float output %g at sample %zu differs from its twin's %g", s, i, reference);
-    }
-  }
+  samples::CheckOutput(outPtr, pcm, twinOut, slot.TwinDiverged, frames);
 }

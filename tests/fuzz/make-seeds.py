@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the named seeds of the export fuzzer's corpus: host sessions spelt in the fuzzer's input
-encoding (tests/fuzz/FuzzedHost.cpp and FuzzedEditors.cpp read it), so that fuzzing starts from
-formats, parameters, buffers and editor steps that reach deep into the library. The corpus also
+"""Writes the named seeds of the fuzzers' corpus: host sessions spelt in the fuzzers' input
+encoding (tests/fuzz/FuzzedHost.cpp, FuzzedEditors.cpp and FuzzedCrossThread.cpp read it), so that
+fuzzing starts from formats, parameters, buffers and editor steps that reach deep into the library.
+Both fuzzers read every seed the same way; the engine's acts on no editor step but the
+cross-thread one, which it runs against audio processing instead. The corpus also
 holds inputs named by their hash: short ones that fuzzing found to add coverage, kept as they are.
 
     tests/fuzz/make-seeds.py [directory]   (default: tests/fuzz/corpus beside this script)
@@ -21,6 +23,7 @@ FRAMES = {0: 0, 1: 1, 2: 2, 63: 3, 64: 4, 512: 5, 4096: 6, 1000: 7, -1: 8, -2**3
           1100000000: 10, 2**31 - 1: 11}
 # Buffer layouts: separate, or shared with the output starting this many samples after the input.
 SHIFTS = {0: 128, 1: 130, 2: 131, 7: 132, 64: 133, -1: 134, -3: 135, -64: 136, -4096: 137}
+CROSS_THREAD_VALUES = [0.0, 0.2, 0.5, 0.51, 0.7, 1.0, -0.3, 1.4]
 AMPLITUDES = {1.0: 0, 0.001: 1, 32767.0: 2, 1.0e6: 3, 1.0e-30: 4, 3.4e38: 5, 1.0e20: 6}
 
 
@@ -98,6 +101,14 @@ class Session:
             action, x, y = args
             self.byte(action, 1)  # left button
             self.b.extend(struct.pack('<II', x + 40, y + 40))
+        elif step == 8:  # cross-thread: parameter changes on a worker, then mouse events
+            changes, events = args
+            self.byte(len(changes) - 1)
+            for index, value in changes:
+                self.byte(index, CROSS_THREAD_VALUES.index(value))
+            self.byte(len(events))
+            for action, x, y in events:
+                self.byte(action).b.extend(struct.pack('<II', x, y))
         return self
 
     def drag(self, effect, x0, y0, x1, y1, steps=6):
@@ -192,6 +203,18 @@ def seeds():
     x.stream(0, 'float', 1, 44100).param(0, 0, 1.0).param(0, 5, 1.0)
     x.transform(0, 4096, amplitude=3.4e38).transform(0, 4096, amplitude=1.0e20).transform(0, 4096)
     s['misuses-and-extremes'] = x
+
+    # Another thread changes parameters while the editor is clicked, or (without editors) while
+    # audio is processed: modes, switches, cutoff and delay in the middle of buffers.
+    changes = [(1, 1.0), (6, 0.0), (0, 0.0), (2, 0.2), (6, 0.7), (7, 0.0), (1, 0.2), (6, 1.0),
+               (0, 1.0), (3, 1.4), (5, 0.51), (8, -0.3), (6, 0.5), (7, 1.0), (2, 0.7), (4, 0.2)]
+    events = [(0, 100, 150), (1, 100, 90), (2, 100, 90), (0, 500, 240)]
+    x = Session().create().stream(0, 'float', 1, 44100).transform(0, 512)
+    x.editor(0, 1).editor(0, 8, changes, events).transform(0, 512).editor(0, 6)
+    x.stream(0, 'pcm', 2, 48000).editor(0, 8, changes[::-1], events[:2]).transform(0, 512)
+    for index in range(9):
+        x.get(0, index)
+    s['parameters-from-another-thread'] = x
     return s
 
 
