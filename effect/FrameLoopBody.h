@@ -34,6 +34,31 @@ inline void WriteFrame(std::int16_t* p, typename L::Doubles v) {
   L::StoreNearest16(p, L::Min(L::Max(v, L::Splat(-32768.0)), L::Splat(32767.0)));
 }
 
+// The triangle 0, 1, ..., top, ..., 1, 0, ... one frame on.
+inline void AdvanceOscillator(std::int32_t& pos, std::int32_t& step, std::int32_t top) {
+  pos += step;
+  if (pos <= 0) {
+    step = -step;
+    pos = 0;
+  } else if (pos >= top) {
+    step = -step;
+    pos = top;
+  }
+}
+
+// Frames whose sweep is worked out ahead at a time.
+inline constexpr int SweepChunkFrames = 64;
+
+// The sweep of a chunk: for each frame the ring index of the left tap and of the right (before
+// the wrap), and how far between that sample and the next each tap lies (the left one 0 where the
+// taps are not interpolated).
+struct TSweepChunk {
+  std::uint32_t Left[SweepChunkFrames];
+  std::uint32_t Right[SweepChunkFrames];
+  double Frac[SweepChunkFrames];
+  double FracRight[SweepChunkFrames];
+};
+
 // Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
 // frame (a slot on another row, which only a transient state of the bank gives).
 template <class L, typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
@@ -58,113 +83,139 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   Sample* out = outRef;
   const std::int32_t top = s.HalfInt - 1;
 
-  // Called with at least one frame to go, so that every run makes progress however often the
-  // settings change.
-  do {
-    // Only the first channel of a frame feeds the effect.
-    const float x = ReadSample<L>(in);
-    Doubles lowV = L::Splat(0.0);
-    float high = x;
-    if constexpr (Bass == 1) {
-      const Singles bands = crossover.Step(x);
-      lowV = L::Widen(L::BroadcastLane0(bands));
-      high = L::Lane1(bands);
-    } else if constexpr (Bass == 2) {
-      const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
-      lowV = L::Splat(bands.First);
-      high = bands.Second;
-    }
-
-    writePos = (writePos - 1) & RingMask;
-
-    // Triangle 0, 1, ..., half - 1, ..., 1, 0, ...
-    lfoPos += lfoStep;
-    if (lfoPos <= 0) {
-      lfoStep = -lfoStep;
-      lfoPos = 0;
-    } else if (lfoPos >= top) {
-      lfoStep = -lfoStep;
-      lfoPos = top;
-    }
-
-    const Singles highs = L::SplatSingle(high);
-    if constexpr (ModeKnown) {
-      // The sweep position t, rounded to single and held in double for what follows.
-      const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
-      const std::uint32_t base = writePos + s.DelayOffset;
-
-      // Both taps side by side, lane 0 the left line and lane 1 the right; each is
-      // a + frac (b - a) in double, rounded to single. t is never negative, so truncation gives
-      // its integer part.
-      Singles taps;
-      const std::int32_t whole = L::Truncate(t);
-      const double frac = t - whole;
-      // frac is never negative either: "not a whole number" is frac > 0.
-      if (Interpolate && frac > 0.0) {
-        const std::uint32_t j = (base + static_cast<std::uint32_t>(whole)) & RingMask;
-        std::uint32_t jR = j;
-        double fracR = frac;
-        if constexpr (Mode == cmDual) {
-          // The right tap sweeps the mirror image: delay offset + depth - t.
-          const double mirrored = static_cast<float>(s.Depth - t);
-          const std::int32_t mirroredWhole = L::Truncate(mirrored);
-          jR = (base + static_cast<std::uint32_t>(mirroredWhole)) & RingMask;
-          fracR = mirrored - mirroredWhole;
-        }
-        const std::uint32_t j1 = (j + 1) & RingMask;
-        if constexpr (ReadsRight) {
-          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[RightRing + jR]));
-          const Doubles b =
-              L::Widen(L::MakeSingles(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
-          const Doubles f = L::Make(frac, fracR);
-          taps = L::Round(L::Add(a, L::Mul(f, L::Sub(b, a))));
+  // The sweep of a chunk of frames is worked out ahead of the frames themselves: it depends only
+  // on the oscillator and the ring position, so its long chain (a divide and three conversions)
+  // leaves the per-frame path, and the chunk's sweeps overlap one another.
+  TSweepChunk sweep;
+  for (;;) {
+    const std::ptrdiff_t left = (end - in) / InStride;
+    const int count = left < SweepChunkFrames ? static_cast<int>(left) : SweepChunkFrames;
+    const std::int32_t chunkLfoStep = lfoStep;
+    const std::int32_t chunkLfoPos = lfoPos;
+    const std::uint32_t chunkWritePos = writePos;
+    for (int k = 0; k < count; ++k) {
+      AdvanceOscillator(lfoPos, lfoStep, top);
+      if constexpr (ModeKnown) {
+        const std::uint32_t base = chunkWritePos - 1 - static_cast<std::uint32_t>(k) + s.DelayOffset;
+        // The sweep position t, rounded to single and held in double for what follows.
+        const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
+        // t is never negative, so truncation gives its integer part, and frac is never negative
+        // either: "not a whole number" is frac > 0.
+        const std::int32_t whole = L::Truncate(t);
+        const double frac = t - whole;
+        if (Interpolate && frac > 0.0) {
+          sweep.Left[k] = base + static_cast<std::uint32_t>(whole);
+          sweep.Frac[k] = frac;
+          if constexpr (Mode == cmDual) {
+            // The right tap sweeps the mirror image: delay offset + depth - t.
+            const double mirrored = static_cast<float>(s.Depth - t);
+            const std::int32_t mirroredWhole = L::Truncate(mirrored);
+            sweep.Right[k] = base + static_cast<std::uint32_t>(mirroredWhole);
+            sweep.FracRight[k] = mirrored - mirroredWhole;
+          } else {
+            sweep.Right[k] = sweep.Left[k];
+            sweep.FracRight[k] = frac;
+          }
         } else {
-          const double a = lines[j];
-          taps = L::FirstOnly(static_cast<float>(a + frac * (lines[j1] - a)));
-        }
-      } else {
-        const std::int32_t n = L::Nearest(t);
-        const float left = lines[(base + static_cast<std::uint32_t>(n)) & RingMask];
-        if constexpr (ReadsRight) {
-          const std::int32_t nR = Mode == cmDual ? s.DepthInt - n : n;
-          taps = L::MakeSingles(
-              left, lines[RightRing + ((base + static_cast<std::uint32_t>(nR)) & RingMask)]);
-        } else {
-          taps = L::FirstOnly(left);
+          const std::int32_t n = L::Nearest(t);
+          sweep.Left[k] = base + static_cast<std::uint32_t>(n);
+          sweep.Right[k] = base + static_cast<std::uint32_t>(Mode == cmDual ? s.DepthInt - n : n);
+          sweep.Frac[k] = 0.0;
         }
       }
+    }
 
-      // The wet pair by mode; sums of two singles rounded to single.
-      if constexpr (Mode == cmMono) {
-        wet = L::Add(highs, L::BroadcastLane0(taps));  // both lanes high + tapL
-      } else if constexpr (Mode == cmStereo) {
-        wet = L::Add(highs, L::NegateLane1(taps));  // high - tapR
-      } else if constexpr (Mode == cmDual) {
-        wet = L::Add(highs, taps);
-      } else {
-        // The right output is the delayed left line; nothing recirculates through the left.
-        wet = L::Lane0s(highs, taps);  // high, tapL
+    int k = 0;
+    bool current = true;
+    do {
+      // Only the first channel of a frame feeds the effect.
+      const float x = ReadSample<L>(in);
+      Doubles lowV = L::Splat(0.0);
+      float high = x;
+      if constexpr (Bass == 1) {
+        const Singles bands = crossover.Step(x);
+        lowV = L::Widen(L::BroadcastLane0(bands));
+        high = L::Lane1(bands);
+      } else if constexpr (Bass == 2) {
+        const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
+        lowV = L::Splat(bands.First);
+        high = bands.Second;
       }
-    }
-    // Any other mode leaves the wet pair as it was and writes no line.
-    const Doubles wetD = L::Widen(wet);
-    const Doubles h = L::Widen(highs);
 
-    // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
-    // to both lines.
-    if constexpr (ModeKnown) {
-      const Singles lineIn = L::Round(
-          L::Add(L::Mul(L::Load(s.OneMinusFeedback), h), L::Mul(L::Load(s.Feedback), wetD)));
-      lines[writePos] = L::Lane0(lineIn);
-      lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
-    }
+      writePos = (writePos - 1) & RingMask;
 
-    // Output m w + low + dry gain * high, summed in that order in double.
-    WriteFrame<L>(out,
-                  L::Add(L::Add(L::Mul(L::Load(s.Mix), wetD), lowV), L::Mul(L::Load(s.Dry), h)));
-    in += InStride;
-    out += 2;
-  } while (in != end && targets.Generation.load(std::memory_order_acquire) == s.Generation);
+      const Singles highs = L::SplatSingle(high);
+      if constexpr (ModeKnown) {
+        // Both taps side by side, lane 0 the left line and lane 1 the right; each is
+        // a + frac (b - a) in double, rounded to single.
+        Singles taps;
+        const std::uint32_t j = sweep.Left[k] & RingMask;
+        const double frac = sweep.Frac[k];
+        if (Interpolate && frac > 0.0) {
+          const std::uint32_t j1 = (j + 1) & RingMask;
+          if constexpr (ReadsRight) {
+            const std::uint32_t jR = sweep.Right[k] & RingMask;
+            const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[RightRing + jR]));
+            const Doubles b =
+                L::Widen(L::MakeSingles(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
+            const Doubles f = L::Make(frac, sweep.FracRight[k]);
+            taps = L::Round(L::Add(a, L::Mul(f, L::Sub(b, a))));
+          } else {
+            const double a = lines[j];
+            taps = L::FirstOnly(static_cast<float>(a + frac * (lines[j1] - a)));
+          }
+        } else {
+          const float left = lines[j];
+          if constexpr (ReadsRight) {
+            taps = L::MakeSingles(left, lines[RightRing + (sweep.Right[k] & RingMask)]);
+          } else {
+            taps = L::FirstOnly(left);
+          }
+        }
+
+        // The wet pair by mode; sums of two singles rounded to single.
+        if constexpr (Mode == cmMono) {
+          wet = L::Add(highs, L::BroadcastLane0(taps));  // both lanes high + tapL
+        } else if constexpr (Mode == cmStereo) {
+          wet = L::Add(highs, L::NegateLane1(taps));  // high - tapR
+        } else if constexpr (Mode == cmDual) {
+          wet = L::Add(highs, taps);
+        } else {
+          // The right output is the delayed left line; nothing recirculates through the left.
+          wet = L::Lane0s(highs, taps);  // high, tapL
+        }
+      }
+      // Any other mode leaves the wet pair as it was and writes no line.
+      const Doubles wetD = L::Widen(wet);
+      const Doubles h = L::Widen(highs);
+
+      // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
+      // to both lines.
+      if constexpr (ModeKnown) {
+        const Singles lineIn = L::Round(
+            L::Add(L::Mul(L::Load(s.OneMinusFeedback), h), L::Mul(L::Load(s.Feedback), wetD)));
+        lines[writePos] = L::Lane0(lineIn);
+        lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
+      }
+
+      // Output m w + low + dry gain * high, summed in that order in double.
+      WriteFrame<L>(out,
+                    L::Add(L::Add(L::Mul(L::Load(s.Mix), wetD), lowV), L::Mul(L::Load(s.Dry), h)));
+      in += InStride;
+      out += 2;
+      ++k;
+      current = targets.Generation.load(std::memory_order_acquire) == s.Generation;
+    } while (k != count && current);
+
+    if (k != count) {
+      // The run ends inside the chunk: the oscillator stands where the last frame done left it.
+      lfoStep = chunkLfoStep;
+      lfoPos = chunkLfoPos;
+      for (int i = 0; i < k; ++i) AdvanceOscillator(lfoPos, lfoStep, top);
+      break;
+    }
+    if (in == end || !current) break;
+  }
 
   if constexpr (Bass == 1) targets.Bank.StorePairHistories(LowBandSlot, crossover);
   state.WritePos = writePos;
