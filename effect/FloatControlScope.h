@@ -28,8 +28,15 @@ class TFloatControlScope {
   static constexpr std::uint64_t FlushToZero = 1u << 24;
   static constexpr std::uint64_t RoundingMask = 3u << 22;
 
-  TFloatControlScope() : FSaved(ReadFpcr()) { WriteFpcr((FSaved & ~RoundingMask) | FlushToZero); }
-  ~TFloatControlScope() { WriteFpcr(FSaved); }
+  // FPCR holds no status, so what was there is there again unless the scope changed it.
+  TFloatControlScope() : FSaved(ReadFpcr()) {
+    const std::uint64_t wanted = (FSaved & ~RoundingMask) | FlushToZero;
+    FChanged = wanted != FSaved;
+    if (FChanged) WriteFpcr(wanted);
+  }
+  ~TFloatControlScope() {
+    if (FChanged) WriteFpcr(FSaved);
+  }
 #else
   TFloatControlScope() : FSaved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
   ~TFloatControlScope() { std::fesetround(FSaved); }
@@ -50,6 +57,7 @@ class TFloatControlScope {
     asm volatile("msr fpcr, %0" : : "r"(value) : "memory");
   }
   std::uint64_t FSaved;
+  bool FChanged;
 #else
   int FSaved;
 #endif

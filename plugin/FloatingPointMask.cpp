@@ -13,8 +13,15 @@ std::atomic<std::uint16_t> defaultControlWord{0x037F};
 #if defined(__i386__) || defined(__x86_64__)
 constexpr std::uint32_t MxcsrExceptionMasks = 0x1F80;
 constexpr std::uint32_t MxcsrExceptionFlags = 0x003F;
+// What fnclex clears: the six exception flags, stack fault, error summary and busy.
+constexpr std::uint16_t X87PendingBits = 0x80FF;
 
-void ClearPendingExceptions() { asm volatile("fnclex"); }
+// Only when an exception flag is up: a clear of nothing costs as much as a serialising load.
+void ClearPendingExceptions() {
+  std::uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  if ((status & X87PendingBits) != 0) asm volatile("fnclex");
+}
 
 std::uint32_t ReadMxcsr() {
   std::uint32_t value;
@@ -25,8 +32,11 @@ std::uint32_t ReadMxcsr() {
 void WriteMxcsr(std::uint32_t value) { asm volatile("ldmxcsr %0" : : "m"(value)); }
 
 // Float maths runs on SSE in both builds, so its exceptions are masked there as well.
+// Loading MXCSR stalls the pipeline, so an unchanged value is not loaded again.
 void MaskSseExceptions() {
-  WriteMxcsr((ReadMxcsr() | MxcsrExceptionMasks) & ~MxcsrExceptionFlags);
+  const std::uint32_t now = ReadMxcsr();
+  const std::uint32_t masked = (now | MxcsrExceptionMasks) & ~MxcsrExceptionFlags;
+  if (masked != now) WriteMxcsr(masked);
 }
 
 std::uint16_t ReadControlWord() {
@@ -35,7 +45,10 @@ std::uint16_t ReadControlWord() {
   return word;
 }
 
-void WriteControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+// fldcw serialises; the word a thread already has is not loaded again.
+void WriteControlWord(std::uint16_t word) {
+  if (ReadControlWord() != word) asm volatile("fldcw %0" : : "m"(word));
+}
 
 #elif defined(__aarch64__)
 // ARM64 has no x87 unit. The word keeps its x87 form; its six mask bits stand for FPCR's trap
@@ -60,6 +73,7 @@ void WriteFpcr(std::uint64_t value) { asm volatile("msr fpcr, %0" : : "r"(value)
 void ClearPendingExceptions() {
   std::uint64_t status;
   asm volatile("mrs %0, fpsr" : "=r"(status) : : "memory");
+  if ((status & CumulativeFlags) == 0) return;
   status &= ~CumulativeFlags;
   asm volatile("msr fpsr, %0" : : "r"(status) : "memory");
 }
@@ -83,7 +97,7 @@ void WriteControlWord(std::uint16_t word) {
     else
       fpcr |= TrapEnables[bit];
   }
-  WriteFpcr(fpcr);
+  if (fpcr != ReadFpcr()) WriteFpcr(fpcr);
 }
 
 #else
