@@ -75,6 +75,8 @@ class TFilterPairRun {
 
   // Both outputs as singles, the first slot in lane 0 and the second in lane 1.
   inline Singles Step(float x);
+  // The outputs of the last step, widened to double.
+  Doubles LastOutputs() const { return FY1; }
 
  private:
   friend class TBiquadFilterBank;

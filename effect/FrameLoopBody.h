@@ -130,21 +130,28 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     do {
       // Only the first channel of a frame feeds the effect.
       const float x = ReadSample<L>(in);
+      // The bands in both lanes, as singles and widened.
       Doubles lowV = L::Splat(0.0);
-      float high = x;
+      Singles highs;
+      Doubles h;
       if constexpr (Bass == 1) {
         const Singles bands = crossover.Step(x);
-        lowV = L::Widen(L::BroadcastLane0(bands));
-        high = L::Lane1(bands);
+        const Doubles wide = crossover.LastOutputs();
+        lowV = L::BroadcastFirst(wide);
+        highs = L::BroadcastLane1(bands);
+        h = L::BroadcastSecond(wide);
       } else if constexpr (Bass == 2) {
         const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
         lowV = L::Splat(bands.First);
-        high = bands.Second;
+        highs = L::SplatSingle(bands.Second);
+        h = L::Splat(bands.Second);
+      } else {
+        highs = L::SplatSingle(x);
+        h = L::Splat(x);
       }
 
       writePos = (writePos - 1) & RingMask;
 
-      const Singles highs = L::SplatSingle(high);
       if constexpr (ModeKnown) {
         // Both taps side by side, lane 0 the left line and lane 1 the right; each is
         // a + frac (b - a) in double, rounded to single.
@@ -187,7 +194,6 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       }
       // Any other mode leaves the wet pair as it was and writes no line.
       const Doubles wetD = L::Widen(wet);
-      const Doubles h = L::Widen(highs);
 
       // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
       // to both lines.

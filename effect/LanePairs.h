@@ -76,6 +76,8 @@ struct TPlainLanes {
   static Doubles Max(Doubles a, Doubles b) {
     return {Greater(a.Lane0, b.Lane0), Greater(a.Lane1, b.Lane1)};
   }
+  static Doubles BroadcastFirst(Doubles a) { return {a.Lane0, a.Lane0}; }
+  static Doubles BroadcastSecond(Doubles a) { return {a.Lane1, a.Lane1}; }
   static Doubles Load(const double* p) { return {p[0], p[1]}; }
   static Doubles Load(const lanes::TDoublePair& p) { return p; }
   static void Store(double* p, Doubles v) {
@@ -94,6 +96,7 @@ struct TPlainLanes {
   static Singles Add(Singles a, Singles b) { return {a.Lane0 + b.Lane0, a.Lane1 + b.Lane1}; }
   static Singles NegateLane1(Singles a) { return {a.Lane0, -a.Lane1}; }
   static Singles BroadcastLane0(Singles a) { return {a.Lane0, a.Lane0}; }
+  static Singles BroadcastLane1(Singles a) { return {a.Lane1, a.Lane1}; }
   // Lane 0 of each: (a.Lane0, b.Lane0).
   static Singles Lane0s(Singles a, Singles b) { return {a.Lane0, b.Lane0}; }
   static float Lane0(Singles a) { return a.Lane0; }
@@ -144,6 +147,8 @@ struct TSse2Lanes {
   static Doubles Mul(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
   static Doubles Min(Doubles a, Doubles b) { return _mm_min_pd(a, b); }
   static Doubles Max(Doubles a, Doubles b) { return _mm_max_pd(a, b); }
+  static Doubles BroadcastFirst(Doubles a) { return _mm_unpacklo_pd(a, a); }
+  static Doubles BroadcastSecond(Doubles a) { return _mm_unpackhi_pd(a, a); }
   static Doubles Load(const double* p) { return _mm_loadu_pd(p); }
   static Doubles Load(const lanes::TDoublePair& p) { return _mm_load_pd(&p.Lane0); }
   static void Store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
@@ -161,6 +166,7 @@ struct TSse2Lanes {
     return _mm_xor_ps(a, _mm_set_ps(0.0f, 0.0f, -0.0f, 0.0f));
   }
   static Singles BroadcastLane0(Singles a) { return _mm_shuffle_ps(a, a, 0); }
+  static Singles BroadcastLane1(Singles a) { return _mm_shuffle_ps(a, a, 0x55); }
   static Singles Lane0s(Singles a, Singles b) { return _mm_unpacklo_ps(a, b); }
   static float Lane0(Singles a) { return _mm_cvtss_f32(a); }
   static float Lane1(Singles a) { return _mm_cvtss_f32(_mm_shuffle_ps(a, a, 1)); }
