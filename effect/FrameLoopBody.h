@@ -64,15 +64,18 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     // Only the first channel of a frame feeds the effect.
     const float x = ReadSample<L>(in);
     Doubles lowV = L::Splat(0.0);
+    // The high band enters with inverted polarity: a low-pass and a high-pass of Q 0.5 at one
+    // frequency sum to a notch there, while low minus high is an all-pass of flat magnitude, so
+    // the dry bass keeps every frequency and the low band the input's polarity.
     float high = x;
     if constexpr (Bass == 1) {
       const Singles bands = crossover.Step(x);
       lowV = L::Widen(L::BroadcastLane0(bands));
-      high = L::Lane1(bands);
+      high = -L::Lane1(bands);
     } else if constexpr (Bass == 2) {
       const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
       lowV = L::Splat(bands.First);
-      high = bands.Second;
+      high = -bands.Second;
     }
 
     writePos = (writePos - 1) & RingMask;
