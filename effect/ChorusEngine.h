@@ -43,6 +43,9 @@ class TChorusEngine {
   static constexpr float CrossoverQ = 0.5f;
   static constexpr float CrossoverGainDB = 1.0f;
   static constexpr float InputBound = frameloop::InputBound;
+  // The feedback the processing uses at most: at 1 the loop gain is 1 and anything at the comb's
+  // peaks (or a DC offset) grows for as long as it plays. Only the top 1 % of the knob changes.
+  static constexpr float MaxFeedback = 0.99f;
 
   // The table's defaults at the default rate, the settings derived and the crossover designed, so
   // that processing before anything is set gives the default sound.

@@ -99,7 +99,7 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   f.Half = f.HalfInt;
   f.Depth = f.DepthInt;
   f.DelayOffset = static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
-  const double fb = ClampedParam(FParams[piFeedback]);
+  const double fb = std::min(ClampedParam(FParams[piFeedback]), static_cast<double>(MaxFeedback));
   f.Feedback = lanes::Both(fb);
   f.OneMinusFeedback = lanes::Both(1.0 - fb);
   f.Mix = lanes::Both(ClampedParam(FParams[piMix]));

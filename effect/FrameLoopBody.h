@@ -130,7 +130,10 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     do {
       // Only the first channel of a frame feeds the effect.
       const float x = ReadSample<L>(in);
-      // The bands in both lanes, as singles and widened.
+      // The bands in both lanes, as singles and widened. The high band enters with inverted
+      // polarity: a low-pass and a high-pass of Q 0.5 at one frequency sum to a notch there,
+      // while low minus high is an all-pass of flat magnitude, so the dry bass keeps every
+      // frequency and the low band the input's polarity.
       Doubles lowV = L::Splat(0.0);
       Singles highs;
       Doubles h;
@@ -138,13 +141,14 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
         const Singles bands = crossover.Step(x);
         const Doubles wide = crossover.LastOutputs();
         lowV = L::BroadcastFirst(wide);
-        highs = L::BroadcastLane1(bands);
-        h = L::BroadcastSecond(wide);
+        highs = L::Negate(L::BroadcastLane1(bands));
+        h = L::Negate(L::BroadcastSecond(wide));
       } else if constexpr (Bass == 2) {
         const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
+        const float high = -bands.Second;
         lowV = L::Splat(bands.First);
-        highs = L::SplatSingle(bands.Second);
-        h = L::Splat(bands.Second);
+        highs = L::SplatSingle(high);
+        h = L::Splat(high);
       } else {
         highs = L::SplatSingle(x);
         h = L::Splat(x);

@@ -76,6 +76,7 @@ struct TPlainLanes {
   static Doubles Max(Doubles a, Doubles b) {
     return {Greater(a.Lane0, b.Lane0), Greater(a.Lane1, b.Lane1)};
   }
+  static Doubles Negate(Doubles a) { return {-a.Lane0, -a.Lane1}; }
   static Doubles BroadcastFirst(Doubles a) { return {a.Lane0, a.Lane0}; }
   static Doubles BroadcastSecond(Doubles a) { return {a.Lane1, a.Lane1}; }
   static Doubles Load(const double* p) { return {p[0], p[1]}; }
@@ -94,6 +95,7 @@ struct TPlainLanes {
   // Lane 0 alone; lane 1 is 0.
   static Singles FirstOnly(float lane0) { return {lane0, 0.0f}; }
   static Singles Add(Singles a, Singles b) { return {a.Lane0 + b.Lane0, a.Lane1 + b.Lane1}; }
+  static Singles Negate(Singles a) { return {-a.Lane0, -a.Lane1}; }
   static Singles NegateLane1(Singles a) { return {a.Lane0, -a.Lane1}; }
   static Singles BroadcastLane0(Singles a) { return {a.Lane0, a.Lane0}; }
   static Singles BroadcastLane1(Singles a) { return {a.Lane1, a.Lane1}; }
@@ -147,6 +149,7 @@ struct TSse2Lanes {
   static Doubles Mul(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
   static Doubles Min(Doubles a, Doubles b) { return _mm_min_pd(a, b); }
   static Doubles Max(Doubles a, Doubles b) { return _mm_max_pd(a, b); }
+  static Doubles Negate(Doubles a) { return _mm_xor_pd(a, _mm_set1_pd(-0.0)); }
   static Doubles BroadcastFirst(Doubles a) { return _mm_unpacklo_pd(a, a); }
   static Doubles BroadcastSecond(Doubles a) { return _mm_unpackhi_pd(a, a); }
   static Doubles Load(const double* p) { return _mm_loadu_pd(p); }
@@ -162,6 +165,7 @@ struct TSse2Lanes {
   }
   static Singles FirstOnly(float lane0) { return _mm_set_ss(lane0); }
   static Singles Add(Singles a, Singles b) { return _mm_add_ps(a, b); }
+  static Singles Negate(Singles a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
   static Singles NegateLane1(Singles a) {
     return _mm_xor_ps(a, _mm_set_ps(0.0f, 0.0f, -0.0f, 0.0f));
   }

@@ -1,6 +1,7 @@
 // Processing: impulse responses of the channel modes, the swept taps, mix and bands, counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -141,7 +142,7 @@ TEST(ChorusEngineProcessTest, MixZeroPassesSixteenBitDataThrough) {
 }
 
 // Mix 0 with bass mode: the output is the sum of the two crossover bands, 1 dB each.
-TEST(ChorusEngineProcessTest, MixZeroWithBassModeSumsTheBands) {
+TEST(ChorusEngineProcessTest, MixZeroWithBassModeAddsTheLowBandAndTheInvertedHighBand) {
   const auto q = MakeEngine({{piMix, 0.0f}});
   TBiquadFilterBank reference;
   reference.ResetFilters(44100);
@@ -151,12 +152,74 @@ TEST(ChorusEngineProcessTest, MixZeroWithBassModeSumsTheBands) {
   const TOutput<float> out = Process(*q, in);
   for (std::size_t f = 0; f < in.size(); ++f) {
     const double low = reference.RunFilter(0, in[f]);
-    const double high = reference.RunFilter(1, in[f]);
+    const double high = -reference.RunFilter(1, in[f]);
     ASSERT_EQ(out.Left(f), static_cast<float>(low + high)) << f;
     ASSERT_EQ(out.Right(f), out.Left(f)) << f;
   }
   const TOutput<float> dc = Process(*q, std::vector<float>(40000, 1.0f));
   EXPECT_NEAR(dc.Left(39999), 1.122018f, 1e-3);
+}
+
+// With the high band inverted the two bands sum to an all-pass: bass mode keeps every frequency
+// at one level, the cutoff itself included (in phase the pair would notch it by about 90 dB).
+TEST(ChorusEngineProcessTest, MixZeroWithBassModeIsFlatFromTwentyHertzToTwentyKilohertz) {
+  constexpr double Rate = 44100, Pi = 3.14159265358979323846;
+  for (const float cutoffHz : {50.0f, 100.0f, 200.0f, 800.0f}) {
+    std::vector<double> frequencies{20, 40, 60, 160, 300, 1000, 3000, 10000, 20000};
+    frequencies.push_back(cutoffHz);
+    frequencies.push_back(cutoffHz * 0.6);
+    frequencies.push_back(cutoffHz * 1.6);
+    double lowest = 1e9, highest = -1e9;
+    for (const double f : frequencies) {
+      const auto q = MakeEngine({{piMix, 0.0f}, {piCutoff, mapping::CutoffValue(cutoffHz)}});
+      // Half a second to settle, then a whole number of periods measured.
+      const auto periods = static_cast<std::size_t>(std::ceil(0.5 * f));
+      const auto window = static_cast<std::size_t>(std::lround(static_cast<double>(periods) * Rate / f));
+      const std::size_t settle = 22050;
+      std::vector<float> in(settle + window);
+      for (std::size_t n = 0; n < in.size(); ++n)
+        in[n] = static_cast<float>(0.5 * std::sin(2 * Pi * f * static_cast<double>(n) / Rate));
+      const TOutput<float> out = Process(*q, in);
+      double sumOut = 0, sumIn = 0;
+      for (std::size_t n = settle; n < in.size(); ++n) {
+        sumOut += static_cast<double>(out.Left(n)) * out.Left(n);
+        sumIn += static_cast<double>(in[n]) * in[n];
+      }
+      const double db = 10 * std::log10(sumOut / sumIn);
+      lowest = std::min(lowest, db);
+      highest = std::max(highest, db);
+    }
+    EXPECT_LE(highest - lowest, 0.2) << "cutoff " << cutoffHz << " Hz: " << lowest << " to "
+                                     << highest << " dB";
+  }
+}
+
+// At the knob's end the loop gain stays below 1: a sine at a peak of the comb settles at a level
+// instead of growing for as long as it plays.
+TEST(ChorusEngineProcessTest, FullFeedbackAtACombPeakStaysBounded) {
+  constexpr double Pi = 3.14159265358979323846;
+  const auto q = MakeEngine({{piFeedback, 1.0f}, {piBassMode, 0.0f}, {piChannelMode, 0.0f},
+                             {piHiFi, 0.0f}, {piDepth, 0.0f}, {piMix, 1.0f},
+                             {piDelay, QuorvelParams[piDelay].FromUser(1.0)}});
+  const std::int32_t loop = q->DelayOffset();  // the line's delay: depth 0, no interpolation
+  ASSERT_GT(loop, 8);
+  constexpr std::size_t Second = 44100;
+  constexpr float Amplitude = 0.01f;
+  std::vector<float> in(Second);
+  std::vector<float> peaks;
+  std::size_t n = 0;
+  for (int second = 0; second < 60; ++second) {
+    for (float& x : in) {
+      x = static_cast<float>(Amplitude * std::sin(2 * Pi * static_cast<double>(n % loop) / loop));
+      ++n;
+    }
+    const TOutput<float> out = Process(*q, in);
+    float peak = 0;
+    for (const float y : out.Samples) peak = std::max(peak, std::fabs(y));
+    peaks.push_back(peak);
+  }
+  for (const float peak : peaks) ASSERT_LT(peak, 200 * Amplitude);
+  EXPECT_LE(peaks[59], peaks[9] * 1.0001f) << "second 10: " << peaks[9] << ", second 60: " << peaks[59];
 }
 
 TEST(ChorusEngineProcessTest, RightInputChannelIsIgnored) {

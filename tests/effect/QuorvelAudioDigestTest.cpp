@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint64_t AudioDigest = 0xd65e99fc9d3bb46dull;
+constexpr std::uint64_t AudioDigest = 0xf6ad705e4fa85292ull;
 
 // FNV-1a over bytes, low byte of each sample first.
 class TDigest {

@@ -9,20 +9,12 @@
 #include "platform/Canvas.h"
 #include "platform/FormResource.h"
 #include "platform/Label.h"
+#include "tests/platform/HexDigits.h"
 
 namespace {
 
 using probe::TProbe;
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 // A 3 by 2 picture whose bottom-left pixel is green.
 TBitmap SmallPicture() {

@@ -15,6 +15,7 @@
 #include "platform/Form.h"
 #include "platform/FormResource.h"
 #include "platform/Image.h"
+#include "tests/platform/HexDigits.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ constexpr TColor kDrawn = RGBColor(1, 2, 3);
 
 TColor Coded(int x, int y) { return RGBColor(10 * x, 20 * y, 200); }
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
 
 const std::string& StoredText() {
   static const std::string text = [] {
