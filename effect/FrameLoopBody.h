@@ -16,7 +16,7 @@ inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 template <class L>
 inline float ReadSample(const float* p) {
   const float x = *p;
-  return L::Clamp(std::isfinite(x) ? x : 0.0f, -InputBound, InputBound);
+  return L::Clamp(L::FiniteOrZero(x), -InputBound, InputBound);
 }
 template <class L>
 inline float ReadSample(const std::int16_t* p) {

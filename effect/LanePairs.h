@@ -121,6 +121,8 @@ struct TPlainLanes {
 
   // v held within lo..hi as a maximum and then a minimum (NaN gives lo).
   static float Clamp(float v, float lo, float hi) { return Lesser(Greater(v, lo), hi); }
+  // v, or 0 for NaN and infinities.
+  static float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
   static std::int32_t Nearest(double v) { return lanes::NearestOrIndefinite(v); }
   static std::int32_t Truncate(double v) { return lanes::TruncateOrIndefinite(v); }
@@ -188,6 +190,13 @@ struct TSse2Lanes {
 
   static float Clamp(float v, float lo, float hi) {
     return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_set_ss(lo)), _mm_set_ss(hi)));
+  }
+  // In the register: a magnitude below infinity (false for NaN) keeps v, anything else gives +0.
+  static float FiniteOrZero(float v) {
+    const __m128 x = _mm_set_ss(v);
+    const __m128 magnitude = _mm_andnot_ps(_mm_set_ss(-0.0f), x);
+    return _mm_cvtss_f32(
+        _mm_and_ps(_mm_cmplt_ss(magnitude, _mm_set_ss(std::numeric_limits<float>::infinity())), x));
   }
 
   // These two round as the control scope says (to nearest); out of range gives Indefinite.
