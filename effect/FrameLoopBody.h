@@ -67,7 +67,6 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   static_assert(HighBandSlot == LowBandSlot + 1);
   using Doubles = typename L::Doubles;
   using Singles = typename L::Singles;
-  constexpr bool ModeKnown = Mode <= cmHaas;
   // Mono and Haas read the left line only.
   constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
   // The right ring sits right behind the left one: R[i] is lines[RightRing + i].
@@ -95,33 +94,31 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     const std::uint32_t chunkWritePos = writePos;
     for (int k = 0; k < count; ++k) {
       AdvanceOscillator(lfoPos, lfoStep, top);
-      if constexpr (ModeKnown) {
-        const std::uint32_t base = chunkWritePos - 1 - static_cast<std::uint32_t>(k) + s.DelayOffset;
-        // The sweep position t, rounded to single and held in double for what follows.
-        const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
-        // t is never negative, so truncation gives its integer part, and frac is never negative
-        // either: "not a whole number" is frac > 0.
-        const std::int32_t whole = L::Truncate(t);
-        const double frac = t - whole;
-        if (Interpolate && frac > 0.0) {
-          sweep.Left[k] = base + static_cast<std::uint32_t>(whole);
-          sweep.Frac[k] = frac;
-          if constexpr (Mode == cmDual) {
-            // The right tap sweeps the mirror image: delay offset + depth - t.
-            const double mirrored = static_cast<float>(s.Depth - t);
-            const std::int32_t mirroredWhole = L::Truncate(mirrored);
-            sweep.Right[k] = base + static_cast<std::uint32_t>(mirroredWhole);
-            sweep.FracRight[k] = mirrored - mirroredWhole;
-          } else {
-            sweep.Right[k] = sweep.Left[k];
-            sweep.FracRight[k] = frac;
-          }
+      const std::uint32_t base = chunkWritePos - 1 - static_cast<std::uint32_t>(k) + s.DelayOffset;
+      // The sweep position t, rounded to single and held in double for what follows.
+      const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
+      // t is never negative, so truncation gives its integer part, and frac is never negative
+      // either: "not a whole number" is frac > 0.
+      const std::int32_t whole = L::Truncate(t);
+      const double frac = t - whole;
+      if (Interpolate && frac > 0.0) {
+        sweep.Left[k] = base + static_cast<std::uint32_t>(whole);
+        sweep.Frac[k] = frac;
+        if constexpr (Mode == cmDual) {
+          // The right tap sweeps the mirror image: delay offset + depth - t.
+          const double mirrored = static_cast<float>(s.Depth - t);
+          const std::int32_t mirroredWhole = L::Truncate(mirrored);
+          sweep.Right[k] = base + static_cast<std::uint32_t>(mirroredWhole);
+          sweep.FracRight[k] = mirrored - mirroredWhole;
         } else {
-          const std::int32_t n = L::Nearest(t);
-          sweep.Left[k] = base + static_cast<std::uint32_t>(n);
-          sweep.Right[k] = base + static_cast<std::uint32_t>(Mode == cmDual ? s.DepthInt - n : n);
-          sweep.Frac[k] = 0.0;
+          sweep.Right[k] = sweep.Left[k];
+          sweep.FracRight[k] = frac;
         }
+      } else {
+        const std::int32_t n = L::Nearest(t);
+        sweep.Left[k] = base + static_cast<std::uint32_t>(n);
+        sweep.Right[k] = base + static_cast<std::uint32_t>(Mode == cmDual ? s.DepthInt - n : n);
+        sweep.Frac[k] = 0.0;
       }
     }
 
@@ -156,57 +153,52 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
 
       writePos = (writePos - 1) & RingMask;
 
-      if constexpr (ModeKnown) {
-        // Both taps side by side, lane 0 the left line and lane 1 the right; each is
-        // a + frac (b - a) in double, rounded to single.
-        Singles taps;
-        const std::uint32_t j = sweep.Left[k] & RingMask;
-        const double frac = sweep.Frac[k];
-        if (Interpolate && frac > 0.0) {
-          const std::uint32_t j1 = (j + 1) & RingMask;
-          if constexpr (ReadsRight) {
-            const std::uint32_t jR = sweep.Right[k] & RingMask;
-            const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[RightRing + jR]));
-            const Doubles b =
-                L::Widen(L::MakeSingles(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
-            const Doubles f = L::Make(frac, sweep.FracRight[k]);
-            taps = L::Round(L::Add(a, L::Mul(f, L::Sub(b, a))));
-          } else {
-            const double a = lines[j];
-            taps = L::FirstOnly(static_cast<float>(a + frac * (lines[j1] - a)));
-          }
+      // Both taps side by side, lane 0 the left line and lane 1 the right; each is
+      // a + frac (b - a) in double, rounded to single.
+      Singles taps;
+      const std::uint32_t j = sweep.Left[k] & RingMask;
+      const double frac = sweep.Frac[k];
+      if (Interpolate && frac > 0.0) {
+        const std::uint32_t j1 = (j + 1) & RingMask;
+        if constexpr (ReadsRight) {
+          const std::uint32_t jR = sweep.Right[k] & RingMask;
+          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[RightRing + jR]));
+          const Doubles b =
+              L::Widen(L::MakeSingles(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
+          const Doubles f = L::Make(frac, sweep.FracRight[k]);
+          taps = L::Round(L::Add(a, L::Mul(f, L::Sub(b, a))));
         } else {
-          const float left = lines[j];
-          if constexpr (ReadsRight) {
-            taps = L::MakeSingles(left, lines[RightRing + (sweep.Right[k] & RingMask)]);
-          } else {
-            taps = L::FirstOnly(left);
-          }
+          const double a = lines[j];
+          taps = L::FirstOnly(static_cast<float>(a + frac * (lines[j1] - a)));
         }
-
-        // The wet pair by mode; sums of two singles rounded to single.
-        if constexpr (Mode == cmMono) {
-          wet = L::Add(highs, L::BroadcastLane0(taps));  // both lanes high + tapL
-        } else if constexpr (Mode == cmStereo) {
-          wet = L::Add(highs, L::NegateLane1(taps));  // high - tapR
-        } else if constexpr (Mode == cmDual) {
-          wet = L::Add(highs, taps);
+      } else {
+        const float left = lines[j];
+        if constexpr (ReadsRight) {
+          taps = L::MakeSingles(left, lines[RightRing + (sweep.Right[k] & RingMask)]);
         } else {
-          // The right output is the delayed left line; nothing recirculates through the left.
-          wet = L::Lane0s(highs, taps);  // high, tapL
+          taps = L::FirstOnly(left);
         }
       }
-      // Any other mode leaves the wet pair as it was and writes no line.
+
+      // The wet pair by mode; sums of two singles rounded to single.
+      if constexpr (Mode == cmMono) {
+        wet = L::Add(highs, L::BroadcastLane0(taps));  // both lanes high + tapL
+      } else if constexpr (Mode == cmStereo) {
+        wet = L::Add(highs, L::NegateLane1(taps));  // high - tapR
+      } else if constexpr (Mode == cmDual) {
+        wet = L::Add(highs, taps);
+      } else {
+        // The right output is the delayed left line; nothing recirculates through the left.
+        wet = L::Lane0s(highs, taps);  // high, tapL
+      }
       const Doubles wetD = L::Widen(wet);
 
       // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
       // to both lines.
-      if constexpr (ModeKnown) {
-        const Singles lineIn = L::Round(
-            L::Add(L::Mul(L::Load(s.OneMinusFeedback), h), L::Mul(L::Load(s.Feedback), wetD)));
-        lines[writePos] = L::Lane0(lineIn);
-        lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
-      }
+      const Singles lineIn = L::Round(
+          L::Add(L::Mul(L::Load(s.OneMinusFeedback), h), L::Mul(L::Load(s.Feedback), wetD)));
+      lines[writePos] = L::Lane0(lineIn);
+      lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
 
       // Output m w + low + dry gain * high, summed in that order in double.
       WriteFrame<L>(out,
@@ -264,9 +256,8 @@ struct TFrameRuns {
       case cmDual:
         return Pick<cmDual>(interpolate, bass);
       case cmHaas:
+      default:  // the settings clamp the mode to 0..3
         return Pick<cmHaas>(interpolate, bass);
-      default:
-        return Pick<cmHaas + 1>(interpolate, bass);
     }
   }
 };

@@ -55,7 +55,7 @@ constexpr std::array<std::size_t, 9> RunLengths{1, 7, 250, 113, 3, 509, 1, 97, 2
 constexpr std::size_t FrameByFrameRun = 3;
 
 struct TCase {
-  int Mode;  // 4: a mode outside 0..3, which leaves the wet pair and the lines alone
+  int Mode;
   bool Interpolate;
   TBass Bass;
   bool Pcm16;
@@ -197,12 +197,8 @@ class PortableFrameLoopTest
               std::bit_cast<std::uint32_t>(plain.State.WetRight));
     for (int slot = 0; slot < TBiquadFilterBank::SlotCount; ++slot)
       EXPECT_TRUE(SameBits(sse2.Bank.History(slot), plain.Bank.History(slot))) << "slot " << slot;
-    // The lines were written, unless the mode leaves them alone.
-    const long written = FirstDifference(sse2.Lines, std::vector<float>(2 * DelayLineLength));
-    if (c.Mode <= cmHaas)
-      EXPECT_NE(written, -1);
-    else
-      EXPECT_EQ(written, -1);
+    // The lines were written.
+    EXPECT_NE(FirstDifference(sse2.Lines, std::vector<float>(2 * DelayLineLength)), -1);
   }
 };
 
@@ -215,7 +211,7 @@ TEST_P(PortableFrameLoopTest, GivesTheSseLoopsBits) {
 
 std::string CaseName(const testing::TestParamInfo<PortableFrameLoopTest::ParamType>& info) {
   const auto [mode, interpolate, bass, pcm16, inChannels] = info.param;
-  static constexpr const char* Modes[] = {"Mono", "Stereo", "Dual", "Haas", "Other"};
+  static constexpr const char* Modes[] = {"Mono", "Stereo", "Dual", "Haas"};
   static constexpr const char* Basses[] = {"NoBass", "PairInRegisters", "PairInBank", "OneByOne"};
   return std::string(Modes[mode]) + (interpolate ? "HiFi" : "LoFi") +
          Basses[static_cast<int>(bass)] + (pcm16 ? "Pcm16" : "Float") +
@@ -223,7 +219,7 @@ std::string CaseName(const testing::TestParamInfo<PortableFrameLoopTest::ParamTy
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCombination, PortableFrameLoopTest,
-                         testing::Combine(testing::Values(cmMono, cmStereo, cmDual, cmHaas, 4),
+                         testing::Combine(testing::Values(cmMono, cmStereo, cmDual, cmHaas),
                                           testing::Bool(),
                                           testing::Values(TBass::Off, TBass::PairInRegisters,
                                                           TBass::PairInBank, TBass::OneByOne),
