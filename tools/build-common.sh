@@ -41,6 +41,9 @@ start_wine() {
   done
   [ -s "$wine_tmp/display" ] || { echo "Xvfb gave no display" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$wine_tmp/display")"
+  # The pointer in the far corner, away from where the tests' windows appear: a window that comes
+  # up under it is told of it, which would reach a test's own drag.
+  xdotool mousemove 1023 767 >/dev/null 2>&1 || true
   export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
   mkdir -p "$WINEPREFIX"
   wineserver -p

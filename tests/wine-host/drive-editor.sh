@@ -26,7 +26,9 @@ coproc HOST { exec "$wine" "$host_exe" "$library" --title "$title" --at 40 30 --
 host_pid=$HOST_PID
 host_in=${HOST[1]} host_out=${HOST[0]}
 # Whatever happens, the host does not outlive the driver.
-trap 'kill "$host_pid" 2>/dev/null' EXIT
+# The pointer is parked in the screen's far corner afterwards: left over a place where the other
+# tests' windows appear, it would reach them (wine tells a window it appears under the pointer).
+trap 'kill "$host_pid" 2>/dev/null; xdotool mousemove 1023 767 2>/dev/null' EXIT
 
 reply=""
 ask() {  # ask LINE: one line to the host, its one-line answer in $reply
