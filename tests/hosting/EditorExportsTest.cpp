@@ -7,58 +7,28 @@
 #include <memory>
 #include <string>
 
-#include "hostlib/HostExports.h"
-#include "plugin/WaveFormat.h"
-#include "tests/hosting/EditorHostWindow.h"
-#include "tests/hosting/EditorLayout.h"
+#include "tests/hosting/EditorExportsFixture.h"
 
 namespace {
 
 using namespace hosting_test;
 
-enum : int { piBassMode, piCutoff, piDelay, piDepth, piRate, piFeedback, piChannelMode, piHiFi, piMix };
 
-// The channel mode's values for Stereo and Dual as the editor sends them: 1/3 and 2/3, rounded
-// to single precision.
-constexpr float kStereoValue = 0.333333343f;
-constexpr float kDualValue = 0.666666687f;
-
-class EditorExports : public ::testing::Test {
+class EditorExports : public TEditorExportsFixture {
  protected:
-  // One host window for all cases: under wine with managed windows, taking a shown top-level
-  // window down costs seconds.
-  static void SetUpTestSuite() { hostWindow = std::make_unique<TEditorHostWindow>(); }
-  static void TearDownTestSuite() { hostWindow.reset(); }
-
-  void SetUp() override {
-    if (!host.Usable()) GTEST_SKIP() << "no display for real windows";
-    effect = X.CreateEffect();
-    ASSERT_NE(effect, nullptr);
-    const TWaveFormat format = Float32(2);
-    X.SetInputFormat(effect, format.data());
-    X.SetOutputFormat(effect, format.data());
-  }
-  void TearDown() override {
-    if (!effect) return;
-    EXPECT_EQ(X.DestroyEditor(effect), 0);
-    EXPECT_EQ(X.FreeEffect(effect), 0);
-  }
-
+  // The size the host is told, then the editor embedded at it.
   void Embed() {
     std::int32_t width = 0, height = 0;
     ASSERT_EQ(X.GetEditorSize(&width, &height), 0);
     ASSERT_EQ(width, 560);
     ASSERT_EQ(height, 285);
-    ASSERT_EQ(X.CreateEditor(0, host.Parent(), &window, &editor), 0);
-    ASSERT_NE(editor, nullptr);
-    ASSERT_NE(window, 0);
+    TEditorExportsFixture::Embed();
   }
   void EmbedAndConnect() {
     Embed();
     ASSERT_EQ(X.ConnectEditor(effect, editor), 0);
   }
 
-  float P(int index) { return X.GetParameter(effect, index); }
   void Set(int index, float value) { ASSERT_EQ(X.SetParameter(effect, index, value), 0); }
   std::array<float, 16> All() {
     std::array<float, 16> all{};
@@ -66,20 +36,6 @@ class EditorExports : public ::testing::Test {
     return all;
   }
 
-  int LedRed(const TButtonPlace& b) {
-    host.Refresh();
-    return host.At(b.LedX(), b.LedY()).R;
-  }
-  // Which of the four mode buttons show a lit LED, as "1000" for Mono alone.
-  std::string LitModes() {
-    host.Refresh();
-    std::string lit;
-    for (const TButtonPlace& b : ModeButtons) {
-      const int red = host.At(b.LedX(), b.LedY()).R;
-      lit += LedLit(red) ? '1' : LedDark(red) ? '0' : '?';
-    }
-    return lit;
-  }
   // The middle of the white core of a knob's dot, from the window's pixels.
   bool FindDot(const TKnobPlace& k, double& x, double& y) {
     host.Refresh();
@@ -124,14 +80,6 @@ class EditorExports : public ::testing::Test {
     host.Release(k.CentreX() + 25, k.CentreY());
     return RightOfCentre;
   }
-
-  TLoadedLibrary library{QUORVEL_LIBRARY_PATH};
-  THostExports X{library};
-  static inline std::unique_ptr<TEditorHostWindow> hostWindow;
-  TEditorHostWindow& host = *hostWindow;
-  void* effect = nullptr;
-  void* editor = nullptr;
-  std::intptr_t window = 0;
 };
 
 TEST_F(EditorExports, TheEditorIsEmbeddedShownAndReportsItsOwnWindow) {

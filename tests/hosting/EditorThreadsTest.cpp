@@ -10,48 +10,17 @@
 #include <functional>
 #include <thread>
 
-#include "tests/hosting/EditorHostWindow.h"
-#include "tests/hosting/EditorLayout.h"
-#include "plugin/WaveFormat.h"
-#include "hostlib/HostExports.h"
+#include "tests/hosting/EditorExportsFixture.h"
 
 namespace {
 
-// The channel mode's value for Stereo as the editor sends it: 1/3 rounded to single precision.
-constexpr float kStereoValue = 0.333333343f;
 
 using namespace hosting_test;
 using namespace std::chrono_literals;
 
-enum : int { piBassMode, piCutoff, piDelay, piDepth, piRate, piFeedback, piChannelMode, piHiFi, piMix };
 
-class EditorThreads : public ::testing::Test {
+class EditorThreads : public TEditorExportsFixture {
  protected:
-  static void SetUpTestSuite() { hostWindow = std::make_unique<TEditorHostWindow>(); }
-  static void TearDownTestSuite() { hostWindow.reset(); }
-
-  void SetUp() override {
-    if (!host.Usable()) GTEST_SKIP() << "no display for real windows";
-    effect = NewEffect();
-  }
-  void TearDown() override {
-    if (!effect) return;
-    EXPECT_EQ(X.DestroyEditor(effect), 0);
-    EXPECT_EQ(X.FreeEffect(effect), 0);
-  }
-
-  void* NewEffect() {
-    void* e = X.CreateEffect();
-    const TWaveFormat format = Float32(2);
-    X.SetInputFormat(e, format.data());
-    X.SetOutputFormat(e, format.data());
-    return e;
-  }
-  void EmbedAndConnect() {
-    ASSERT_EQ(X.CreateEditor(0, host.Parent(), &window, &editor), 0);
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(X.ConnectEditor(effect, editor), 0);
-  }
   // Runs the calls on a thread of their own and waits for it, giving this thread (the editor's)
   // no turn meanwhile.
   static void OnOtherThread(const std::function<void()>& calls) { std::thread(calls).join(); }
@@ -72,25 +41,6 @@ class EditorThreads : public ::testing::Test {
       std::this_thread::sleep_for(10ms);
     }
   }
-  int LedRed(const TButtonPlace& b) {
-    host.Refresh();
-    return host.At(b.LedX(), b.LedY()).R;
-  }
-  std::string LitModes() {
-    host.Refresh();
-    std::string lit;
-    for (const TButtonPlace& b : ModeButtons) lit += LedLit(host.At(b.LedX(), b.LedY()).R) ? '1' : '0';
-    return lit;
-  }
-  float P(int index) { return X.GetParameter(effect, index); }
-
-  TLoadedLibrary library{QUORVEL_LIBRARY_PATH};
-  THostExports X{library};
-  static inline std::unique_ptr<TEditorHostWindow> hostWindow;
-  TEditorHostWindow& host = *hostWindow;
-  void* effect = nullptr;
-  void* editor = nullptr;
-  std::intptr_t window = 0;
 };
 
 TEST_F(EditorThreads, AChangeFromAnotherThreadIsStoredAtOnceAndShownByTheEditorsThread) {
