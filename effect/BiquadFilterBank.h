@@ -74,7 +74,9 @@ class TFilterPairRun {
         FA2(Lanes::WidenWord(words.A2)) {}
 
   // Both outputs as singles, the first slot in lane 0 and the second in lane 1.
-  inline Singles Step(float x);
+  Singles Step(float x) { return StepWide(Lanes::Splat(x)); }
+  // The same for a sample already widened, in both lanes.
+  inline Singles StepWide(Doubles xd);
   // The outputs of the last step, widened to double.
   Doubles LastOutputs() const { return FY1; }
 
@@ -191,14 +193,14 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
 }
 
 template <class Lanes>
-inline typename Lanes::Singles TFilterPairRun<Lanes>::Step(float x) {
-  // The same operations in the same order as RunFilter, one lane per slot.
+inline typename Lanes::Singles TFilterPairRun<Lanes>::StepWide(Doubles xd) {
+  // The same operations in the same order as RunFilter, one lane per slot. Every product is of
+  // two singles, exact in double.
   using L = Lanes;
-  const Doubles xd = L::Splat(x);
-  Doubles y = L::Add(L::Mul(FB0, xd), L::Mul(FB1, FX1));
-  y = L::Add(y, L::Mul(FB0, FX2));
-  y = L::Sub(y, L::Mul(FA1, FY1));
-  y = L::Sub(y, L::Mul(FA2, FY2));
+  Doubles y = L::AddProduct(L::Mul(FB0, xd), FB1, FX1);
+  y = L::AddProduct(y, FB0, FX2);
+  y = L::SubProduct(y, FA1, FY1);
+  y = L::SubProduct(y, FA2, FY2);
   const Singles out = L::Round(y);
   FY2 = FY1;
   FY1 = L::Widen(out);

@@ -96,8 +96,8 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   f.PairRun = f.BassSplit && FFilterBank.ReadPairWords(LowBandSlot, f.Crossover);
   f.HalfInt = FLFOHalf.load(relaxed);
   f.DepthInt = FDepthSamples.load(relaxed);
-  f.Half = f.HalfInt;
-  f.Depth = f.DepthInt;
+  f.Half = lanes::Both(f.HalfInt);
+  f.Depth = lanes::Both(f.DepthInt);
   f.DelayOffset = static_cast<std::uint32_t>(FDelayOffset.load(relaxed));
   const double fb = std::min(ClampedParam(FParams[piFeedback]), static_cast<double>(MaxFeedback));
   f.Feedback = lanes::Both(fb);

@@ -38,7 +38,8 @@ struct TFrameSettings {
   // otherwise the bank runs it frame by frame.
   bool PairRun = false;
   TFilterPairWords Crossover;
-  double Half = 2, Depth = 0;
+  // The oscillator's half period and the depth in samples, in both lanes.
+  lanes::TDoublePair Half = lanes::Both(2), Depth{};
   std::int32_t HalfInt = 2, DepthInt = 0;
   std::uint32_t DelayOffset = 1;
   // The feedback and the mix clamped to 0..1, and the dry gain, in both lanes.

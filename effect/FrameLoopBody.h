@@ -12,15 +12,11 @@ namespace frameloop::body {
 inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
-// or an infinity counts as silence, and finite samples are held within the input bound.
-template <class L>
-inline float ReadSample(const float* p) {
-  const float x = *p;
-  return L::Clamp(L::FiniteOrZero(x), -InputBound, InputBound);
-}
-template <class L>
-inline float ReadSample(const std::int16_t* p) {
-  return *p;
+// or an infinity counts as silence, and finite samples are held within the input bound. The
+// sample comes widened, in both lanes.
+template <class L, typename Sample>
+inline typename L::Doubles ReadSample(const Sample* p) {
+  return L::ReadWide(p, InputBound);
 }
 
 // Both output samples of a frame, from lane 0 (left) and lane 1 (right).
@@ -46,18 +42,67 @@ inline void AdvanceOscillator(std::int32_t& pos, std::int32_t& step, std::int32_
   }
 }
 
-// Frames whose sweep is worked out ahead at a time.
+// Frames whose sweep is worked out ahead at a time (even, for the pairs below).
 inline constexpr int SweepChunkFrames = 64;
 
-// The sweep of a chunk: for each frame the ring index of the left tap and of the right (before
-// the wrap), and how far between that sample and the next each tap lies (the left one 0 where the
-// taps are not interpolated).
+// The sweep of a chunk: for each frame the ring slots the left tap reads (its sample and the
+// next) and the right one (in the right ring), and how far between the two each tap lies (lane 0
+// left, lane 1 right; lane 0 is 0 where the taps are not interpolated).
 struct TSweepChunk {
-  std::uint32_t Left[SweepChunkFrames];
-  std::uint32_t Right[SweepChunkFrames];
-  double Frac[SweepChunkFrames];
-  double FracRight[SweepChunkFrames];
+  alignas(16) std::int32_t Position[SweepChunkFrames];
+  alignas(16) std::uint32_t Left[SweepChunkFrames];
+  alignas(16) std::uint32_t LeftNext[SweepChunkFrames];
+  alignas(16) std::uint32_t Right[SweepChunkFrames];
+  alignas(16) std::uint32_t RightNext[SweepChunkFrames];
+  lanes::TDoublePair Frac[SweepChunkFrames];
 };
+
+// The sweep of frames k and k + 1 of a chunk, one frame a lane. `base` holds each frame's ring
+// index of the tap at no sweep (before the wrap).
+template <class L, int Mode, bool Interpolate>
+inline void SweepPair(const TFrameSettings& s, TSweepChunk& sweep, int k, typename L::Ints base) {
+  using Doubles = typename L::Doubles;
+  using Ints = typename L::Ints;
+  constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
+  constexpr std::uint32_t RightRing = DelayLineLength;
+  const Ints mask = L::SplatInt(RingMask);
+  // The sweep position t, rounded to single and held in double for what follows.
+  const Doubles t = L::ToSingle(
+      L::Mul(L::Div(L::ToDoubles(L::LoadInts(sweep.Position + k)), L::Load(s.Half)),
+             L::Load(s.Depth)));
+  Ints left, right;
+  if constexpr (Interpolate) {
+    // t is never negative, so truncation gives its integer part, and frac is never negative
+    // either: "not a whole number" is frac > 0. Where t is whole, the same slots are the nearest
+    // ones and both fractions are 0.
+    const Ints whole = L::TruncateInts(t);
+    const Doubles frac = L::Sub(t, L::ToDoubles(whole));
+    left = L::Add(base, whole);
+    Doubles fracRight = frac;
+    right = left;
+    if constexpr (Mode == cmDual) {
+      // The right tap sweeps the mirror image: delay offset + depth - t.
+      const Doubles mirrored = L::ToSingle(L::Sub(L::Load(s.Depth), t));
+      const Ints mirroredWhole = L::TruncateInts(mirrored);
+      right = L::Add(base, mirroredWhole);
+      fracRight = L::Sub(mirrored, L::ToDoubles(mirroredWhole));
+    }
+    L::Store(&sweep.Frac[k].Lane0, L::Lanes0(frac, fracRight));
+    L::Store(&sweep.Frac[k + 1].Lane0, L::Lanes1(frac, fracRight));
+    L::StoreInts(sweep.LeftNext + k, L::And(L::Add(left, L::SplatInt(1)), mask));
+    if constexpr (ReadsRight)
+      L::StoreInts(sweep.RightNext + k,
+                   L::Add(L::And(L::Add(right, L::SplatInt(1)), mask), L::SplatInt(RightRing)));
+  } else {
+    const Ints n = L::NearestInts(t);
+    left = L::Add(base, n);
+    right = Mode == cmDual ? L::Sub(L::Add(base, L::SplatInt(static_cast<std::uint32_t>(s.DepthInt))), n)
+                           : left;
+  }
+  L::StoreInts(sweep.Left + k, L::And(left, mask));
+  if constexpr (ReadsRight)
+    L::StoreInts(sweep.Right + k, L::Add(L::And(right, mask), L::SplatInt(RightRing)));
+}
 
 // Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
 // frame (a slot on another row, which only a transient state of the bank gives).
@@ -65,6 +110,7 @@ template <class L, typename Sample, int InStride, int Mode, bool Interpolate, in
 const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                           const Sample* in, const Sample* end, Sample*& outRef) {
   static_assert(HighBandSlot == LowBandSlot + 1);
+  static_assert(SweepChunkFrames % 2 == 0);
   using Doubles = typename L::Doubles;
   using Singles = typename L::Singles;
   // Mono and Haas read the left line only.
@@ -72,6 +118,14 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   // The right ring sits right behind the left one: R[i] is lines[RightRing + i].
   float* const lines = targets.Lines;
   constexpr std::uint32_t RightRing = DelayLineLength;
+  // Read once: the loads of the counter below are acquisitions, after which the compiler would
+  // read anything left in memory again.
+  const std::atomic<std::uint32_t>& generation = targets.Generation;
+  const std::uint32_t ownGeneration = s.Generation;
+  const Doubles feedback = L::Load(s.Feedback);
+  const Doubles oneMinusFeedback = L::Load(s.OneMinusFeedback);
+  const Doubles mix = L::Load(s.Mix);
+  const Doubles dry = L::Load(s.Dry);
   std::uint32_t writePos = state.WritePos;
   std::int32_t lfoStep = state.LFOStep;
   std::int32_t lfoPos = state.LFOPos;
@@ -84,41 +138,25 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
 
   // The sweep of a chunk of frames is worked out ahead of the frames themselves: it depends only
   // on the oscillator and the ring position, so its long chain (a divide and three conversions)
-  // leaves the per-frame path, and the chunk's sweeps overlap one another.
+  // leaves the per-frame path, and it is worked two frames at a time.
   TSweepChunk sweep;
   for (;;) {
     const std::ptrdiff_t left = (end - in) / InStride;
     const int count = left < SweepChunkFrames ? static_cast<int>(left) : SweepChunkFrames;
     const std::int32_t chunkLfoStep = lfoStep;
     const std::int32_t chunkLfoPos = lfoPos;
-    const std::uint32_t chunkWritePos = writePos;
     for (int k = 0; k < count; ++k) {
       AdvanceOscillator(lfoPos, lfoStep, top);
-      const std::uint32_t base = chunkWritePos - 1 - static_cast<std::uint32_t>(k) + s.DelayOffset;
-      // The sweep position t, rounded to single and held in double for what follows.
-      const double t = static_cast<float>(static_cast<double>(lfoPos) / s.Half * s.Depth);
-      // t is never negative, so truncation gives its integer part, and frac is never negative
-      // either: "not a whole number" is frac > 0.
-      const std::int32_t whole = L::Truncate(t);
-      const double frac = t - whole;
-      if (Interpolate && frac > 0.0) {
-        sweep.Left[k] = base + static_cast<std::uint32_t>(whole);
-        sweep.Frac[k] = frac;
-        if constexpr (Mode == cmDual) {
-          // The right tap sweeps the mirror image: delay offset + depth - t.
-          const double mirrored = static_cast<float>(s.Depth - t);
-          const std::int32_t mirroredWhole = L::Truncate(mirrored);
-          sweep.Right[k] = base + static_cast<std::uint32_t>(mirroredWhole);
-          sweep.FracRight[k] = mirrored - mirroredWhole;
-        } else {
-          sweep.Right[k] = sweep.Left[k];
-          sweep.FracRight[k] = frac;
-        }
-      } else {
-        const std::int32_t n = L::Nearest(t);
-        sweep.Left[k] = base + static_cast<std::uint32_t>(n);
-        sweep.Right[k] = base + static_cast<std::uint32_t>(Mode == cmDual ? s.DepthInt - n : n);
-        sweep.Frac[k] = 0.0;
+      sweep.Position[k] = lfoPos;
+    }
+    // An odd count leaves the last pair's second frame unused.
+    if (count % 2 != 0) sweep.Position[count] = lfoPos;
+    {
+      const std::uint32_t first = writePos - 1 + s.DelayOffset;
+      typename L::Ints base = L::MakeInts(first, first - 1);
+      for (int k = 0; k < count; k += 2) {
+        SweepPair<L, Mode, Interpolate>(s, sweep, k, base);
+        base = L::Sub(base, L::SplatInt(2));
       }
     }
 
@@ -126,57 +164,49 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     bool current = true;
     do {
       // Only the first channel of a frame feeds the effect.
-      const float x = ReadSample<L>(in);
+      const Doubles x = ReadSample<L>(in);
       // The bands in both lanes, as singles and widened. The high band enters with inverted
       // polarity: a low-pass and a high-pass of Q 0.5 at one frequency sum to a notch there,
       // while low minus high is an all-pass of flat magnitude, so the dry bass keeps every
       // frequency and the low band the input's polarity.
       Doubles lowV = L::Splat(0.0);
       Singles highs;
-      Doubles h;
       if constexpr (Bass == 1) {
-        const Singles bands = crossover.Step(x);
-        const Doubles wide = crossover.LastOutputs();
-        lowV = L::BroadcastFirst(wide);
+        const Singles bands = crossover.StepWide(x);
+        lowV = L::BroadcastFirst(crossover.LastOutputs());
         highs = L::Negate(L::BroadcastLane1(bands));
-        h = L::Negate(L::BroadcastSecond(wide));
       } else if constexpr (Bass == 2) {
-        const TFilterPairOutput bands = targets.Bank.template RunFilterPair<L>(LowBandSlot, x);
-        const float high = -bands.Second;
+        const TFilterPairOutput bands =
+            targets.Bank.template RunFilterPair<L>(LowBandSlot, L::Lane0(L::Round(x)));
         lowV = L::Splat(bands.First);
-        highs = L::SplatSingle(high);
-        h = L::Splat(high);
+        highs = L::SplatSingle(-bands.Second);
       } else {
-        highs = L::SplatSingle(x);
-        h = L::Splat(x);
+        highs = L::Round(x);
       }
+      const Doubles h = L::Widen(highs);
 
       writePos = (writePos - 1) & RingMask;
 
       // Both taps side by side, lane 0 the left line and lane 1 the right; each is
       // a + frac (b - a) in double, rounded to single.
       Singles taps;
-      const std::uint32_t j = sweep.Left[k] & RingMask;
-      const double frac = sweep.Frac[k];
-      if (Interpolate && frac > 0.0) {
-        const std::uint32_t j1 = (j + 1) & RingMask;
+      const std::uint32_t j = sweep.Left[k];
+      if (Interpolate && sweep.Frac[k].Lane0 > 0.0) {
+        const std::uint32_t j1 = sweep.LeftNext[k];
         if constexpr (ReadsRight) {
-          const std::uint32_t jR = sweep.Right[k] & RingMask;
-          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[RightRing + jR]));
-          const Doubles b =
-              L::Widen(L::MakeSingles(lines[j1], lines[RightRing + ((jR + 1) & RingMask)]));
-          const Doubles f = L::Make(frac, sweep.FracRight[k]);
-          taps = L::Round(L::Add(a, L::Mul(f, L::Sub(b, a))));
+          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[sweep.Right[k]]));
+          const Doubles b = L::Widen(L::MakeSingles(lines[j1], lines[sweep.RightNext[k]]));
+          taps = L::Round(L::Add(a, L::Mul(L::Load(sweep.Frac[k]), L::Sub(b, a))));
         } else {
           const double a = lines[j];
-          taps = L::FirstOnly(static_cast<float>(a + frac * (lines[j1] - a)));
+          taps = L::FirstOnly(static_cast<float>(a + sweep.Frac[k].Lane0 * (lines[j1] - a)));
         }
       } else {
-        const float left = lines[j];
+        const float leftTap = lines[j];
         if constexpr (ReadsRight) {
-          taps = L::MakeSingles(left, lines[RightRing + (sweep.Right[k] & RingMask)]);
+          taps = L::MakeSingles(leftTap, lines[sweep.Right[k]]);
         } else {
-          taps = L::FirstOnly(left);
+          taps = L::FirstOnly(leftTap);
         }
       }
 
@@ -195,18 +225,16 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
 
       // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
       // to both lines.
-      const Singles lineIn = L::Round(
-          L::Add(L::Mul(L::Load(s.OneMinusFeedback), h), L::Mul(L::Load(s.Feedback), wetD)));
+      const Singles lineIn = L::Round(L::Add(L::Mul(oneMinusFeedback, h), L::Mul(feedback, wetD)));
       lines[writePos] = L::Lane0(lineIn);
       lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
 
       // Output m w + low + dry gain * high, summed in that order in double.
-      WriteFrame<L>(out,
-                    L::Add(L::Add(L::Mul(L::Load(s.Mix), wetD), lowV), L::Mul(L::Load(s.Dry), h)));
+      WriteFrame<L>(out, L::Add(L::Add(L::Mul(mix, wetD), lowV), L::Mul(dry, h)));
       in += InStride;
       out += 2;
       ++k;
-      current = targets.Generation.load(std::memory_order_acquire) == s.Generation;
+      current = generation.load(std::memory_order_acquire) == ownGeneration;
     } while (k != count && current);
 
     if (k != count) {

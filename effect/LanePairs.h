@@ -90,6 +90,60 @@ struct TPlainLanes {
     return {lanes::LowSingle(word), lanes::HighSingle(word)};
   }
 
+  static Doubles Div(Doubles a, Doubles b) { return {a.Lane0 / b.Lane0, a.Lane1 / b.Lane1}; }
+  // acc + a b and acc - a b, for products that are exact in double (of two singles widened):
+  // one rounding either way, so a fused multiply-add gives the same.
+  static Doubles AddProduct(Doubles acc, Doubles a, Doubles b) { return Add(acc, Mul(a, b)); }
+  static Doubles SubProduct(Doubles acc, Doubles a, Doubles b) { return Sub(acc, Mul(a, b)); }
+  // Lanes 0 of a and b, and lanes 1.
+  static Doubles Lanes0(Doubles a, Doubles b) { return {a.Lane0, b.Lane0}; }
+  static Doubles Lanes1(Doubles a, Doubles b) { return {a.Lane1, b.Lane1}; }
+  // Each lane rounded to single and widened again.
+  static Doubles ToSingle(Doubles a) {
+    return {static_cast<float>(a.Lane0), static_cast<float>(a.Lane1)};
+  }
+
+  // Two 32-bit integers, lane 0 first.
+  struct Ints {
+    std::uint32_t Lane0, Lane1;
+  };
+  static Ints SplatInt(std::uint32_t v) { return {v, v}; }
+  static Ints MakeInts(std::uint32_t lane0, std::uint32_t lane1) { return {lane0, lane1}; }
+  static Ints LoadInts(const std::int32_t* p) {
+    return {static_cast<std::uint32_t>(p[0]), static_cast<std::uint32_t>(p[1])};
+  }
+  static void StoreInts(std::uint32_t* p, Ints v) {
+    p[0] = v.Lane0;
+    p[1] = v.Lane1;
+  }
+  static Ints Add(Ints a, Ints b) { return {a.Lane0 + b.Lane0, a.Lane1 + b.Lane1}; }
+  static Ints Sub(Ints a, Ints b) { return {a.Lane0 - b.Lane0, a.Lane1 - b.Lane1}; }
+  static Ints And(Ints a, Ints b) { return {a.Lane0 & b.Lane0, a.Lane1 & b.Lane1}; }
+  // The signed integers as doubles.
+  static Doubles ToDoubles(Ints a) {
+    return {static_cast<double>(static_cast<std::int32_t>(a.Lane0)),
+            static_cast<double>(static_cast<std::int32_t>(a.Lane1))};
+  }
+  static Ints TruncateInts(Doubles a) {
+    return {static_cast<std::uint32_t>(lanes::TruncateOrIndefinite(a.Lane0)),
+            static_cast<std::uint32_t>(lanes::TruncateOrIndefinite(a.Lane1))};
+  }
+  static Ints NearestInts(Doubles a) {
+    return {static_cast<std::uint32_t>(lanes::NearestOrIndefinite(a.Lane0)),
+            static_cast<std::uint32_t>(lanes::NearestOrIndefinite(a.Lane1))};
+  }
+
+  // An input sample in both lanes, widened: NaN and infinities as 0, finite values held within
+  // -bound..bound.
+  static Doubles ReadWide(const float* p, float bound) {
+    const double x = Clamp(FiniteOrZero(*p), -bound, bound);
+    return {x, x};
+  }
+  static Doubles ReadWide(const std::int16_t* p, float) {
+    const double x = *p;
+    return {x, x};
+  }
+
   static Singles SplatSingle(float v) { return {v, v}; }
   static Singles MakeSingles(float lane0, float lane1) { return {lane0, lane1}; }
   // Lane 0 alone; lane 1 is 0.
@@ -160,6 +214,45 @@ struct TSse2Lanes {
   static Doubles WidenWord(std::uint64_t word) {
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_set_epi64x(0, static_cast<long long>(word))));
   }
+
+  static Doubles Div(Doubles a, Doubles b) { return _mm_div_pd(a, b); }
+  static Doubles AddProduct(Doubles acc, Doubles a, Doubles b) { return Add(acc, Mul(a, b)); }
+  static Doubles SubProduct(Doubles acc, Doubles a, Doubles b) { return Sub(acc, Mul(a, b)); }
+  static Doubles Lanes0(Doubles a, Doubles b) { return _mm_unpacklo_pd(a, b); }
+  static Doubles Lanes1(Doubles a, Doubles b) { return _mm_unpackhi_pd(a, b); }
+  static Doubles ToSingle(Doubles a) { return _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
+
+  // Two 32-bit integers in the low lanes.
+  using Ints = __m128i;
+  static Ints SplatInt(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+  static Ints MakeInts(std::uint32_t lane0, std::uint32_t lane1) {
+    return _mm_set_epi32(0, 0, static_cast<int>(lane1), static_cast<int>(lane0));
+  }
+  static Ints LoadInts(const std::int32_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  }
+  static void StoreInts(std::uint32_t* p, Ints v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  }
+  static Ints Add(Ints a, Ints b) { return _mm_add_epi32(a, b); }
+  static Ints Sub(Ints a, Ints b) { return _mm_sub_epi32(a, b); }
+  static Ints And(Ints a, Ints b) { return _mm_and_si128(a, b); }
+  static Doubles ToDoubles(Ints a) { return _mm_cvtepi32_pd(a); }
+  static Ints TruncateInts(Doubles a) { return _mm_cvttpd_epi32(a); }
+  static Ints NearestInts(Doubles a) { return _mm_cvtpd_epi32(a); }
+
+  // In the register: a magnitude below infinity (false for NaN) keeps the sample, anything else
+  // gives +0; then the bound, and both lanes widened.
+  static Doubles ReadWide(const float* p, float bound) {
+    const __m128 x = _mm_load_ss(p);
+    const __m128 magnitude = _mm_andnot_ps(_mm_set_ss(-0.0f), x);
+    const __m128 finite = _mm_and_ps(
+        _mm_cmplt_ss(magnitude, _mm_set_ss(std::numeric_limits<float>::infinity())), x);
+    const __m128 held = _mm_min_ss(_mm_max_ss(finite, _mm_set_ss(-bound)), _mm_set_ss(bound));
+    const __m128d wide = _mm_cvtss_sd(_mm_setzero_pd(), held);
+    return _mm_unpacklo_pd(wide, wide);
+  }
+  static Doubles ReadWide(const std::int16_t* p, float) { return _mm_set1_pd(*p); }
 
   static Singles SplatSingle(float v) { return _mm_set1_ps(v); }
   static Singles MakeSingles(float lane0, float lane1) {

@@ -78,8 +78,8 @@ TFrameSettings MakeSettings(const TParams& p, const TCase& c, TBiquadFilterBank&
   const double period = mapping::LFOPeriodSeconds(p.Rate);
   s.HalfInt = mapping::LFOHalfSamples(mapping::LFOPeriodSamples(period, Rate));
   s.DepthInt = mapping::DepthSamples(p.Depth, Rate, period);
-  s.Half = s.HalfInt;
-  s.Depth = s.DepthInt;
+  s.Half = lanes::Both(s.HalfInt);
+  s.Depth = lanes::Both(s.DepthInt);
   s.DelayOffset = static_cast<std::uint32_t>(mapping::DelayOffsetSamples(p.Delay, Rate));
   const double feedback = mapping::ClampUnit(p.Feedback);
   s.Feedback = lanes::Both(feedback);
