@@ -12,11 +12,19 @@ namespace frameloop::body {
 inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
-// or an infinity counts as silence, and finite samples are held within the input bound. The
-// sample comes widened, in both lanes.
-template <class L, typename Sample>
-inline typename L::Doubles ReadSample(const Sample* p) {
-  return L::ReadWide(p, InputBound);
+// or an infinity counts as silence, and finite samples are held within the input bound. The first
+// channel of `count` frames, into dst (four at a time where four are left; a partial four is
+// padded with 0).
+template <class L, int InStride>
+inline void StageInput(const float* in, int count, float* dst) {
+  int k = 0;
+  for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
+  for (; k < count; ++k) dst[k] = L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound);
+  for (; k % 4 != 0; ++k) dst[k] = 0.0f;
+}
+template <class L, int InStride>
+inline void StageInput(const std::int16_t* in, int count, float* dst) {
+  for (int k = 0; k < count; ++k) dst[k] = in[k * InStride];
 }
 
 // Both output samples of a frame, from lane 0 (left) and lane 1 (right).
@@ -45,22 +53,30 @@ inline void AdvanceOscillator(std::int32_t& pos, std::int32_t& step, std::int32_
 // Frames whose sweep is worked out ahead at a time (even, for the pairs below).
 inline constexpr int SweepChunkFrames = 64;
 
-// The sweep of a chunk: for each frame the ring slots the left tap reads (its sample and the
-// next) and the right one (in the right ring), and how far between the two each tap lies (lane 0
-// left, lane 1 right; lane 0 is 0 where the taps are not interpolated).
-struct TSweepChunk {
+// How a frame's taps are read.
+enum TTapKind : std::uint32_t {
+  tkNearest = 0,       // one slot per tap
+  tkInterpolated = 1,  // between a slot and the next, neither tap at the ring's end
+  tkWrapping = 2,      // between a slot and the next, which for one of the taps is the ring's first
+};
+
+// A chunk worked out ahead of its frames: the input, sanitised, and the sweep: for each frame the
+// ring slot of the left tap and of the right one (in the right ring), how the taps are read, and
+// how far between a slot and the next each tap lies (lane 0 left, lane 1 right; lane 0 is 0 where
+// the taps are not interpolated).
+struct TChunk {
+  alignas(16) float Input[SweepChunkFrames];
   alignas(16) std::int32_t Position[SweepChunkFrames];
   alignas(16) std::uint32_t Left[SweepChunkFrames];
-  alignas(16) std::uint32_t LeftNext[SweepChunkFrames];
   alignas(16) std::uint32_t Right[SweepChunkFrames];
-  alignas(16) std::uint32_t RightNext[SweepChunkFrames];
+  alignas(16) std::uint32_t Kind[SweepChunkFrames];
   lanes::TDoublePair Frac[SweepChunkFrames];
 };
 
 // The sweep of frames k and k + 1 of a chunk, one frame a lane. `base` holds each frame's ring
 // index of the tap at no sweep (before the wrap).
 template <class L, int Mode, bool Interpolate>
-inline void SweepPair(const TFrameSettings& s, TSweepChunk& sweep, int k, typename L::Ints base) {
+inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L::Ints base) {
   using Doubles = typename L::Doubles;
   using Ints = typename L::Ints;
   constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
@@ -89,10 +105,12 @@ inline void SweepPair(const TFrameSettings& s, TSweepChunk& sweep, int k, typena
     }
     L::Store(&sweep.Frac[k].Lane0, L::Lanes0(frac, fracRight));
     L::Store(&sweep.Frac[k + 1].Lane0, L::Lanes1(frac, fracRight));
-    L::StoreInts(sweep.LeftNext + k, L::And(L::Add(left, L::SplatInt(1)), mask));
-    if constexpr (ReadsRight)
-      L::StoreInts(sweep.RightNext + k,
-                   L::Add(L::And(L::Add(right, L::SplatInt(1)), mask), L::SplatInt(RightRing)));
+    left = L::And(left, mask);
+    right = L::And(right, mask);
+    Ints wraps = L::Equal(left, mask);
+    if constexpr (ReadsRight) wraps = L::Or(wraps, L::Equal(right, mask));
+    // tkInterpolated, or tkWrapping (1 - (-1)), where the left tap is between slots.
+    L::StoreInts(sweep.Kind + k, L::And(L::Positive(frac), L::Sub(L::SplatInt(1), wraps)));
   } else {
     const Ints n = L::NearestInts(t);
     left = L::Add(base, n);
@@ -139,12 +157,13 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   // The sweep of a chunk of frames is worked out ahead of the frames themselves: it depends only
   // on the oscillator and the ring position, so its long chain (a divide and three conversions)
   // leaves the per-frame path, and it is worked two frames at a time.
-  TSweepChunk sweep;
+  TChunk sweep;
   for (;;) {
     const std::ptrdiff_t left = (end - in) / InStride;
     const int count = left < SweepChunkFrames ? static_cast<int>(left) : SweepChunkFrames;
     const std::int32_t chunkLfoStep = lfoStep;
     const std::int32_t chunkLfoPos = lfoPos;
+    StageInput<L, InStride>(in, count, sweep.Input);
     for (int k = 0; k < count; ++k) {
       AdvanceOscillator(lfoPos, lfoStep, top);
       sweep.Position[k] = lfoPos;
@@ -164,7 +183,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     bool current = true;
     do {
       // Only the first channel of a frame feeds the effect.
-      const Doubles x = ReadSample<L>(in);
+      const Doubles x = L::Splat(sweep.Input[k]);
       // The bands in both lanes, as singles and widened. The high band enters with inverted
       // polarity: a low-pass and a high-pass of Q 0.5 at one frequency sum to a notch there,
       // while low minus high is an all-pass of flat magnitude, so the dry bass keeps every
@@ -191,11 +210,27 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       // a + frac (b - a) in double, rounded to single.
       Singles taps;
       const std::uint32_t j = sweep.Left[k];
-      if (Interpolate && sweep.Frac[k].Lane0 > 0.0) {
-        const std::uint32_t j1 = sweep.LeftNext[k];
+      const std::uint32_t kind = Interpolate ? sweep.Kind[k] : tkNearest;
+      if (kind == tkInterpolated) {
         if constexpr (ReadsRight) {
-          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[sweep.Right[k]]));
-          const Doubles b = L::Widen(L::MakeSingles(lines[j1], lines[sweep.RightNext[k]]));
+          // Each tap's slot and the next, in one load a line.
+          const Doubles leftPair = L::WidenPair(lines + j);
+          const Doubles rightPair = L::WidenPair(lines + sweep.Right[k]);
+          const Doubles a = L::Lanes0(leftPair, rightPair);
+          const Doubles b = L::Lanes1(leftPair, rightPair);
+          taps = L::Round(L::Add(a, L::Mul(L::Load(sweep.Frac[k]), L::Sub(b, a))));
+        } else {
+          const double a = lines[j];
+          taps = L::FirstOnly(static_cast<float>(a + sweep.Frac[k].Lane0 * (lines[j + 1] - a)));
+        }
+      } else if (kind == tkWrapping) {
+        // The next slot after the ring's end is its first.
+        const std::uint32_t j1 = (j + 1) & RingMask;
+        if constexpr (ReadsRight) {
+          const std::uint32_t jR = sweep.Right[k];
+          const std::uint32_t jR1 = RightRing + ((jR + 1) & RingMask);
+          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[jR]));
+          const Doubles b = L::Widen(L::MakeSingles(lines[j1], lines[jR1]));
           taps = L::Round(L::Add(a, L::Mul(L::Load(sweep.Frac[k]), L::Sub(b, a))));
         } else {
           const double a = lines[j];

@@ -133,15 +133,19 @@ struct TPlainLanes {
             static_cast<std::uint32_t>(lanes::NearestOrIndefinite(a.Lane1))};
   }
 
-  // An input sample in both lanes, widened: NaN and infinities as 0, finite values held within
-  // -bound..bound.
-  static Doubles ReadWide(const float* p, float bound) {
-    const double x = Clamp(FiniteOrZero(*p), -bound, bound);
-    return {x, x};
-  }
-  static Doubles ReadWide(const std::int16_t* p, float) {
-    const double x = *p;
-    return {x, x};
+  static Ints Or(Ints a, Ints b) { return {a.Lane0 | b.Lane0, a.Lane1 | b.Lane1}; }
+  // All ones where the lanes are equal, 0 elsewhere.
+  static Ints Equal(Ints a, Ints b) { return {Mask(a.Lane0 == b.Lane0), Mask(a.Lane1 == b.Lane1)}; }
+  // All ones where the lane is above 0 (not for NaN), 0 elsewhere.
+  static Ints Positive(Doubles a) { return {Mask(a.Lane0 > 0.0), Mask(a.Lane1 > 0.0)}; }
+
+  // Two neighbouring singles, widened: p[0] in lane 0, p[1] in lane 1.
+  static Doubles WidenPair(const float* p) { return {p[0], p[1]}; }
+
+  // Four input samples `Stride` apart, as ReadWide takes them, into dst.
+  template <int Stride>
+  static void ReadFour(const float* p, float* dst, float bound) {
+    for (int i = 0; i < 4; ++i) dst[i] = Clamp(FiniteOrZero(p[i * Stride]), -bound, bound);
   }
 
   static Singles SplatSingle(float v) { return {v, v}; }
@@ -182,6 +186,7 @@ struct TPlainLanes {
   static std::int32_t Truncate(double v) { return lanes::TruncateOrIndefinite(v); }
 
  private:
+  static std::uint32_t Mask(bool v) { return v ? 0xFFFFFFFFu : 0u; }
   template <typename T>
   static T Lesser(T a, T b) {
     return a < b ? a : b;
@@ -241,18 +246,31 @@ struct TSse2Lanes {
   static Ints TruncateInts(Doubles a) { return _mm_cvttpd_epi32(a); }
   static Ints NearestInts(Doubles a) { return _mm_cvtpd_epi32(a); }
 
-  // In the register: a magnitude below infinity (false for NaN) keeps the sample, anything else
-  // gives +0; then the bound, and both lanes widened.
-  static Doubles ReadWide(const float* p, float bound) {
-    const __m128 x = _mm_load_ss(p);
-    const __m128 magnitude = _mm_andnot_ps(_mm_set_ss(-0.0f), x);
-    const __m128 finite = _mm_and_ps(
-        _mm_cmplt_ss(magnitude, _mm_set_ss(std::numeric_limits<float>::infinity())), x);
-    const __m128 held = _mm_min_ss(_mm_max_ss(finite, _mm_set_ss(-bound)), _mm_set_ss(bound));
-    const __m128d wide = _mm_cvtss_sd(_mm_setzero_pd(), held);
-    return _mm_unpacklo_pd(wide, wide);
+  static Ints Or(Ints a, Ints b) { return _mm_or_si128(a, b); }
+  static Ints Equal(Ints a, Ints b) { return _mm_cmpeq_epi32(a, b); }
+  // The two 64-bit masks of the comparison packed into the low two 32-bit lanes.
+  static Ints Positive(Doubles a) {
+    return _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(a, _mm_setzero_pd())), 0xE8);
   }
-  static Doubles ReadWide(const std::int16_t* p, float) { return _mm_set1_pd(*p); }
+
+  static Doubles WidenPair(const float* p) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+  }
+
+  template <int Stride>
+  static void ReadFour(const float* p, float* dst, float bound) {
+    __m128 x;
+    if constexpr (Stride == 1) {
+      x = _mm_loadu_ps(p);
+    } else {
+      static_assert(Stride == 2);
+      x = _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), 0x88);
+    }
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    const __m128 finite = _mm_and_ps(
+        _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
+    _mm_store_ps(dst, _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound)));
+  }
 
   static Singles SplatSingle(float v) { return _mm_set1_ps(v); }
   static Singles MakeSingles(float lane0, float lane1) {
