@@ -129,3 +129,9 @@ void TChorusEngine::WriteSettings() {
   FFilterBank.DesignFilter(LowBandSlot, ftLowPass, designFreq, CrossoverQ, CrossoverGainDB);
   FFilterBank.DesignFilter(HighBandSlot, ftHighPass, designFreq, CrossoverQ, CrossoverGainDB);
 }
+
+bool TChorusEngine::UseFrameKernel(TFrameKernel kernel) {
+  if (!FrameKernelAvailable(kernel)) return false;
+  FFrameKernel = kernel;
+  return true;
+}

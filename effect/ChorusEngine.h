@@ -95,6 +95,12 @@ class TChorusEngine {
   std::int32_t LFOPeriod() const { return FLFOPeriod.load(std::memory_order_relaxed); }
   std::int32_t LFOHalf() const { return FLFOHalf.load(std::memory_order_relaxed); }
 
+  // The build of the frame loop Process uses: the fastest this processor runs, unless told
+  // otherwise (all give the same bits). False, changing nothing, for one it cannot run. Not while
+  // a Process call runs.
+  bool UseFrameKernel(TFrameKernel kernel);
+  TFrameKernel FrameKernel() const { return FFrameKernel; }
+
   // Processing state; only meaningful while no Process runs.
   std::int32_t WritePos() const { return FWritePos; }
   std::int32_t LFOPos() const { return FLFOPos; }
@@ -130,6 +136,7 @@ class TChorusEngine {
   std::int32_t FWritePos = 0;
   std::int32_t FLFOStep = 1;
   std::int32_t FLFOPos = 0;
+  TFrameKernel FFrameKernel = FastestFrameKernel();
 
   // Written by parameter and rate calls while Process may be reading them on another thread.
   std::array<std::atomic<float>, QuorvelParamCount> FParams{};

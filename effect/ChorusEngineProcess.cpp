@@ -117,11 +117,12 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;
   const TFrameTargets targets{FDelayLineL, FFilterBank, FSettingsGeneration};
+  const TRunFrames<Sample> run = FrameKernelRun<Sample, InStride>(FFrameKernel);
   while (in != end) {
     // The settings are read afresh whenever a recalculation has run since they were last read;
     // while one is still writing, the last whole set goes on, with the histories as they are now.
     if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
-    in = RunFrames<TNativeLanes, Sample, InStride>(s, state, targets, in, end, out);
+    in = run(s, state, targets, in, end, out);
   }
   FWritePos = static_cast<std::int32_t>(state.WritePos);
   FLFOStep = state.LFOStep;

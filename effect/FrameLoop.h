@@ -42,7 +42,9 @@ struct TFrameSettings {
   lanes::TDoublePair Half = lanes::Both(2), Depth{};
   std::int32_t HalfInt = 2, DepthInt = 0;
   std::uint32_t DelayOffset = 1;
-  // The feedback and the mix clamped to 0..1, and the dry gain, in both lanes.
+  // The feedback and the mix clamped to 0..1, and the dry gain, in both lanes. Each is a single
+  // (widened), so that its products with the loop's singles are exact, which the fused
+  // multiply-adds of the AVX2 build rely on for the same bits.
   lanes::TDoublePair Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
 };
 
@@ -63,6 +65,9 @@ struct TFrameTargets {
   const std::atomic<std::uint32_t>& Generation;
 };
 
+// The lanes of the AVX2 build (effect/Avx2Lanes.h), defined only where that build is compiled.
+struct TAvx2Lanes;
+
 // Frames from `in` up to `end` (at least one) under `s`, in the loop the settings shape; returns
 // where it stopped, at `end` or at the first frame that finds the generation moved on, and leaves
 // `out` after the last frame written. Runs under the processing's control scope
@@ -70,3 +75,17 @@ struct TFrameTargets {
 template <class Lanes, typename Sample, int InStride>
 const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                         const Sample* in, const Sample* end, Sample*& out);
+
+// The builds of the frame loop, all with the same bits.
+enum class TFrameKernel : std::uint8_t { Plain, Sse2, Avx2Fma };
+// Whether this build and processor can run a kernel (Plain always can).
+bool FrameKernelAvailable(TFrameKernel kernel);
+// AVX2 with FMA where the processor has them (x86-64), else SSE2 where the target has it, else
+// plain.
+TFrameKernel FastestFrameKernel();
+template <typename Sample>
+using TRunFrames = const Sample* (*)(const TFrameSettings&, TFrameState&, const TFrameTargets&,
+                                     const Sample*, const Sample*, Sample*&);
+// RunFrames of a kernel, or of the plain one where that kernel is not available.
+template <typename Sample, int InStride>
+TRunFrames<Sample> FrameKernelRun(TFrameKernel kernel);

@@ -38,7 +38,9 @@ inline void WriteFrame(std::int16_t* p, typename L::Doubles v) {
   L::StoreNearest16(p, L::Min(L::Max(v, L::Splat(-32768.0)), L::Splat(32767.0)));
 }
 
-// The triangle 0, 1, ..., top, ..., 1, 0, ... one frame on.
+// The triangle 0, 1, ..., top, ..., 1, 0, ... one frame on. (A template like everything here,
+// so that each instruction set's loop has its own.)
+template <class L>
 inline void AdvanceOscillator(std::int32_t& pos, std::int32_t& step, std::int32_t top) {
   pos += step;
   if (pos <= 0) {
@@ -165,7 +167,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     const std::int32_t chunkLfoPos = lfoPos;
     StageInput<L, InStride>(in, count, sweep.Input);
     for (int k = 0; k < count; ++k) {
-      AdvanceOscillator(lfoPos, lfoStep, top);
+      AdvanceOscillator<L>(lfoPos, lfoStep, top);
       sweep.Position[k] = lfoPos;
     }
     // An odd count leaves the last pair's second frame unused.
@@ -260,12 +262,13 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
 
       // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
       // to both lines.
-      const Singles lineIn = L::Round(L::Add(L::Mul(oneMinusFeedback, h), L::Mul(feedback, wetD)));
+      const Singles lineIn =
+          L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
       lines[writePos] = L::Lane0(lineIn);
       lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
 
       // Output m w + low + dry gain * high, summed in that order in double.
-      WriteFrame<L>(out, L::Add(L::Add(L::Mul(mix, wetD), lowV), L::Mul(dry, h)));
+      WriteFrame<L>(out, L::AddProduct(L::AddProduct(lowV, mix, wetD), dry, h));
       in += InStride;
       out += 2;
       ++k;
@@ -276,7 +279,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       // The run ends inside the chunk: the oscillator stands where the last frame done left it.
       lfoStep = chunkLfoStep;
       lfoPos = chunkLfoPos;
-      for (int i = 0; i < k; ++i) AdvanceOscillator(lfoPos, lfoStep, top);
+      for (int i = 0; i < k; ++i) AdvanceOscillator<L>(lfoPos, lfoStep, top);
       break;
     }
     if (in == end || !current) break;

@@ -198,8 +198,12 @@ struct TPlainLanes {
 };
 
 #if defined(__SSE2__)
-// SSE2 registers, two doubles or the low two of four singles.
-struct TSse2Lanes {
+namespace lanes {
+// SSE registers, two doubles or the low two of four singles. A template, so that each instruction
+// set it is compiled for (Tag) has functions of its own: an inline function compiled for AVX in
+// one file must never stand in for the SSE2 one elsewhere.
+template <class Tag>
+struct TSseLanesOf {
   using Doubles = __m128d;
   using Singles = __m128;
 
@@ -314,6 +318,8 @@ struct TSse2Lanes {
   static std::int32_t Nearest(double v) { return _mm_cvtsd_si32(_mm_set_sd(v)); }
   static std::int32_t Truncate(double v) { return _mm_cvttsd_si32(_mm_set_sd(v)); }
 };
+}  // namespace lanes
+using TSse2Lanes = lanes::TSseLanesOf<struct TSse2Tag>;
 using TNativeLanes = TSse2Lanes;
 #else
 using TNativeLanes = TPlainLanes;

@@ -1,4 +1,5 @@
-// The portable frame loop against the SSE2 one. Over noise (with non-finite, huge and denormal
+// The portable frame loop against the SSE2 one, and against the AVX2 one where the processor
+// runs it. Over noise (with non-finite, huge and denormal
 // samples among it), for every combination of channel mode, interpolation, bass mode, sample
 // format and input channels, with the settings changing mid-buffer, runs of odd lengths and a
 // stretch where every frame ends its run, both must leave the same bits in the output, the
@@ -180,9 +181,20 @@ class PortableFrameLoopTest
 
   template <typename Sample>
   void ExpectSameBits() {
+    ExpectSameBitsAs<TSse2Lanes, Sample>();
+#if defined(__x86_64__)
+    if (FrameKernelAvailable(TFrameKernel::Avx2Fma)) {
+      SCOPED_TRACE("AVX2");
+      ExpectSameBitsAs<TAvx2Lanes, Sample>();
+    }
+#endif
+  }
+
+  template <class Lanes, typename Sample>
+  void ExpectSameBitsAs() {
     const TCase c = Case();
     const std::vector<Sample> input = Input<Sample>(c.InChannels);
-    TLoopRig<TSse2Lanes> sse2;
+    TLoopRig<Lanes> sse2;
     TLoopRig<TPlainLanes> plain;
     const std::vector<Sample> sse2Out = sse2.Process(c, input);
     const std::vector<Sample> plainOut = plain.Process(c, input);
