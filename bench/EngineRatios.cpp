@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/EngineRig.h"
@@ -103,6 +104,18 @@ int Run(int argc, char** argv) {
   for (const bench::TEngineCase& c : cases) {
     bench::TEngineRig rig(x, c.Settings);
     Print(c.Name, c.Settings.Frames,
+          Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs));
+  }
+
+  // The builds of the frame loop this processor runs, in an engine of this process.
+  static constexpr std::pair<TFrameKernel, const char*> Kernels[] = {
+      {TFrameKernel::Plain, "kernel-plain"},
+      {TFrameKernel::Sse2, "kernel-sse2"},
+      {TFrameKernel::Avx2Fma, "kernel-avx2-fma"}};
+  for (const auto& [kernel, name] : Kernels) {
+    if (!FrameKernelAvailable(kernel)) continue;
+    bench::TKernelRig rig(kernel);
+    Print(name, bench::TKernelRig::CallFrames,
           Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs));
   }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/ReferenceLoops.h"
+#include "effect/ChorusEngine.h"
 #include "effect/ParameterMapping.h"
 #include "effect/ParameterTable.h"
 #include "hostlib/HostExports.h"
@@ -135,6 +136,32 @@ class TEngineRig {
 
   std::int32_t FCalls;
   void* FEffect;
+};
+
+// An engine of this process (the same code as the library's) at the default settings, made to run
+// one build of the frame loop: the builds against one another, in calls of 512 mono frames.
+class TKernelRig {
+ public:
+  static constexpr std::int32_t CallFrames = 512;
+
+  explicit TKernelRig(TFrameKernel kernel) {
+    if (!FEngine.UseFrameKernel(kernel)) throw std::runtime_error("the processor lacks the kernel");
+    FEngine.Prepare(Rate);
+    FIn = Noise(BatchFrames, 0.5f);
+    FOut.resize(2 * FIn.size());
+  }
+
+  std::int32_t Frames() const { return BatchFrames; }
+
+  void RunBatch() {
+    for (std::int32_t at = 0; at < BatchFrames; at += CallFrames)
+      (void)FEngine.Process(FIn.data() + at, 1, FOut.data() + 2 * at, CallFrames);
+    Keep(FOut.back());
+  }
+
+ private:
+  TChorusEngine FEngine;
+  std::vector<float> FIn, FOut;
 };
 
 // The reference loops over a batch, in buffers of ReferenceBufferFrames.
