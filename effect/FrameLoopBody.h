@@ -13,14 +13,12 @@ inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
 // or an infinity counts as silence, and finite samples are held within the input bound. The first
-// channel of `count` frames, into dst (four at a time where four are left; a partial four is
-// padded with 0).
+// channel of `count` frames, into dst (four at a time where four are left).
 template <class L, int InStride>
 inline void StageInput(const float* in, int count, float* dst) {
   int k = 0;
   for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
   for (; k < count; ++k) dst[k] = L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound);
-  for (; k % 4 != 0; ++k) dst[k] = 0.0f;
 }
 template <class L, int InStride>
 inline void StageInput(const std::int16_t* in, int count, float* dst) {
@@ -268,13 +266,13 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
 
       // Output m w + low + dry gain * high, summed in that order in double.
-      WriteFrame<L>(out, L::AddProduct(L::AddProduct(lowV, mix, wetD), dry, h));
-      in += InStride;
-      out += 2;
+      WriteFrame<L>(out + 2 * k, L::AddProduct(L::AddProduct(lowV, mix, wetD), dry, h));
       ++k;
       current = generation.load(std::memory_order_acquire) == ownGeneration;
     } while (k != count && current);
 
+    in += k * InStride;
+    out += 2 * k;
     if (k != count) {
       // The run ends inside the chunk: the oscillator stands where the last frame done left it.
       lfoStep = chunkLfoStep;
