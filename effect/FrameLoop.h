@@ -3,9 +3,10 @@
 // run of frames under one whole set of settings. It knows the settings set, the frame state, the
 // two rings and the crossover, nothing of the effect object around them.
 //
-// The loop comes in two builds with bit-identical results: over SSE2 registers (TSse2Lanes,
-// where the target has SSE2) and over plain doubles and floats (TPlainLanes, on every target).
-// TNativeLanes is the one to process with.
+// The loop comes in builds with bit-identical results: over plain doubles and floats
+// (TPlainLanes, on every target), over SSE2 registers (TSse2Lanes, where the target has SSE2) and,
+// on x86-64, over the same registers in AVX2 form with fused multiply-adds (TAvx2Lanes, for
+// processors that have them). FrameKernelRun picks one at run time.
 #include <atomic>
 #include <cstdint>
 

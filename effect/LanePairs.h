@@ -1,9 +1,10 @@
 #pragma once
 // Two-lane arithmetic for the frame loop and the crossover pair: lane 0 is the left channel (or
 // the first filter slot), lane 1 the right (or the second). The loop is written once against
-// these operations and compiled for two implementations with the same roundings in the same
-// order: SSE2 registers where the target has them, and plain doubles and floats everywhere.
-// `TNativeLanes` is the one the processing uses.
+// these operations and compiled for implementations with the same roundings in the same order:
+// SSE registers where the target has them, and plain doubles and floats everywhere.
+// `TNativeLanes` is the target's own (SSE2 where it has it); the frame loop picks among its builds
+// at run time (FrameLoop.h).
 //
 // Every operation rounds as the SSE2 instruction does: sums and products of doubles in double,
 // of singles in single, conversions to single to nearest under the processing's control scope,

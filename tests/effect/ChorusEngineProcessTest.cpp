@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -290,6 +291,33 @@ TEST(ChorusEngineProcessTest, SplittingTheBufferChangesNothing) {
     joined.insert(joined.end(), out.Samples.begin(), out.Samples.end());
   }
   EXPECT_EQ(joined, reference.Samples);
+}
+
+// Every build of the frame loop the processor runs gives the same bits, in every channel mode,
+// with and without interpolation and the crossover; one it cannot run is refused.
+TEST(ChorusEngineProcessTest, EveryFrameKernelGivesTheSameBits) {
+  const std::vector<float> in = Noise(3000, 0.9f, 5);
+  for (const float mode : {0.0f, 0.34f, 0.67f, 1.0f})
+    for (const float switches : {0.0f, 1.0f}) {
+      const TParamSettings params{{piChannelMode, mode}, {piHiFi, switches}, {piBassMode, switches},
+                                  {piFeedback, 0.8f}, {piDepth, 1.0f}, {piRate, 1.0f}};
+      const auto plain = MakeEngine(params);
+      ASSERT_TRUE(plain->UseFrameKernel(TFrameKernel::Plain));
+      const TOutput<float> reference = Process(*plain, in);
+      for (const TFrameKernel kernel : {TFrameKernel::Sse2, TFrameKernel::Avx2Fma}) {
+        const auto q = MakeEngine(params);
+        const TFrameKernel before = q->FrameKernel();
+        ASSERT_EQ(q->UseFrameKernel(kernel), FrameKernelAvailable(kernel));
+        if (!FrameKernelAvailable(kernel)) {
+          EXPECT_EQ(q->FrameKernel(), before);
+          continue;
+        }
+        const TOutput<float> out = Process(*q, in);
+        EXPECT_EQ(0, std::memcmp(out.Samples.data(), reference.Samples.data(),
+                                 reference.Samples.size() * sizeof(float)))
+            << "kernel " << static_cast<int>(kernel) << " mode " << mode << " switches " << switches;
+      }
+    }
 }
 
 // A subclass that can hold the busy flag, as a running call on another thread would.
