@@ -2,8 +2,8 @@
 # processors that have it. Any inline function it defines that another file defines too (a shared
 # helper, a standard-library template left out of line) is merged by the linker into one copy,
 # which may be the AVX2 one, and then faults on a processor without AVX2 wherever else it runs.
-# So every function that file defines must belong to the AVX2 build alone: its name carries the
-# AVX2 lanes or their tag.
+# So every function that file defines for the linker (global or weak; local ones are its own) must
+# belong to the AVX2 build alone: its name carries the AVX2 lanes or their tag.
 #
 #   cmake -DNM=<nm> -DOBJECTS=<object files> -P Avx2BuildStandsAlone.cmake
 set(object "")
@@ -24,7 +24,7 @@ string(REPLACE "\n" ";" lines "${symbols}")
 set(functions 0)
 set(foreign "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-f]+ [TtWw] (.*)$")
+  if(line MATCHES "^[0-9a-f]+ [TW] (.*)$")
     math(EXPR functions "${functions} + 1")
     if(NOT CMAKE_MATCH_1 MATCHES "TAvx2")
       string(APPEND foreign "\n  ${CMAKE_MATCH_1}")
