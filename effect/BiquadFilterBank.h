@@ -77,6 +77,16 @@ class TFilterPairRun {
   Singles Step(float x) { return StepWide(Lanes::Splat(x)); }
   // The same for a sample already widened, in both lanes.
   inline Singles StepWide(Doubles xd);
+  // The same where the caller keeps the inputs: x, and the last two before it (x1 the newer), all
+  // widened in both lanes. The run's own input history is left as it is (see SetInputHistory).
+  inline Singles StepGiven(Doubles xd, Doubles x1, Doubles x2);
+  // The last two inputs, for a run whose caller kept them; and the newer of them.
+  void SetInputHistory(Doubles x1, Doubles x2) {
+    FX1 = x1;
+    FX2 = x2;
+  }
+  Doubles InputHistory1() const { return FX1; }
+  Doubles InputHistory2() const { return FX2; }
   // The outputs of the last step, widened to double.
   Doubles LastOutputs() const { return FY1; }
 
@@ -193,17 +203,23 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
 }
 
 template <class Lanes>
-inline typename Lanes::Singles TFilterPairRun<Lanes>::StepWide(Doubles xd) {
+inline typename Lanes::Singles TFilterPairRun<Lanes>::StepGiven(Doubles xd, Doubles x1, Doubles x2) {
   // The same operations in the same order as RunFilter, one lane per slot. Every product is of
   // two singles, exact in double.
   using L = Lanes;
-  Doubles y = L::AddProduct(L::Mul(FB0, xd), FB1, FX1);
-  y = L::AddProduct(y, FB0, FX2);
+  Doubles y = L::AddProduct(L::Mul(FB0, xd), FB1, x1);
+  y = L::AddProduct(y, FB0, x2);
   y = L::SubProduct(y, FA1, FY1);
   y = L::SubProduct(y, FA2, FY2);
   const Singles out = L::Round(y);
   FY2 = FY1;
   FY1 = L::Widen(out);
+  return out;
+}
+
+template <class Lanes>
+inline typename Lanes::Singles TFilterPairRun<Lanes>::StepWide(Doubles xd) {
+  const Singles out = StepGiven(xd, FX1, FX2);
   FX2 = FX1;
   FX1 = xd;
   return out;

@@ -13,16 +13,17 @@ inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
 // or an infinity counts as silence, and finite samples are held within the input bound. The first
-// channel of `count` frames, into dst (four at a time where four are left).
+// channel of `count` frames, widened into both lanes of dst (four at a time where four are left).
 template <class L, int InStride>
-inline void StageInput(const float* in, int count, float* dst) {
+inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
   for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
-  for (; k < count; ++k) dst[k] = L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound);
+  for (; k < count; ++k)
+    dst[k] = lanes::Both(L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound));
 }
 template <class L, int InStride>
-inline void StageInput(const std::int16_t* in, int count, float* dst) {
-  for (int k = 0; k < count; ++k) dst[k] = in[k * InStride];
+inline void StageInput(const std::int16_t* in, int count, lanes::TDoublePair* dst) {
+  for (int k = 0; k < count; ++k) dst[k] = lanes::Both(in[k * InStride]);
 }
 
 // Both output samples of a frame, from lane 0 (left) and lane 1 (right).
@@ -60,23 +61,24 @@ enum TTapKind : std::uint32_t {
   tkWrapping = 2,      // between a slot and the next, which for one of the taps is the ring's first
 };
 
-// A chunk worked out ahead of its frames: the input, sanitised, and the sweep: for each frame the
+// A chunk worked out ahead of its frames: the input, sanitised and widened (frame k's at k + 2,
+// after the two inputs before the chunk, which the crossover reads from here), and the sweep: for each frame the
 // ring slot of the left tap and of the right one (in the right ring), how the taps are read, and
 // how far between a slot and the next each tap lies (lane 0 left, lane 1 right; lane 0 is 0 where
 // the taps are not interpolated).
 struct TChunk {
-  alignas(16) float Input[SweepChunkFrames];
-  alignas(16) std::int32_t Position[SweepChunkFrames];
+  lanes::TDoublePair Input[SweepChunkFrames + 2];
   alignas(16) std::uint32_t Left[SweepChunkFrames];
   alignas(16) std::uint32_t Right[SweepChunkFrames];
   alignas(16) std::uint32_t Kind[SweepChunkFrames];
   lanes::TDoublePair Frac[SweepChunkFrames];
 };
 
-// The sweep of frames k and k + 1 of a chunk, one frame a lane. `base` holds each frame's ring
-// index of the tap at no sweep (before the wrap).
+// The sweep of frames k and k + 1 of a chunk, one frame a lane. `positions` holds each frame's
+// oscillator position, `base` its ring index of the tap at no sweep (before the wrap).
 template <class L, int Mode, bool Interpolate>
-inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L::Ints base) {
+inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L::Ints positions,
+                      typename L::Ints base) {
   using Doubles = typename L::Doubles;
   using Ints = typename L::Ints;
   constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
@@ -84,7 +86,7 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
   const Ints mask = L::SplatInt(RingMask);
   // The sweep position t, rounded to single and held in double for what follows.
   const Doubles t = L::ToSingle(
-      L::Mul(L::Div(L::ToDoubles(L::LoadInts(sweep.Position + k)), L::Load(s.Half)),
+      L::Mul(L::Div(L::ToDoubles(positions), L::Load(s.Half)),
              L::Load(s.Depth)));
   Ints left, right;
   if constexpr (Interpolate) {
@@ -151,6 +153,8 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   // The set keeps its coefficients across runs; the histories are the bank's as they are now.
   TFilterPairRun<L> crossover(s.Crossover);
   if constexpr (Bass == 1) targets.Bank.LoadPairHistories(LowBandSlot, crossover);
+  // The crossover's last two inputs, which each chunk puts in front of its own.
+  Doubles x1 = crossover.InputHistory1(), x2 = crossover.InputHistory2();
   Sample* out = outRef;
   const std::int32_t top = s.HalfInt - 1;
 
@@ -163,18 +167,23 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     const int count = left < SweepChunkFrames ? static_cast<int>(left) : SweepChunkFrames;
     const std::int32_t chunkLfoStep = lfoStep;
     const std::int32_t chunkLfoPos = lfoPos;
-    StageInput<L, InStride>(in, count, sweep.Input);
-    for (int k = 0; k < count; ++k) {
-      AdvanceOscillator<L>(lfoPos, lfoStep, top);
-      sweep.Position[k] = lfoPos;
-    }
-    // An odd count leaves the last pair's second frame unused.
-    if (count % 2 != 0) sweep.Position[count] = lfoPos;
+    L::Store(&sweep.Input[0].Lane0, x2);
+    L::Store(&sweep.Input[1].Lane0, x1);
+    StageInput<L, InStride>(in, count, sweep.Input + 2);
     {
       const std::uint32_t first = writePos - 1 + s.DelayOffset;
       typename L::Ints base = L::MakeInts(first, first - 1);
       for (int k = 0; k < count; k += 2) {
-        SweepPair<L, Mode, Interpolate>(s, sweep, k, base);
+        // The positions go into the register as they are worked out: a load of both from memory
+        // would wait for the two stores to be written through, which small calls feel.
+        AdvanceOscillator<L>(lfoPos, lfoStep, top);
+        const std::int32_t position = lfoPos;
+        // An odd count leaves the last pair's second frame unused.
+        if (k + 1 < count) AdvanceOscillator<L>(lfoPos, lfoStep, top);
+        SweepPair<L, Mode, Interpolate>(
+            s, sweep, k,
+            L::MakeInts(static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(lfoPos)),
+            base);
         base = L::Sub(base, L::SplatInt(2));
       }
     }
@@ -183,26 +192,30 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     bool current = true;
     do {
       // Only the first channel of a frame feeds the effect.
-      const Doubles x = L::Splat(sweep.Input[k]);
+      const Doubles x = L::Load(sweep.Input[k + 2]);
       // The bands in both lanes, as singles and widened. The high band enters with inverted
       // polarity: a low-pass and a high-pass of Q 0.5 at one frequency sum to a notch there,
       // while low minus high is an all-pass of flat magnitude, so the dry bass keeps every
       // frequency and the low band the input's polarity.
       Doubles lowV = L::Splat(0.0);
       Singles highs;
+      Doubles h;
       if constexpr (Bass == 1) {
-        const Singles bands = crossover.StepWide(x);
+        const Singles bands =
+            crossover.StepGiven(x, L::Load(sweep.Input[k + 1]), L::Load(sweep.Input[k]));
         lowV = L::BroadcastFirst(crossover.LastOutputs());
         highs = L::Negate(L::BroadcastLane1(bands));
+        h = L::Widen(highs);
       } else if constexpr (Bass == 2) {
         const TFilterPairOutput bands =
             targets.Bank.template RunFilterPair<L>(LowBandSlot, L::Lane0(L::Round(x)));
         lowV = L::Splat(bands.First);
         highs = L::SplatSingle(-bands.Second);
+        h = L::Widen(highs);
       } else {
         highs = L::Round(x);
+        h = x;  // a single, widened
       }
-      const Doubles h = L::Widen(highs);
 
       writePos = (writePos - 1) & RingMask;
 
@@ -273,6 +286,8 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
 
     in += k * InStride;
     out += 2 * k;
+    x1 = L::Load(sweep.Input[k + 1]);
+    x2 = L::Load(sweep.Input[k]);
     if (k != count) {
       // The run ends inside the chunk: the oscillator stands where the last frame done left it.
       lfoStep = chunkLfoStep;
@@ -283,7 +298,10 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     if (in == end || !current) break;
   }
 
-  if constexpr (Bass == 1) targets.Bank.StorePairHistories(LowBandSlot, crossover);
+  if constexpr (Bass == 1) {
+    crossover.SetInputHistory(x1, x2);
+    targets.Bank.StorePairHistories(LowBandSlot, crossover);
+  }
   state.WritePos = writePos;
   state.LFOStep = lfoStep;
   state.LFOPos = lfoPos;

@@ -143,10 +143,11 @@ struct TPlainLanes {
   // Two neighbouring singles, widened: p[0] in lane 0, p[1] in lane 1.
   static Doubles WidenPair(const float* p) { return {p[0], p[1]}; }
 
-  // Four input samples `Stride` apart, as ReadWide takes them, into dst.
+  // Four input samples `Stride` apart, NaN and infinities as 0 and finite ones held within
+  // -bound..bound, each widened into both lanes of its pair.
   template <int Stride>
-  static void ReadFour(const float* p, float* dst, float bound) {
-    for (int i = 0; i < 4; ++i) dst[i] = Clamp(FiniteOrZero(p[i * Stride]), -bound, bound);
+  static void ReadFour(const float* p, lanes::TDoublePair* dst, float bound) {
+    for (int i = 0; i < 4; ++i) dst[i] = lanes::Both(Clamp(FiniteOrZero(p[i * Stride]), -bound, bound));
   }
 
   static Singles SplatSingle(float v) { return {v, v}; }
@@ -263,7 +264,7 @@ struct TSseLanesOf {
   }
 
   template <int Stride>
-  static void ReadFour(const float* p, float* dst, float bound) {
+  static void ReadFour(const float* p, lanes::TDoublePair* dst, float bound) {
     __m128 x;
     if constexpr (Stride == 1) {
       x = _mm_loadu_ps(p);
@@ -274,7 +275,12 @@ struct TSseLanesOf {
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
     const __m128 finite = _mm_and_ps(
         _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
-    _mm_store_ps(dst, _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound)));
+    const __m128 held = _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound));
+    const __m128d low = _mm_cvtps_pd(held), high = _mm_cvtps_pd(_mm_movehl_ps(held, held));
+    _mm_store_pd(&dst[0].Lane0, _mm_unpacklo_pd(low, low));
+    _mm_store_pd(&dst[1].Lane0, _mm_unpackhi_pd(low, low));
+    _mm_store_pd(&dst[2].Lane0, _mm_unpacklo_pd(high, high));
+    _mm_store_pd(&dst[3].Lane0, _mm_unpackhi_pd(high, high));
   }
 
   static Singles SplatSingle(float v) { return _mm_set1_ps(v); }
