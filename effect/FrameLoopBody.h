@@ -23,7 +23,9 @@ inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
 }
 template <class L, int InStride>
 inline void StageInput(const std::int16_t* in, int count, lanes::TDoublePair* dst) {
-  for (int k = 0; k < count; ++k) dst[k] = lanes::Both(in[k * InStride]);
+  int k = 0;
+  for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k);
+  for (; k < count; ++k) dst[k] = lanes::Both(in[k * InStride]);
 }
 
 // Both output samples of a frame, from lane 0 (left) and lane 1 (right).

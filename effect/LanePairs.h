@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -150,6 +151,12 @@ struct TPlainLanes {
     for (int i = 0; i < 4; ++i) dst[i] = lanes::Both(Clamp(FiniteOrZero(p[i * Stride]), -bound, bound));
   }
 
+  // Four 16-bit input samples `Stride` apart, each widened into both lanes of its pair.
+  template <int Stride>
+  static void ReadFour(const std::int16_t* p, lanes::TDoublePair* dst) {
+    for (int i = 0; i < 4; ++i) dst[i] = lanes::Both(p[i * Stride]);
+  }
+
   static Singles SplatSingle(float v) { return {v, v}; }
   static Singles MakeSingles(float lane0, float lane1) { return {lane0, lane1}; }
   // Lane 0 alone; lane 1 is 0.
@@ -173,7 +180,7 @@ struct TPlainLanes {
     p[0] = static_cast<float>(v.Lane0);
     p[1] = static_cast<float>(v.Lane1);
   }
-  // The low 16 bits of each lane rounded to the nearest integer, halves to even.
+  // Each lane, already within -32768..32767, rounded to the nearest integer, halves to even.
   static void StoreNearest16(std::int16_t* p, Doubles v) {
     p[0] = static_cast<std::int16_t>(lanes::NearestOrIndefinite(v.Lane0));
     p[1] = static_cast<std::int16_t>(lanes::NearestOrIndefinite(v.Lane1));
@@ -276,11 +283,21 @@ struct TSseLanesOf {
     const __m128 finite = _mm_and_ps(
         _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
     const __m128 held = _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound));
-    const __m128d low = _mm_cvtps_pd(held), high = _mm_cvtps_pd(_mm_movehl_ps(held, held));
-    _mm_store_pd(&dst[0].Lane0, _mm_unpacklo_pd(low, low));
-    _mm_store_pd(&dst[1].Lane0, _mm_unpackhi_pd(low, low));
-    _mm_store_pd(&dst[2].Lane0, _mm_unpacklo_pd(high, high));
-    _mm_store_pd(&dst[3].Lane0, _mm_unpackhi_pd(high, high));
+    StoreSplats(dst, _mm_cvtps_pd(held), _mm_cvtps_pd(_mm_movehl_ps(held, held)));
+  }
+
+  template <int Stride>
+  static void ReadFour(const std::int16_t* p, lanes::TDoublePair* dst) {
+    __m128i x;
+    if constexpr (Stride == 1) {
+      const __m128i four = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      x = _mm_srai_epi32(_mm_unpacklo_epi16(four, four), 16);
+    } else {
+      static_assert(Stride == 2);
+      // The first sample of each 32-bit pair, sign-extended.
+      x = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 16), 16);
+    }
+    StoreSplats(dst, _mm_cvtepi32_pd(x), _mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)));
   }
 
   static Singles SplatSingle(float v) { return _mm_set1_ps(v); }
@@ -304,10 +321,11 @@ struct TSseLanesOf {
   static void StoreSingles(float* p, Doubles v) {
     _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v));
   }
+  // Both 16-bit results in one store (in range, the pack's saturation changes nothing).
   static void StoreNearest16(std::int16_t* p, Doubles v) {
     const __m128i n = _mm_cvtpd_epi32(v);
-    p[0] = static_cast<std::int16_t>(_mm_cvtsi128_si32(n));
-    p[1] = static_cast<std::int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(n, 4)));
+    const std::int32_t both = _mm_cvtsi128_si32(_mm_packs_epi32(n, n));
+    std::memcpy(p, &both, sizeof both);
   }
 
   static float Clamp(float v, float lo, float hi) {
@@ -319,6 +337,14 @@ struct TSseLanesOf {
     const __m128 magnitude = _mm_andnot_ps(_mm_set_ss(-0.0f), x);
     return _mm_cvtss_f32(
         _mm_and_ps(_mm_cmplt_ss(magnitude, _mm_set_ss(std::numeric_limits<float>::infinity())), x));
+  }
+
+  // Four values, two a register, each into both lanes of its pair.
+  static void StoreSplats(lanes::TDoublePair* dst, __m128d first, __m128d second) {
+    _mm_store_pd(&dst[0].Lane0, _mm_unpacklo_pd(first, first));
+    _mm_store_pd(&dst[1].Lane0, _mm_unpackhi_pd(first, first));
+    _mm_store_pd(&dst[2].Lane0, _mm_unpacklo_pd(second, second));
+    _mm_store_pd(&dst[3].Lane0, _mm_unpackhi_pd(second, second));
   }
 
   // These two round as the control scope says (to nearest); out of range gives Indefinite.
