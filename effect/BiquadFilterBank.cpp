@@ -166,3 +166,7 @@ TFilterPairOutput TBiquadFilterBank::RunFilterPairOneByOne(int slot, float x) {
   const float first = RunFilter(slot, x);
   return {first, RunFilter(slot + 1, x)};
 }
+
+TFilterPairOutput TBiquadFilterBank::RunFilterPairOutOfLine(int slot, float x) {
+  return RunFilterPair(slot, x);
+}

@@ -111,6 +111,9 @@ class TBiquadFilterBank {
   // side by side when both run the low-pass, high-pass and notch row (the crossover's case).
   template <class Lanes = TNativeLanes>
   inline TFilterPairOutput RunFilterPair(int slot, float x);
+  // RunFilterPair out of line, for code built for another instruction set: an inline function
+  // compiled there could stand in for this file's own.
+  TFilterPairOutput RunFilterPairOutOfLine(int slot, float x);
   // The coefficients of slots `slot` (even) and `slot` + 1 as they are now, for a run of
   // TFilterPairRun::Step; false, reading nothing, unless both run the low-pass, high-pass and
   // notch row.

@@ -209,8 +209,10 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
         highs = L::Negate(L::BroadcastLane1(bands));
         h = L::Widen(highs);
       } else if constexpr (Bass == 2) {
+        // Out of line: this path is rare (the bank's state between two designs), and the bank's
+        // inline functions must not be compiled into the builds for other instruction sets.
         const TFilterPairOutput bands =
-            targets.Bank.template RunFilterPair<L>(LowBandSlot, L::Lane0(L::Round(x)));
+            targets.Bank.RunFilterPairOutOfLine(LowBandSlot, L::Lane0(L::Round(x)));
         lowV = L::Splat(bands.First);
         highs = L::SplatSingle(-bands.Second);
         h = L::Widen(highs);
