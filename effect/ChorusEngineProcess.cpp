@@ -42,22 +42,28 @@ bool Addressable(const void* p, std::uint64_t bytes) {
 
 template <typename Sample>
 TProcessOutcome TChorusEngine::ProcessBuffer(const Sample* input, std::int32_t inChannels,
-                                             Sample* output, std::int32_t frames) {
-  if (FProcessing.exchange(true, std::memory_order_acquire)) return TProcessOutcome::Busy;
+                                             Sample* output, std::int32_t frames,
+                                             TSseExceptions exceptions) {
+  const bool maskExceptions = exceptions == TSseExceptions::Masked;
+  if (FProcessing.exchange(true, std::memory_order_acquire)) {
+    if (maskExceptions) MaskSseExceptions();
+    return TProcessOutcome::Busy;
+  }
 
   TProcessOutcome outcome = TProcessOutcome::Refused;
-  if ((inChannels == 1 || inChannels == 2) && frames > 0 && input != nullptr && output != nullptr) {
-    const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sizeof(Sample);
-    const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sizeof(Sample);
-    if (Addressable(input, inBytes) && Addressable(output, outBytes)) {
-      outcome = TProcessOutcome::Processed;
-      const auto* in = static_cast<const Sample*>(UnsharedInput(
-          input, static_cast<std::size_t>(inBytes), output, static_cast<std::size_t>(outBytes)));
-      const TFloatControlScope floatScope;
-      const bool finite = inChannels == 2 ? ProcessFrames<Sample, 2>(in, output, frames)
-                                          : ProcessFrames<Sample, 1>(in, output, frames);
-      if (!finite) RecoverFromNonFiniteState(output, frames);
-    }
+  const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sizeof(Sample);
+  const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sizeof(Sample);
+  if ((inChannels == 1 || inChannels == 2) && frames > 0 && input != nullptr && output != nullptr &&
+      Addressable(input, inBytes) && Addressable(output, outBytes)) {
+    outcome = TProcessOutcome::Processed;
+    const auto* in = static_cast<const Sample*>(UnsharedInput(
+        input, static_cast<std::size_t>(inBytes), output, static_cast<std::size_t>(outBytes)));
+    const TFloatControlScope floatScope(maskExceptions);
+    const bool finite = inChannels == 2 ? ProcessFrames<Sample, 2>(in, output, frames)
+                                        : ProcessFrames<Sample, 1>(in, output, frames);
+    if (!finite) RecoverFromNonFiniteState(output, frames);
+  } else if (maskExceptions) {
+    MaskSseExceptions();
   }
 
   FProcessing.store(false, std::memory_order_release);
@@ -65,13 +71,14 @@ TProcessOutcome TChorusEngine::ProcessBuffer(const Sample* input, std::int32_t i
 }
 
 TProcessOutcome TChorusEngine::Process(const float* input, std::int32_t inChannels, float* output,
-                                       std::int32_t frames) {
-  return ProcessBuffer(input, inChannels, output, frames);
+                                       std::int32_t frames, TSseExceptions exceptions) {
+  return ProcessBuffer(input, inChannels, output, frames, exceptions);
 }
 
 TProcessOutcome TChorusEngine::Process(const std::int16_t* input, std::int32_t inChannels,
-                                       std::int16_t* output, std::int32_t frames) {
-  return ProcessBuffer(input, inChannels, output, frames);
+                                       std::int16_t* output, std::int32_t frames,
+                                       TSseExceptions exceptions) {
+  return ProcessBuffer(input, inChannels, output, frames, exceptions);
 }
 
 template <typename Sample>

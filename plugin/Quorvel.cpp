@@ -67,7 +67,8 @@ void TQuorvel::RecalcSettings() {
 
 std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* output,
                                  std::int32_t /*passThrough*/, std::int32_t* outCount) {
-  fpu::MaskExceptions();
+  // The engine masks MXCSR's exceptions itself, in the read it makes of the register anyway.
+  fpu::MaskX87Exceptions();
   // Only a stream the format checks accept is processed; anything else (no input format yet,
   // a mono output, 8- or 24-bit samples, input and output of different kinds) would be read or
   // written with the wrong layout. A count that is negative, or that would not fit the output
@@ -86,9 +87,9 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
   const TProcessOutcome outcome =
       FInputKind.load(relaxed) == sfPCM16
           ? FEngine.Process(static_cast<const std::int16_t*>(input), inChannels,
-                            static_cast<std::int16_t*>(output), toProcess)
+                            static_cast<std::int16_t*>(output), toProcess, TSseExceptions::Masked)
           : FEngine.Process(static_cast<const float*>(input), inChannels, static_cast<float*>(output),
-                            toProcess);
+                            toProcess, TSseExceptions::Masked);
   if (outcome == TProcessOutcome::Busy) return 0;
   if (outCount != nullptr) *outCount = outcome == TProcessOutcome::Processed ? count : 0;
   return 0;
