@@ -105,9 +105,9 @@ class TChorusEngine {
   std::int32_t LFOHalf() const { return FLFOHalf.load(std::memory_order_relaxed); }
 
   // Processing state; only meaningful while no Process runs.
-  std::int32_t WritePos() const { return FWritePos; }
-  std::int32_t LFOPos() const { return FLFOPos; }
-  std::int32_t LFOStep() const { return FLFOStep; }
+  std::int32_t WritePos() const { return static_cast<std::int32_t>(FState.WritePos); }
+  std::int32_t LFOPos() const { return FState.LFOPos; }
+  std::int32_t LFOStep() const { return FState.LFOStep; }
   const TBiquadFilterBank& FilterBank() const { return FFilterBank; }
 
  protected:
@@ -136,9 +136,11 @@ class TChorusEngine {
   std::unique_ptr<float[]> FDelayLines;
   float* FDelayLineL;
   float* FDelayLineR;
-  std::int32_t FWritePos = 0;
-  std::int32_t FLFOStep = 1;
-  std::int32_t FLFOPos = 0;
+  // The ring position and the oscillator, which the frame loop reads and writes in place: a copy
+  // in and out would be merged into wider moves than the loop's own, and a load that spans two
+  // stores waits for both to reach the cache, which keeps one call from starting before the
+  // last one has retired. The wet pair in it is the running call's.
+  TFrameState FState;
 
   // Written by parameter and rate calls while Process may be reading them on another thread.
   std::array<std::atomic<float>, QuorvelParamCount> FParams{};

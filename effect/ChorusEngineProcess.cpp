@@ -120,7 +120,8 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
 
 template <typename Sample, int InStride>
 bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
-  TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos};
+  TFrameState& state = FState;
+  state.WetLeft = state.WetRight = 0.0f;
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;
   const TFrameTargets targets{FDelayLineL, FFilterBank, FSettingsGeneration};
@@ -130,9 +131,6 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
     if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
     in = RunFrames<TNativeLanes, Sample, InStride>(s, state, targets, in, end, out);
   }
-  FWritePos = static_cast<std::int32_t>(state.WritePos);
-  FLFOStep = state.LFOStep;
-  FLFOPos = state.LFOPos;
   // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
   // line values just written show whether any entered during the call.
   const double probe = (state.WetLeft + static_cast<double>(state.WetRight) +
