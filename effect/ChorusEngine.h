@@ -130,7 +130,7 @@ class TChorusEngine {
   // Clears the lines and the crossover's histories after a call that left a non-finite value in
   // them, which would otherwise stay there for good.
   template <typename Sample>
-  void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
+  [[gnu::noinline, gnu::cold]] void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;

@@ -19,18 +19,26 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // The parameters' 0..1 clamp (NaN as 0).
 inline double ClampedParam(const std::atomic<float>& param) { return mapping::ClampUnit(param.load(relaxed)); }
 
+// The move UnsharedInput makes when the buffers overlap. Out of line: overlap is the exception,
+// and the call to memmove would otherwise cost every call the registers it needs saved.
+[[gnu::noinline, gnu::cold]] const void* MovedInput(const void* input, std::size_t inBytes,
+                                                    void* output, std::size_t outBytes) {
+  unsigned char* moved = static_cast<unsigned char*>(output) + (outBytes - inBytes);
+  if (moved != input) std::memmove(moved, input, inBytes);
+  return moved;
+}
+
 // Where the frame loop reads the input from. Input and output may share memory, as in-place
 // hosts pass them; the loop writes two samples per frame while reading one or two, so output
 // written early would overwrite input not yet read. The input is then first moved to the end of
 // the output buffer: from there each frame's writes stay below the next frame's input, whatever
 // the overlap was. Nothing outside the output buffer is written.
-const void* UnsharedInput(const void* input, std::size_t inBytes, void* output, std::size_t outBytes) {
+inline const void* UnsharedInput(const void* input, std::size_t inBytes, void* output,
+                                 std::size_t outBytes) {
   const auto in = reinterpret_cast<std::uintptr_t>(input);
   const auto out = reinterpret_cast<std::uintptr_t>(output);
   if (in >= out + outBytes || out >= in + inBytes) return input;
-  unsigned char* moved = static_cast<unsigned char*>(output) + (outBytes - inBytes);
-  if (moved != input) std::memmove(moved, input, inBytes);
-  return moved;
+  return MovedInput(input, inBytes, output, outBytes);
 }
 
 // Whether [p, p + bytes) is an address range at all.

@@ -111,9 +111,10 @@ void CaptureDefaultControlWord() {
 }
 
 void MaskX87Exceptions() {
-  const auto word =
-      static_cast<std::uint16_t>(defaultControlWord.load(std::memory_order_relaxed) | AllExceptionMasks);
-  defaultControlWord.store(word, std::memory_order_relaxed);
+  const std::uint16_t old = defaultControlWord.load(std::memory_order_relaxed);
+  const auto word = static_cast<std::uint16_t>(old | AllExceptionMasks);
+  // Once masked the default stays so: no store for every call to the audio thread's cache line.
+  if (word != old) defaultControlWord.store(word, std::memory_order_relaxed);
   ClearPendingExceptions();
   LoadControlWord(word);
 }
