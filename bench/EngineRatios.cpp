@@ -9,11 +9,14 @@
 // 10th and 90th percentiles, which show the noise. The row "pair" measures the pair against
 // itself: how far from 1 it strays is the noise floor. --all adds every combination of the
 // settings at 512 frames. --case keeps only the rows named (repeatable), e.g. for a profiler.
+// With the rows default and frames-1 it also prints the fixed cost of a call: what a 1-frame call
+// costs beyond a frame of a 512-frame call, in ns and in frames of the pair.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/EngineRig.h"
@@ -110,12 +113,22 @@ int Run(int argc, char** argv) {
   if (all) {
     for (bench::TEngineCase& c : bench::AllSettings()) cases.push_back(std::move(c));
   }
+  std::vector<std::pair<std::string, TRow>> rows;
   for (const bench::TEngineCase& c : cases) {
     if (!wanted(c.Name)) continue;
     bench::TEngineRig rig(x, c.Settings);
-    Print(c.Name, c.Settings.Frames,
-          Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs));
+    const TRow row = Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs);
+    Print(c.Name, c.Settings.Frames, row);
+    rows.emplace_back(c.Name, row);
   }
+  const auto row = [&rows](const std::string& name) -> const TRow* {
+    for (const auto& [n, r] : rows)
+      if (n == name) return &r;
+    return nullptr;
+  };
+  if (const TRow *one = row("frames-1"), *full = row("default"); one != nullptr && full != nullptr)
+    std::printf("# fixed cost of a call: %.2f ns, %.3f pair frames (frames-1 less a default frame)\n",
+                one->NsPerFrame - full->NsPerFrame, one->Median - full->Median);
 
   if (pairNs.empty()) return 0;
   std::sort(pairNs.begin(), pairNs.end());
