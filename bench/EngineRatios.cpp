@@ -2,13 +2,15 @@
 // benchmark of the 32-bit Windows build, which has no Google Benchmark, run under wine; natively
 // it gives the same table from the same code. tools/bench-report.sh runs it on every processor.
 //
-//   quorvel_engine_ratios [--all] [--rounds N] [LIBRARY]
+//   quorvel_engine_ratios [--all] [--rounds N] [--case NAME]... [LIBRARY]
 //
 // Each row runs N rounds (default 101), a round being one batch of the row's work followed by
 // one batch of the pair, each timed; it prints the median cost ratio of the rounds and their
 // 10th and 90th percentiles, which show the noise. The row "pair" measures the pair against
 // itself: how far from 1 it strays is the noise floor. --all adds every combination of the
-// settings at 512 frames.
+// settings at 512 frames. --case keeps only the rows named (repeatable), e.g. for a profiler.
+// With the rows default and frames-1 it also prints the fixed cost of a call: what a 1-frame call
+// costs beyond a frame of a 512-frame call, in ns and in frames of the pair.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,7 @@ void Print(const std::string& name, int frames, const TRow& row) {
 int Run(int argc, char** argv) {
   bool all = false;
   int rounds = 101;
+  std::vector<std::string> only;
   std::string path = QUORVEL_LIBRARY_PATH;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -61,13 +64,19 @@ int Run(int argc, char** argv) {
       all = true;
     } else if (arg == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--case" && i + 1 < argc) {
+      only.emplace_back(argv[++i]);
     } else if (!arg.empty() && arg[0] != '-') {
       path = arg;
     } else {
-      std::fprintf(stderr, "usage: %s [--all] [--rounds N] [LIBRARY]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--all] [--rounds N] [--case NAME]... [LIBRARY]\n", argv[0]);
       return 2;
     }
   }
+
+  const auto wanted = [&only](const std::string& name) {
+    return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+  };
 
   const TLoadedLibrary library(path);
   const THostExports x(library);
@@ -78,11 +87,13 @@ int Run(int argc, char** argv) {
               rounds, bench::BatchFrames);
   std::printf("%-34s %6s %9s %7s %7s %7s\n", "case", "frames", "ns/frame", "x_pair", "p10", "p90");
   const int refFrames = bench::ReferenceBufferFrames;
-  Print("pair", refFrames, Measure([&] { pair.RunBatch(); }, pair.Frames(), pair, rounds, pairNs));
+  if (wanted("pair"))
+    Print("pair", refFrames, Measure([&] { pair.RunBatch(); }, pair.Frames(), pair, rounds, pairNs));
 
   bench::TReferenceRig copy;
-  Print("copy", refFrames,
-        Measure([&] { copy.RunBatch(MonoToStereoCopy); }, copy.Frames(), pair, rounds, pairNs));
+  if (wanted("copy"))
+    Print("copy", refFrames,
+          Measure([&] { copy.RunBatch(MonoToStereoCopy); }, copy.Frames(), pair, rounds, pairNs));
 
   // The filter bank's own per-sample call, one slot at a time, as the engine once ran it.
   TBiquadFilterBank bank;
@@ -94,18 +105,30 @@ int Run(int argc, char** argv) {
       out[2 * i + 1] = bank.RunFilter(1, in[i]);
     }
   };
-  Print("bank-run-filter", refFrames,
-        Measure([&] { perSample.RunBatch(runFilter); }, perSample.Frames(), pair, rounds, pairNs));
+  if (wanted("bank-run-filter"))
+    Print("bank-run-filter", refFrames,
+          Measure([&] { perSample.RunBatch(runFilter); }, perSample.Frames(), pair, rounds, pairNs));
 
   std::vector<bench::TEngineCase> cases = bench::ReportCases();
   if (all) {
     for (bench::TEngineCase& c : bench::AllSettings()) cases.push_back(std::move(c));
   }
+  std::vector<std::pair<std::string, TRow>> rows;
   for (const bench::TEngineCase& c : cases) {
+    if (!wanted(c.Name)) continue;
     bench::TEngineRig rig(x, c.Settings);
-    Print(c.Name, c.Settings.Frames,
-          Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs));
+    const TRow row = Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs);
+    Print(c.Name, c.Settings.Frames, row);
+    rows.emplace_back(c.Name, row);
   }
+  const auto row = [&rows](const std::string& name) -> const TRow* {
+    for (const auto& [n, r] : rows)
+      if (n == name) return &r;
+    return nullptr;
+  };
+  if (const TRow *one = row("frames-1"), *full = row("default"); one != nullptr && full != nullptr)
+    std::printf("# fixed cost of a call: %.2f ns, %.3f pair frames (frames-1 less a default frame)\n",
+                one->NsPerFrame - full->NsPerFrame, one->Median - full->Median);
 
   // The builds of the frame loop this processor runs, in an engine of this process.
   static constexpr std::pair<TFrameKernel, const char*> Kernels[] = {
@@ -113,12 +136,12 @@ int Run(int argc, char** argv) {
       {TFrameKernel::Sse2, "kernel-sse2"},
       {TFrameKernel::Avx2Fma, "kernel-avx2-fma"}};
   for (const auto& [kernel, name] : Kernels) {
-    if (!FrameKernelAvailable(kernel)) continue;
+    if (!FrameKernelAvailable(kernel) || !wanted(name)) continue;
     bench::TKernelRig rig(kernel);
     Print(name, bench::TKernelRig::CallFrames,
           Measure([&] { rig.RunBatch(); }, rig.Frames(), pair, rounds, pairNs));
   }
-
+  if (pairNs.empty()) return 0;
   std::sort(pairNs.begin(), pairNs.end());
   std::printf("# pair: %.2f ns a frame (median of every round)\n", pairNs[pairNs.size() / 2]);
   return 0;

@@ -152,10 +152,14 @@ TBiquadHistory TBiquadFilterBank::History(int slot) const {
 }
 
 bool TBiquadFilterBank::HistoriesFinite() const {
-  // A sum times zero is zero for finite values and NaN once any of them is not.
-  double probe = 0.0;
-  for (int i = 0; i < SlotCount; ++i) probe += (FX1[i] + FX2[i] + FY1[i] + FY2[i]) * 0.0;
-  return probe == 0.0;
+  // A sum times zero is zero for finite values and NaN once any of them is not. Summed as a tree,
+  // so that the verdict comes a few additions after the loads rather than sixteen.
+  static_assert(SlotCount == 4);
+  const double x1 = (FX1[0] + FX1[1]) + (FX1[2] + FX1[3]);
+  const double x2 = (FX2[0] + FX2[1]) + (FX2[2] + FX2[3]);
+  const double y1 = (FY1[0] + FY1[1]) + (FY1[2] + FY1[3]);
+  const double y2 = (FY2[0] + FY2[1]) + (FY2[2] + FY2[3]);
+  return ((x1 + x2) + (y1 + y2)) * 0.0 == 0.0;
 }
 
 void TBiquadFilterBank::ClearHistories() {

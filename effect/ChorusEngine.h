@@ -15,7 +15,8 @@
 //
 // Floating point: Process sets flush-to-zero and rounding to nearest for itself and restores the
 // caller's modes afterwards. Exception masking is the caller's business (a plug-in format masks
-// before it calls in).
+// before it calls in); a caller that masks SSE's exceptions anyway may leave that part to Process
+// (TSseExceptions::Masked), which does it in the same read of the register.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,12 @@ enum class TProcessOutcome : std::uint8_t {
   Refused,    // nothing to process (no frames, no buffer, a buffer that would run past the end of
               // the address space, an input that is neither mono nor stereo): nothing touched
   Busy,       // another call on this engine was running: nothing touched
+};
+
+// What Process leaves of the caller's SSE exception masks and flags (x86 only; nothing elsewhere).
+enum class TSseExceptions : std::uint8_t {
+  Kept,    // as the caller had them
+  Masked,  // all six masked and the flags cleared
 };
 
 class TChorusEngine {
@@ -79,9 +86,11 @@ class TChorusEngine {
   // first feeds the effect, into as many interleaved stereo frames. Input and output may share
   // memory. 16-bit samples are processed at their integer scale and saturate on output.
   [[nodiscard]] TProcessOutcome Process(const float* input, std::int32_t inChannels, float* output,
-                                        std::int32_t frames);
+                                        std::int32_t frames,
+                                        TSseExceptions exceptions = TSseExceptions::Kept);
   [[nodiscard]] TProcessOutcome Process(const std::int16_t* input, std::int32_t inChannels,
-                                        std::int16_t* output, std::int32_t frames);
+                                        std::int16_t* output, std::int32_t frames,
+                                        TSseExceptions exceptions = TSseExceptions::Kept);
 
   // Derived settings, as the processing sees them.
   float CutoffFreq() const { return FCutoffFreq.load(std::memory_order_relaxed); }
@@ -102,9 +111,9 @@ class TChorusEngine {
   TFrameKernel FrameKernel() const { return FFrameKernel; }
 
   // Processing state; only meaningful while no Process runs.
-  std::int32_t WritePos() const { return FWritePos; }
-  std::int32_t LFOPos() const { return FLFOPos; }
-  std::int32_t LFOStep() const { return FLFOStep; }
+  std::int32_t WritePos() const { return static_cast<std::int32_t>(FState.WritePos); }
+  std::int32_t LFOPos() const { return FState.LFOPos; }
+  std::int32_t LFOStep() const { return FState.LFOStep; }
   const TBiquadFilterBank& FilterBank() const { return FFilterBank; }
 
  protected:
@@ -114,7 +123,7 @@ class TChorusEngine {
  private:
   template <typename Sample>
   TProcessOutcome ProcessBuffer(const Sample* input, std::int32_t inChannels, Sample* output,
-                                std::int32_t frames);
+                                std::int32_t frames, TSseExceptions exceptions);
   // Returns false when the call left a non-finite value in the state.
   template <typename Sample, int InStride>
   bool ProcessFrames(const Sample* in, Sample* out, std::int32_t frames);
@@ -127,16 +136,18 @@ class TChorusEngine {
   // Clears the lines and the crossover's histories after a call that left a non-finite value in
   // them, which would otherwise stay there for good.
   template <typename Sample>
-  void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
+  [[gnu::noinline, gnu::cold]] void RecoverFromNonFiniteState(Sample* out, std::int32_t frames);
 
   // Both rings in one block, left then right, so that the frame loop needs one base register.
   std::unique_ptr<float[]> FDelayLines;
   float* FDelayLineL;
   float* FDelayLineR;
-  std::int32_t FWritePos = 0;
-  std::int32_t FLFOStep = 1;
-  std::int32_t FLFOPos = 0;
   TFrameKernel FFrameKernel = FastestFrameKernel();
+  // The ring position and the oscillator, which the frame loop reads and writes in place: a copy
+  // in and out would be merged into wider moves than the loop's own, and a load that spans two
+  // stores waits for both to reach the cache, which keeps one call from starting before the
+  // last one has retired. The wet pair in it is the running call's.
+  TFrameState FState;
 
   // Written by parameter and rate calls while Process may be reading them on another thread.
   std::array<std::atomic<float>, QuorvelParamCount> FParams{};

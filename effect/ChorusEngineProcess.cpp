@@ -19,18 +19,26 @@ constexpr auto relaxed = std::memory_order_relaxed;
 // The parameters' 0..1 clamp (NaN as 0).
 inline double ClampedParam(const std::atomic<float>& param) { return mapping::ClampUnit(param.load(relaxed)); }
 
+// The move UnsharedInput makes when the buffers overlap. Out of line: overlap is the exception,
+// and the call to memmove would otherwise cost every call the registers it needs saved.
+[[gnu::noinline, gnu::cold]] const void* MovedInput(const void* input, std::size_t inBytes,
+                                                    void* output, std::size_t outBytes) {
+  unsigned char* moved = static_cast<unsigned char*>(output) + (outBytes - inBytes);
+  if (moved != input) std::memmove(moved, input, inBytes);
+  return moved;
+}
+
 // Where the frame loop reads the input from. Input and output may share memory, as in-place
 // hosts pass them; the loop writes two samples per frame while reading one or two, so output
 // written early would overwrite input not yet read. The input is then first moved to the end of
 // the output buffer: from there each frame's writes stay below the next frame's input, whatever
 // the overlap was. Nothing outside the output buffer is written.
-const void* UnsharedInput(const void* input, std::size_t inBytes, void* output, std::size_t outBytes) {
+inline const void* UnsharedInput(const void* input, std::size_t inBytes, void* output,
+                                 std::size_t outBytes) {
   const auto in = reinterpret_cast<std::uintptr_t>(input);
   const auto out = reinterpret_cast<std::uintptr_t>(output);
   if (in >= out + outBytes || out >= in + inBytes) return input;
-  unsigned char* moved = static_cast<unsigned char*>(output) + (outBytes - inBytes);
-  if (moved != input) std::memmove(moved, input, inBytes);
-  return moved;
+  return MovedInput(input, inBytes, output, outBytes);
 }
 
 // Whether [p, p + bytes) is an address range at all.
@@ -42,22 +50,28 @@ bool Addressable(const void* p, std::uint64_t bytes) {
 
 template <typename Sample>
 TProcessOutcome TChorusEngine::ProcessBuffer(const Sample* input, std::int32_t inChannels,
-                                             Sample* output, std::int32_t frames) {
-  if (FProcessing.exchange(true, std::memory_order_acquire)) return TProcessOutcome::Busy;
+                                             Sample* output, std::int32_t frames,
+                                             TSseExceptions exceptions) {
+  const bool maskExceptions = exceptions == TSseExceptions::Masked;
+  if (FProcessing.exchange(true, std::memory_order_acquire)) {
+    if (maskExceptions) MaskSseExceptions();
+    return TProcessOutcome::Busy;
+  }
 
   TProcessOutcome outcome = TProcessOutcome::Refused;
-  if ((inChannels == 1 || inChannels == 2) && frames > 0 && input != nullptr && output != nullptr) {
-    const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sizeof(Sample);
-    const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sizeof(Sample);
-    if (Addressable(input, inBytes) && Addressable(output, outBytes)) {
-      outcome = TProcessOutcome::Processed;
-      const auto* in = static_cast<const Sample*>(UnsharedInput(
-          input, static_cast<std::size_t>(inBytes), output, static_cast<std::size_t>(outBytes)));
-      const TFloatControlScope floatScope;
-      const bool finite = inChannels == 2 ? ProcessFrames<Sample, 2>(in, output, frames)
-                                          : ProcessFrames<Sample, 1>(in, output, frames);
-      if (!finite) RecoverFromNonFiniteState(output, frames);
-    }
+  const std::uint64_t inBytes = static_cast<std::uint64_t>(frames) * inChannels * sizeof(Sample);
+  const std::uint64_t outBytes = static_cast<std::uint64_t>(frames) * 2 * sizeof(Sample);
+  if ((inChannels == 1 || inChannels == 2) && frames > 0 && input != nullptr && output != nullptr &&
+      Addressable(input, inBytes) && Addressable(output, outBytes)) {
+    outcome = TProcessOutcome::Processed;
+    const auto* in = static_cast<const Sample*>(UnsharedInput(
+        input, static_cast<std::size_t>(inBytes), output, static_cast<std::size_t>(outBytes)));
+    const TFloatControlScope floatScope(maskExceptions);
+    const bool finite = inChannels == 2 ? ProcessFrames<Sample, 2>(in, output, frames)
+                                        : ProcessFrames<Sample, 1>(in, output, frames);
+    if (!finite) RecoverFromNonFiniteState(output, frames);
+  } else if (maskExceptions) {
+    MaskSseExceptions();
   }
 
   FProcessing.store(false, std::memory_order_release);
@@ -65,13 +79,14 @@ TProcessOutcome TChorusEngine::ProcessBuffer(const Sample* input, std::int32_t i
 }
 
 TProcessOutcome TChorusEngine::Process(const float* input, std::int32_t inChannels, float* output,
-                                       std::int32_t frames) {
-  return ProcessBuffer(input, inChannels, output, frames);
+                                       std::int32_t frames, TSseExceptions exceptions) {
+  return ProcessBuffer(input, inChannels, output, frames, exceptions);
 }
 
 TProcessOutcome TChorusEngine::Process(const std::int16_t* input, std::int32_t inChannels,
-                                       std::int16_t* output, std::int32_t frames) {
-  return ProcessBuffer(input, inChannels, output, frames);
+                                       std::int16_t* output, std::int32_t frames,
+                                       TSseExceptions exceptions) {
+  return ProcessBuffer(input, inChannels, output, frames, exceptions);
 }
 
 template <typename Sample>
@@ -113,7 +128,8 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
 
 template <typename Sample, int InStride>
 bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t frames) {
-  TFrameState state{static_cast<std::uint32_t>(FWritePos), FLFOStep, FLFOPos};
+  TFrameState& state = FState;
+  state.WetLeft = state.WetRight = 0.0f;
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;
   const TFrameTargets targets{FDelayLineL, FFilterBank, FSettingsGeneration};
@@ -124,9 +140,6 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
     if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
     in = run(s, state, targets, in, end, out);
   }
-  FWritePos = static_cast<std::int32_t>(state.WritePos);
-  FLFOStep = state.LFOStep;
-  FLFOPos = state.LFOPos;
   // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
   // line values just written show whether any entered during the call.
   const double probe = (state.WetLeft + static_cast<double>(state.WetRight) +

@@ -5,6 +5,10 @@
 // ARM64 in FPCR (its flush-to-zero bit covers both), with the same results. The caller's state
 // is restored on leaving. Elsewhere only the rounding is set: results then differ from those
 // builds in tails below the smallest normal single.
+//
+// Asked to, the scope also masks SSE's exceptions and clears their flags for the caller, leaving
+// them so: what a plug-in format's masking does to MXCSR, here in the same read of MXCSR (a slow
+// instruction) as the scope's own. Elsewhere that request changes nothing.
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -13,6 +17,15 @@
 #include <cfenv>
 #endif
 
+// The masking alone, for a call that opens no scope.
+inline void MaskSseExceptions() {
+#if defined(__SSE2__)
+  const std::uint32_t now = _mm_getcsr();
+  const std::uint32_t masked = (now | 0x1F80) & ~std::uint32_t{0x003F};
+  if (masked != now) _mm_setcsr(masked);
+#endif
+}
+
 class TFloatControlScope {
  public:
 #if defined(__SSE2__)
@@ -20,7 +33,12 @@ class TFloatControlScope {
   static constexpr std::uint32_t DenormalsAreZero = 0x0040;
   static constexpr std::uint32_t RoundingMask = 0x6000;
 
-  TFloatControlScope() : FSaved(_mm_getcsr()) {
+  static constexpr std::uint32_t ExceptionMasks = 0x1F80;
+  static constexpr std::uint32_t ExceptionFlags = 0x003F;
+
+  explicit TFloatControlScope(bool maskExceptions = false) {
+    const std::uint32_t caller = _mm_getcsr();
+    FSaved = maskExceptions ? (caller | ExceptionMasks) & ~ExceptionFlags : caller;
     _mm_setcsr((FSaved & ~RoundingMask) | FlushToZero | DenormalsAreZero);
   }
   ~TFloatControlScope() { _mm_setcsr(FSaved); }
@@ -29,7 +47,7 @@ class TFloatControlScope {
   static constexpr std::uint64_t RoundingMask = 3u << 22;
 
   // FPCR holds no status, so what was there is there again unless the scope changed it.
-  TFloatControlScope() : FSaved(ReadFpcr()) {
+  explicit TFloatControlScope(bool /*maskExceptions*/ = false) : FSaved(ReadFpcr()) {
     const std::uint64_t wanted = (FSaved & ~RoundingMask) | FlushToZero;
     FChanged = wanted != FSaved;
     if (FChanged) WriteFpcr(wanted);
@@ -38,7 +56,9 @@ class TFloatControlScope {
     if (FChanged) WriteFpcr(FSaved);
   }
 #else
-  TFloatControlScope() : FSaved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+  explicit TFloatControlScope(bool /*maskExceptions*/ = false) : FSaved(std::fegetround()) {
+    std::fesetround(FE_TONEAREST);
+  }
   ~TFloatControlScope() { std::fesetround(FSaved); }
 #endif
   TFloatControlScope(const TFloatControlScope&) = delete;

@@ -19,7 +19,7 @@ constexpr std::uint16_t X87PendingBits = 0x80FF;
 // Only when an exception flag is up: a clear of nothing costs as much as a serialising load.
 void ClearPendingExceptions() {
   std::uint16_t status;
-  asm volatile("fnstsw %0" : "=m"(status));
+  asm volatile("fnstsw %0" : "=a"(status));  // into AX: a little faster than through memory
   if ((status & X87PendingBits) != 0) asm volatile("fnclex");
 }
 
@@ -110,12 +110,17 @@ void CaptureDefaultControlWord() {
   defaultControlWord.store(CurrentControlWord(), std::memory_order_relaxed);
 }
 
-void MaskExceptions() {
-  const auto word =
-      static_cast<std::uint16_t>(defaultControlWord.load(std::memory_order_relaxed) | AllExceptionMasks);
-  defaultControlWord.store(word, std::memory_order_relaxed);
+void MaskX87Exceptions() {
+  const std::uint16_t old = defaultControlWord.load(std::memory_order_relaxed);
+  const auto word = static_cast<std::uint16_t>(old | AllExceptionMasks);
+  // Once masked the default stays so: no store for every call to the audio thread's cache line.
+  if (word != old) defaultControlWord.store(word, std::memory_order_relaxed);
   ClearPendingExceptions();
   LoadControlWord(word);
+}
+
+void MaskExceptions() {
+  MaskX87Exceptions();
   MaskSseExceptions();
 }
 

@@ -12,6 +12,10 @@ void CaptureDefaultControlWord();
 
 // Default | 0x3F becomes the new default; pending exceptions are cleared and it is loaded.
 void MaskExceptions();
+// The same, but MXCSR is left to the caller, which masks it in a read of its own: the engine's
+// Process does (TSseExceptions::Masked), reading MXCSR once instead of twice. On ARM64, where
+// nothing is SSE's, the same as MaskExceptions.
+void MaskX87Exceptions();
 
 std::uint16_t DefaultControlWord();
 std::uint16_t CurrentControlWord();

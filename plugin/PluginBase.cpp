@@ -91,18 +91,35 @@ std::int32_t TDelphiDirectXPluginBase::CheckOutputFormat(const void* format) {
                           StereoOutputs));
 }
 
-bool TDelphiDirectXPluginBase::NegotiatedStreamAccepted() const {
+std::uint32_t TDelphiDirectXPluginBase::JudgeStream() const {
   constexpr auto relaxed = std::memory_order_relaxed;
   const TSampleFormat inKind = FInputKind.load(relaxed);
   const std::int32_t inChannels = FInChannels.load(relaxed);
   if (!Accepts(FSampleFormats, FChannelConfigs, inKind, inChannels, MonoInputs, StereoInputs))
-    return false;
-  if (!FOutputSet.load(relaxed)) return true;
-  const TSampleFormat outKind = FOutputKind.load(relaxed);
-  const std::int32_t outChannels = FOutChannels.load(relaxed);
-  return outKind == inKind &&
-         Accepts(FSampleFormats, FChannelConfigs, outKind, outChannels, MonoOutputs, StereoOutputs) &&
-         (FChannelConfigs & PairConfig(inChannels, outChannels)) != 0;
+    return 0;
+  std::int32_t outChannels = 0;
+  if (FOutputSet.load(relaxed)) {
+    const TSampleFormat outKind = FOutputKind.load(relaxed);
+    outChannels = FOutChannels.load(relaxed);
+    if (outKind != inKind ||
+        !Accepts(FSampleFormats, FChannelConfigs, outKind, outChannels, MonoOutputs, StereoOutputs) ||
+        (FChannelConfigs & PairConfig(inChannels, outChannels)) == 0)
+      return 0;
+  }
+  // Accepted: the kind is 1 or 2 and both channel counts at most 2.
+  return StreamAccepted | std::uint32_t{inKind} << StreamKindShift |
+         static_cast<std::uint32_t>(inChannels) << StreamInShift |
+         static_cast<std::uint32_t>(outChannels) << StreamOutShift;
+}
+
+void TDelphiDirectXPluginBase::PublishStream() {
+  std::uint32_t word = FStream.load(std::memory_order_acquire);
+  for (;;) {
+    const std::uint32_t next = ((word & ~StreamVerdictBits) + StreamPublication) | JudgeStream();
+    if (FStream.compare_exchange_weak(word, next, std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+      return;
+  }
 }
 
 std::int32_t TDelphiDirectXPluginBase::CheckTransform(const void* inFormat, const void* outFormat) {
@@ -118,6 +135,7 @@ std::int32_t TDelphiDirectXPluginBase::SetInputFormat(const void* format) {
   FInputKind.store(info.Kind, std::memory_order_relaxed);
   FInChannels.store(info.Channels, std::memory_order_relaxed);
   FSampleRate.store(info.SampleRate, std::memory_order_relaxed);
+  PublishStream();
   return 0;
 }
 
@@ -128,6 +146,7 @@ std::int32_t TDelphiDirectXPluginBase::SetOutputFormat(const void* format) {
   FOutChannels.store(info.Channels, std::memory_order_relaxed);
   FOutputSet.store(true, std::memory_order_relaxed);
   FSampleRate.store(info.SampleRate, std::memory_order_relaxed);
+  PublishStream();
   return 0;
 }
 

@@ -17,6 +17,15 @@
 
 class TForm;
 
+// The negotiated stream as processing needs it: whether it may be processed and, if so, its
+// sample kind and channel counts (an output count of 0 while no output has been set).
+struct TNegotiatedStream {
+  bool Accepted = false;
+  TSampleFormat Kind = sfNone;
+  std::int32_t InChannels = 0;
+  std::int32_t OutChannels = 0;
+};
+
 class TDelphiDirectXPluginBase {
  public:
   TDelphiDirectXPluginBase();
@@ -50,9 +59,15 @@ class TDelphiDirectXPluginBase {
   void SetParamValue(std::int32_t index, float value);
 
   TSampleFormats GetSampleFormats() const { return FSampleFormats; }
-  void SetSampleFormats(TSampleFormats value) { FSampleFormats = value; }
+  void SetSampleFormats(TSampleFormats value) {
+    FSampleFormats = value;
+    PublishStream();
+  }
   TChannelConfigs GetChannelConfigs() const { return FChannelConfigs; }
-  void SetChannelConfigs(TChannelConfigs value) { FChannelConfigs = value; }
+  void SetChannelConfigs(TChannelConfigs value) {
+    FChannelConfigs = value;
+    PublishStream();
+  }
 
   static TWaveFormatInfo ReadWaveFormat(const void* format);
 
@@ -71,7 +86,18 @@ class TDelphiDirectXPluginBase {
   // Whether the negotiated stream is one this effect may process: an input the input check
   // accepts and, once an output has been set, an output the output check accepts, of the same
   // kind and in an accepted channel pair. Before any output is set only the input counts.
-  bool NegotiatedStreamAccepted() const;
+  bool NegotiatedStreamAccepted() const { return NegotiatedStream().Accepted; }
+  // The same verdict with the stream's layout, as one whole: the format setters work it out and
+  // publish it, so that a processing call reads one word instead of judging the formats again.
+  TNegotiatedStream NegotiatedStream() const {
+    const std::uint32_t word = FStream.load(std::memory_order_acquire);
+    TNegotiatedStream stream;
+    stream.Accepted = (word & StreamAccepted) != 0;
+    stream.Kind = static_cast<TSampleFormat>(word >> StreamKindShift & StreamFieldMask);
+    stream.InChannels = static_cast<std::int32_t>(word >> StreamInShift & StreamFieldMask);
+    stream.OutChannels = static_cast<std::int32_t>(word >> StreamOutShift & StreamFieldMask);
+    return stream;
+  }
 
  protected:
   // Parameters and the negotiated stream are written by host calls while Transform may be
@@ -92,6 +118,22 @@ class TDelphiDirectXPluginBase {
  private:
   // True on the thread of the connected editor's window, and while the editor has no window yet.
   bool OnEditorThread() const;
+  // The verdict on the stream as the fields stand, packed (see FStream).
+  std::uint32_t JudgeStream() const;
+  // Judges the stream again and publishes the verdict; every setter of a field it rests on calls
+  // it after its stores.
+  void PublishStream();
+
+  static constexpr std::uint32_t StreamAccepted = 1;
+  static constexpr int StreamKindShift = 1, StreamInShift = 3, StreamOutShift = 5;
+  static constexpr std::uint32_t StreamFieldMask = 3;
+  static constexpr std::uint32_t StreamVerdictBits = 0xFF;
+  static constexpr std::uint32_t StreamPublication = 0x100;
+  // The published verdict: bit 0 accepted, bits 1-2 the kind, 3-4 the input channels, 5-6 the
+  // output channels, and above them a count of publications. A publication is a compare-and-swap
+  // from the word its judgement started from, so a judgement that another format call overtook
+  // is made again: the word always ends up judging every field as last stored.
+  std::atomic<std::uint32_t> FStream{0};
 
   std::atomic<std::uintptr_t> FEditorThread{0};
   std::atomic<std::uint32_t> FPendingEditorChanges{0};

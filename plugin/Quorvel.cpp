@@ -67,7 +67,8 @@ void TQuorvel::RecalcSettings() {
 
 std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* output,
                                  std::int32_t /*passThrough*/, std::int32_t* outCount) {
-  fpu::MaskExceptions();
+  // The engine masks MXCSR's exceptions itself, in the read it makes of the register anyway.
+  fpu::MaskX87Exceptions();
   // Only a stream the format checks accept is processed; anything else (no input format yet,
   // a mono output, 8- or 24-bit samples, input and output of different kinds) would be read or
   // written with the wrong layout. A count that is negative, or that would not fit the output
@@ -75,20 +76,22 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
   // another call is running, which leaves the output count alone.
   std::int32_t count = 0;
   std::int32_t toProcess = 0;
-  const std::int32_t inChannels = FInChannels.load(relaxed);
-  if (NegotiatedStreamAccepted() && frames > 0) {
-    const std::int64_t wide = static_cast<std::int64_t>(frames) * FOutChannels.load(relaxed) / inChannels;
+  const TNegotiatedStream stream = NegotiatedStream();
+  if (stream.Accepted && frames > 0) {
+    // frames x output channels div input channels, the input being mono or stereo.
+    const std::int64_t wide =
+        (static_cast<std::int64_t>(frames) * stream.OutChannels) >> (stream.InChannels - 1);
     if (wide <= std::numeric_limits<std::int32_t>::max()) {
       count = static_cast<std::int32_t>(wide);
       toProcess = frames;
     }
   }
   const TProcessOutcome outcome =
-      FInputKind.load(relaxed) == sfPCM16
-          ? FEngine.Process(static_cast<const std::int16_t*>(input), inChannels,
-                            static_cast<std::int16_t*>(output), toProcess)
-          : FEngine.Process(static_cast<const float*>(input), inChannels, static_cast<float*>(output),
-                            toProcess);
+      stream.Kind == sfPCM16
+          ? FEngine.Process(static_cast<const std::int16_t*>(input), stream.InChannels,
+                            static_cast<std::int16_t*>(output), toProcess, TSseExceptions::Masked)
+          : FEngine.Process(static_cast<const float*>(input), stream.InChannels,
+                            static_cast<float*>(output), toProcess, TSseExceptions::Masked);
   if (outcome == TProcessOutcome::Busy) return 0;
   if (outCount != nullptr) *outCount = outcome == TProcessOutcome::Processed ? count : 0;
   return 0;

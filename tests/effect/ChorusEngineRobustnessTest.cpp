@@ -209,6 +209,30 @@ TEST(ChorusEngineRobustnessTest, CallerFloatModesAreRestored) {
   }
 }
 
+#if defined(__i386__) || defined(__x86_64__)
+// Asked to, Process leaves SSE's exceptions masked and their flags clear, whether it processed or
+// refused, and the caller's modes otherwise as they were.
+TEST(ChorusEngineRobustnessTest, MaskedSseExceptionsStayMaskedWithTheCallersModes) {
+  using namespace testfpu;
+  TSavedFpuState saved;
+  const auto q = MakeEngine();
+  std::vector<float> in = Noise(64), out(2 * in.size());
+  const auto frameCount = static_cast<std::int32_t>(in.size());
+  for (const std::int32_t frames : {frameCount, 0}) {
+    for (const TFloatModes mode : CallerModes) {
+      SCOPED_TRACE("frames " + std::to_string(frames) + ", modes " + std::to_string(mode));
+      const TFloatModes unmasked = (mode & ~MxcsrExceptionMasks) | 0x01;  // a stale invalid flag
+      LoadFloatModes(unmasked);
+      const TProcessOutcome outcome = q->Process(in.data(), 1, out.data(), frames, TSseExceptions::Masked);
+      const TFloatModes after = FloatModes();
+      LoadFloatModes(CallerModes[0]);
+      EXPECT_EQ(outcome, frames > 0 ? TProcessOutcome::Processed : TProcessOutcome::Refused);
+      EXPECT_EQ(after, mode | MxcsrExceptionMasks);
+    }
+  }
+}
+#endif
+
 // The caller's rounding mode does not change the result.
 TEST(ChorusEngineRobustnessTest, ResultDoesNotDependOnTheCallersRounding) {
   testfpu::TSavedFpuState saved;

@@ -239,29 +239,45 @@ TEST_F(ExportsTest, NilResultPointersAreNotWrittenThrough) {
 }
 
 #if defined(__i386__) || defined(__x86_64__)
-// The parameter exports load the library's default control word with all six exceptions masked,
-// whatever the host's thread had, and mask the same exceptions for SSE.
-TEST_F(ExportsTest, ParameterExportsMaskFloatingPointExceptions) {
+// The parameter exports and Transform load the library's default control word with all six
+// exceptions masked, whatever the host's thread had, and mask the same exceptions for SSE; the
+// host's other SSE modes (here rounding toward zero) are what it had, also after processing.
+TEST_F(ExportsTest, ParameterAndTransformExportsMaskFloatingPointExceptions) {
   using namespace testfpu;
   const TSavedFpuState saved;
   const std::uint16_t atLoad = ControlWord();  // the library was loaded on this thread
   void* effect = NewEffect();
-  const std::pair<const char*, void (*)(const THostExports&, void*)> calls[] = {
+  X.SetInputFormat(effect, Float32(1).data());
+  X.SetOutputFormat(effect, Float32(2).data());
+  using TCall = void (*)(const THostExports&, void*);
+  const std::pair<const char*, TCall> calls[] = {
       {"DelphiSetParameter", [](const THostExports& x, void* e) { x.SetParameter(e, 3, 0.25f); }},
       {"DelphiGetParameter", [](const THostExports& x, void* e) { x.GetParameter(e, 3); }},
+      {"DelphiTransform",
+       [](const THostExports& x, void* e) {
+         static std::array<float, 64> in{}, out{};
+         std::int32_t count = 0;
+         x.Transform(e, in.data(), 32, out.data(), 0, &count);
+       }},
+      {"DelphiTransform of no frames",
+       [](const THostExports& x, void* e) { x.Transform(e, nullptr, 0, nullptr, 0, nullptr); }},
   };
+  constexpr std::uint32_t TowardZero = 0x6000;
   for (const auto& [name, call] : calls) {
     SCOPED_TRACE(name);
     // Everything unmasked and the rounding mode changed: round toward zero.
-    LoadMxcsr(Mxcsr() & ~MxcsrExceptionMasks & ~MxcsrExceptionFlags);
+    const std::uint32_t hostModes =
+        (Mxcsr() & ~MxcsrExceptionMasks & ~MxcsrExceptionFlags) | TowardZero;
+    LoadMxcsr(hostModes);
     LoadControlWord(static_cast<std::uint16_t>((atLoad & ~X87ExceptionMasks) | 0x0C00));
     call(X, effect);
     const std::uint16_t after = ControlWord();
     const std::uint32_t mxcsr = Mxcsr();
     LoadControlWord(atLoad);
+    LoadMxcsr(hostModes | MxcsrExceptionMasks);
     EXPECT_EQ(after & X87ExceptionMasks, X87ExceptionMasks);
     EXPECT_EQ(after & X87PrecisionAndRounding, atLoad & X87PrecisionAndRounding);
-    EXPECT_EQ(mxcsr & MxcsrExceptionMasks, MxcsrExceptionMasks);
+    EXPECT_EQ(mxcsr & ~MxcsrExceptionFlags, hostModes | MxcsrExceptionMasks);
   }
 }
 

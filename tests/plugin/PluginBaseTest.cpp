@@ -109,6 +109,41 @@ TEST(PluginBaseTest, TheLaterFormatSetterDecidesKindAndRate) {
   EXPECT_EQ(effect.OutChannels(), 2);
 }
 
+// The verdict processing reads follows every call that changes what it rests on: either format,
+// the accepted kinds and the accepted channel pairs.
+TEST(PluginBaseTest, NegotiatedStreamFollowsEveryFormatAndSetChange) {
+  struct TExpected {
+    bool Accepted;
+    TSampleFormat Kind;
+    std::int32_t In, Out;
+  };
+  const auto expect = [](const TDelphiDirectXPluginBase& e, const TExpected& x, const char* step) {
+    const TNegotiatedStream s = e.NegotiatedStream();
+    EXPECT_EQ(s.Accepted, x.Accepted) << step;
+    if (!x.Accepted) return;
+    EXPECT_EQ(s.Kind, x.Kind) << step;
+    EXPECT_EQ(s.InChannels, x.In) << step;
+    EXPECT_EQ(s.OutChannels, x.Out) << step;
+  };
+  TRecordingEffect effect;
+  effect.SetChannelConfigs(SetOf(ccMonoToStereo) | SetOf(ccStereoToStereo));
+  expect(effect, {false, sfNone, 0, 0}, "nothing set");
+  effect.SetInputFormat(Pcm16(2).data());
+  expect(effect, {true, sfPCM16, 2, 0}, "input alone");
+  effect.SetOutputFormat(Pcm16(2).data());
+  expect(effect, {true, sfPCM16, 2, 2}, "stereo to stereo");
+  effect.SetInputFormat(Float32(1).data());
+  expect(effect, {false, sfNone, 0, 0}, "kinds differ");
+  effect.SetOutputFormat(Float32(2).data());
+  expect(effect, {true, sfFloat32, 1, 2}, "mono to stereo");
+  effect.SetSampleFormats(SetOf(sfPCM16));
+  expect(effect, {false, sfNone, 0, 0}, "float no longer accepted");
+  effect.SetSampleFormats(SetOf(sfFloat32));
+  expect(effect, {true, sfFloat32, 1, 2}, "float accepted again");
+  effect.SetChannelConfigs(SetOf(ccStereoToStereo));
+  expect(effect, {false, sfNone, 0, 0}, "mono input no longer accepted");
+}
+
 TEST(PluginBaseTest, ASetSampleFormatsSetGovernsTheSingleChecksOnly) {
   TRecordingEffect effect;
   effect.SetSampleFormats(SetOf(sfPCM16));
