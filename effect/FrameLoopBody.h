@@ -2,10 +2,7 @@
 // The frame loop written once over the lane operations (LanePairs.h), one instance per
 // combination of the settings that shape it. Included only by the files that instantiate
 // RunFrames for one lane implementation.
-#include <array>
 #include <cmath>
-#include <cstddef>
-#include <utility>
 
 #include "effect/FrameLoop.h"
 
@@ -318,27 +315,46 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   return in;
 }
 
-// The run of frames of every combination of the settings that shape the loop: a call picks its
-// run with one load.
-inline constexpr int BassPaths = 3, ChannelModes = 4;
-template <class L, typename Sample, int InStride, std::size_t... I>
-constexpr std::array<TRunFrames<Sample>, sizeof...(I)> MakeRunTable(std::index_sequence<I...>) {
-  return {&RunFramesOf<L, Sample, InStride, static_cast<int>(I / (2 * BassPaths)),
-                       (I / BassPaths) % 2 == 1, static_cast<int>(I % BassPaths)>...};
-}
+// The run of frames for one combination of the settings that shape the loop.
 template <class L, typename Sample, int InStride>
-inline constexpr std::array<TRunFrames<Sample>, ChannelModes * 2 * BassPaths> RunTable =
-    MakeRunTable<L, Sample, InStride>(std::make_index_sequence<ChannelModes * 2 * BassPaths>());
+struct TFrameRuns {
+  template <int Mode, bool Interpolate>
+  static constexpr auto Pick(int bass) {
+    switch (bass) {
+      case 0:
+        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>;
+      case 1:
+        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 1>;
+      default:
+        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+    }
+  }
+  template <int Mode>
+  static constexpr auto Pick(bool interpolate, int bass) {
+    return interpolate ? Pick<Mode, true>(bass) : Pick<Mode, false>(bass);
+  }
+  static constexpr auto Pick(TChannelMode mode, bool interpolate, int bass) {
+    switch (mode) {
+      case cmMono:
+        return Pick<cmMono>(interpolate, bass);
+      case cmStereo:
+        return Pick<cmStereo>(interpolate, bass);
+      case cmDual:
+        return Pick<cmDual>(interpolate, bass);
+      case cmHaas:
+      default:  // the settings clamp the mode to 0..3
+        return Pick<cmHaas>(interpolate, bass);
+    }
+  }
+};
 
 }  // namespace frameloop::body
 
 template <class Lanes, typename Sample, int InStride>
 const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                         const Sample* in, const Sample* end, Sample*& out) {
-  using namespace frameloop::body;
   const int bass = !s.BassSplit ? 0 : s.PairRun ? 1 : 2;
-  // The settings clamp the mode to 0..3; the table is never read outside.
-  const int mode = s.Mode < ChannelModes ? s.Mode : ChannelModes - 1;
-  const int index = (mode * 2 + (s.Interpolate ? 1 : 0)) * BassPaths + bass;
-  return RunTable<Lanes, Sample, InStride>[index](s, state, targets, in, end, out);
+  const auto run =
+      frameloop::body::TFrameRuns<Lanes, Sample, InStride>::Pick(s.Mode, s.Interpolate, bass);
+  return run(s, state, targets, in, end, out);
 }
