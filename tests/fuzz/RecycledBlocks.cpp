@@ -1,0 +1,160 @@
+// Large array blocks kept for reuse within the fuzzer's process, under AddressSanitizer.
+//
+// The sanitizer maps every block above its largest size class (128 kB) afresh from the system and
+// unmaps it when it leaves the quarantine. An effect's delay lines are one such block (512 kB),
+// so every new effect took 128 page faults and the kernel's clearing of each page before the
+// effect cleared its lines itself: most of the engine fuzzer's time. The linker routes the
+// program's array new and delete through here (--wrap, see CMakeLists.txt). A large block freed
+// with delete[] is kept, poisoned, and handed out again for an array of the same size, its pages
+// already mapped; everything else goes to the sanitizer's own operators untouched.
+//
+// What the sanitizer would have caught still is: a kept block is handed out again only after
+// HeldBack later frees (as its quarantine would hold it), any access meanwhile is a report
+// (use-after-poison), and a second delete[] of it ends the run. A block handed out again is
+// filled as the sanitizer fills new memory (its malloc_fill_byte), so that an input never sees
+// what an earlier one left there, and a run stays the same whatever ran before it. Only blocks
+// that came from new[] here are kept, so a delete[] of anything else reaches the sanitizer, which
+// reports the mismatch.
+#include <sanitizer/asan_interface.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+// The sanitizer's operators, which the wrapped names stand for.
+extern "C" void* __real__Znam(std::size_t size);
+extern "C" void __real__ZdaPv(void* p) noexcept;
+extern "C" void __real__ZdaPvm(void* p, std::size_t size) noexcept;
+
+namespace {
+
+constexpr std::size_t SmallestKept = std::size_t{1} << 17;
+// Blocks kept at most (16 MB of delay lines, the sanitizer's quarantine as tools/fuzz.sh sets
+// it), and how many frees must follow a block's before it is handed out again.
+constexpr std::size_t MaxKept = 32;
+constexpr std::size_t HeldBack = 16;
+// Large blocks handed out by new[] and not yet deleted that are tracked (a fuzzed host holds a
+// few effects and their twins); past this many a block is left to the sanitizer alone.
+constexpr std::size_t MaxLive = 64;
+constexpr unsigned char FillByte = 0xbe;
+
+struct TBlock {
+  void* Data = nullptr;
+  std::size_t Size = 0;
+};
+
+class TRecycledBlocks {
+ public:
+  void* Take(std::size_t size) {
+    void* p = nullptr;
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      p = TakeKept(size);
+    }
+    if (p != nullptr) {
+      __asan_unpoison_memory_region(p, size);
+      std::memset(p, FillByte, size);
+    } else {
+      p = __real__Znam(size);
+    }
+    const std::lock_guard<std::mutex> lock(FMutex);
+    Track(p, size);
+    return p;
+  }
+
+  // Whether `p` was taken here; it is then kept (or, when the store is full, the oldest kept
+  // block goes back to the sanitizer).
+  bool Give(void* p) {
+    TBlock evicted;
+    {
+      const std::lock_guard<std::mutex> lock(FMutex);
+      if (IsKept(p)) {
+        std::fprintf(stderr, "quorvel fuzz finding: delete[] of a block already deleted\n");
+        std::abort();
+      }
+      const std::size_t size = Untrack(p);
+      if (size == 0) return false;
+      __asan_poison_memory_region(p, size);
+      if (FKeptCount == MaxKept) evicted = PopOldest();
+      FKept[(FKeptStart + FKeptCount) % MaxKept] = {p, size};
+      ++FKeptCount;
+    }
+    if (evicted.Data != nullptr) {
+      __asan_unpoison_memory_region(evicted.Data, evicted.Size);
+      __real__ZdaPv(evicted.Data);
+    }
+    return true;
+  }
+
+ private:
+  void* TakeKept(std::size_t size) {
+    // The oldest block of this size that at least HeldBack later frees have followed.
+    for (std::size_t k = 0; k + HeldBack < FKeptCount; ++k) {
+      TBlock& b = FKept[(FKeptStart + k) % MaxKept];
+      if (b.Size != size) continue;
+      void* p = b.Data;
+      // Close the gap: the blocks older than this one move up by one.
+      for (std::size_t j = k; j > 0; --j)
+        FKept[(FKeptStart + j) % MaxKept] = FKept[(FKeptStart + j - 1) % MaxKept];
+      FKeptStart = (FKeptStart + 1) % MaxKept;
+      --FKeptCount;
+      return p;
+    }
+    return nullptr;
+  }
+  TBlock PopOldest() {
+    const TBlock b = FKept[FKeptStart];
+    FKeptStart = (FKeptStart + 1) % MaxKept;
+    --FKeptCount;
+    return b;
+  }
+  bool IsKept(const void* p) const {
+    for (std::size_t k = 0; k < FKeptCount; ++k)
+      if (FKept[(FKeptStart + k) % MaxKept].Data == p) return true;
+    return false;
+  }
+  void Track(void* p, std::size_t size) {
+    for (TBlock& b : FLive)
+      if (b.Data == nullptr) {
+        b = {p, size};
+        return;
+      }
+  }
+  std::size_t Untrack(const void* p) {
+    if (p == nullptr) return 0;
+    for (TBlock& b : FLive)
+      if (b.Data == p) {
+        const std::size_t size = b.Size;
+        b = {};
+        return size;
+      }
+    return 0;
+  }
+
+  std::mutex FMutex;
+  std::array<TBlock, MaxKept> FKept{};  // oldest first, from FKeptStart
+  std::size_t FKeptStart = 0, FKeptCount = 0;
+  std::array<TBlock, MaxLive> FLive{};
+};
+
+TRecycledBlocks& Blocks() {
+  static TRecycledBlocks blocks;  // never destroyed: deletes run until the very end
+  return blocks;
+}
+
+}  // namespace
+
+extern "C" void* __wrap__Znam(std::size_t size) {
+  return size >= SmallestKept ? Blocks().Take(size) : __real__Znam(size);
+}
+
+extern "C" void __wrap__ZdaPv(void* p) noexcept {
+  if (!Blocks().Give(p)) __real__ZdaPv(p);
+}
+
+extern "C" void __wrap__ZdaPvm(void* p, std::size_t size) noexcept {
+  if (!Blocks().Give(p)) __real__ZdaPvm(p, size);
+}
