@@ -8,9 +8,10 @@
 // with delete[] is kept, poisoned, and handed out again for an array of the same size, its pages
 // already mapped; everything else goes to the sanitizer's own operators untouched.
 //
-// What the sanitizer would have caught still is: a kept block is handed out again only after
-// HeldBack later frees (as its quarantine would hold it), any access meanwhile is a report
-// (use-after-poison), and a second delete[] of it ends the run. A block handed out again is
+// What the sanitizer would have caught still is: any access to a kept block is a report
+// (use-after-poison) until it is handed out again, a second delete[] of it ends the run, and the
+// object that held it (an effect) stays in the sanitizer's quarantine, so that a use of it after
+// its free is reported before the block is reached through it. A block handed out again is
 // filled as the sanitizer fills new memory (its malloc_fill_byte), so that an input never sees
 // what an earlier one left there, and a run stays the same whatever ran before it. Only blocks
 // that came from new[] here are kept, so a delete[] of anything else reaches the sanitizer, which
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 // The sanitizer's operators, which the wrapped names stand for.
 extern "C" void* __real__Znam(std::size_t size);
@@ -32,10 +34,12 @@ extern "C" void __real__ZdaPvm(void* p, std::size_t size) noexcept;
 namespace {
 
 constexpr std::size_t SmallestKept = std::size_t{1} << 17;
-// Blocks kept at most (16 MB of delay lines, the sanitizer's quarantine as tools/fuzz.sh sets
-// it), and how many frees must follow a block's before it is handed out again.
-constexpr std::size_t MaxKept = 32;
-constexpr std::size_t HeldBack = 16;
+// Blocks kept at most (4 MB of delay lines), and how many frees must follow a block's before it
+// is handed out again. A block freed only just before is still in the processor's caches, and
+// clearing it costs a fraction of clearing one freed a few effects earlier (the engine fuzzer ran
+// half as fast holding back 16 blocks as holding back 2).
+constexpr std::size_t MaxKept = 8;
+constexpr std::size_t HeldBack = 2;
 // Large blocks handed out by new[] and not yet deleted that are tracked (a fuzzed host holds a
 // few effects and their twins); past this many a block is left to the sanitizer alone.
 constexpr std::size_t MaxLive = 64;
@@ -140,8 +144,11 @@ class TRecycledBlocks {
   std::array<TBlock, MaxLive> FLive{};
 };
 
+// Deletes may run until the very end of the process, after static destructors.
+static_assert(std::is_trivially_destructible_v<TRecycledBlocks>);
+
 TRecycledBlocks& Blocks() {
-  static TRecycledBlocks blocks;  // never destroyed: deletes run until the very end
+  static TRecycledBlocks blocks;
   return blocks;
 }
 
