@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,14 @@ struct TBlock {
   void* Data = nullptr;
   std::size_t Size = 0;
 };
+
+// A block handed out, by an address the leak checker does not take for a pointer to it: were the
+// store to hold it plainly, a block the library leaked would count as reachable.
+struct THandedOut {
+  std::uintptr_t Hidden = 0;  // the address, inverted
+  std::size_t Size = 0;
+};
+std::uintptr_t Hide(const void* p) { return ~reinterpret_cast<std::uintptr_t>(p); }
 
 class TRecycledBlocks {
  public:
@@ -120,17 +129,17 @@ class TRecycledBlocks {
       if (FKept[(FKeptStart + k) % MaxKept].Data == p) return true;
     return false;
   }
-  void Track(void* p, std::size_t size) {
-    for (TBlock& b : FLive)
-      if (b.Data == nullptr) {
-        b = {p, size};
+  void Track(const void* p, std::size_t size) {
+    for (THandedOut& b : FLive)
+      if (b.Size == 0) {
+        b = {Hide(p), size};
         return;
       }
   }
   std::size_t Untrack(const void* p) {
     if (p == nullptr) return 0;
-    for (TBlock& b : FLive)
-      if (b.Data == p) {
+    for (THandedOut& b : FLive)
+      if (b.Size != 0 && b.Hidden == Hide(p)) {
         const std::size_t size = b.Size;
         b = {};
         return size;
@@ -141,7 +150,7 @@ class TRecycledBlocks {
   std::mutex FMutex;
   std::array<TBlock, MaxKept> FKept{};  // oldest first, from FKeptStart
   std::size_t FKeptStart = 0, FKeptCount = 0;
-  std::array<TBlock, MaxLive> FLive{};
+  std::array<THandedOut, MaxLive> FLive{};
 };
 
 // Deletes may run until the very end of the process, after static destructors.
