@@ -41,11 +41,12 @@ cmake --build "$build" -j "$jobs" --target quorvel_engine_fuzzer quorvel_editor_
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The quarantine of freed memory is capped at 16 MB (the default, 256 MB, holds the delay lines of
-# some 500 freed effects and makes up most of the memory used); it still holds the last 30 or so.
-# Shadow memory of large blocks (64 kB for an effect's delay lines) is cleared in place rather than
-# mapped anew on every allocation and release. No single allocation may exceed 64 MB: none of the library's comes
-# near, and one that did would come from a size taken from the host unchecked.
+# The quarantine of freed memory is capped at 16 MB (the default, 256 MB, makes up most of the
+# memory used); the fuzzers keep the largest blocks, the effects' delay lines, out of it and hand
+# them out again themselves (tests/fuzz/RecycledBlocks.cpp). Shadow memory of large blocks (64 kB
+# for an effect's delay lines) is cleared in place rather than mapped anew on every allocation
+# and release. No single allocation may exceed 64 MB: none of the library's comes near, and one
+# that did would come from a size taken from the host unchecked.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:quarantine_size_mb=16:clear_shadow_mmap_threshold=1048576
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
