@@ -21,11 +21,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
+
+#include "tests/fuzz/Finding.h"
 
 // The sanitizer's operators, which the wrapped names stand for.
 extern "C" void* __real__Znam(std::size_t size);
@@ -84,10 +84,7 @@ class TRecycledBlocks {
     TBlock evicted;
     {
       const std::lock_guard<std::mutex> lock(FMutex);
-      if (IsKept(p)) {
-        std::fprintf(stderr, "quorvel fuzz finding: delete[] of a block already deleted\n");
-        std::abort();
-      }
+      if (IsKept(p)) Finding("delete[] of a block already deleted");
       const std::size_t size = Untrack(p);
       if (size == 0) return false;
       __asan_poison_memory_region(p, size);
