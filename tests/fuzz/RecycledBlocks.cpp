@@ -38,7 +38,7 @@ constexpr std::size_t SmallestKept = std::size_t{1} << 17;
 // Blocks kept at most (4 MB of delay lines), and how many frees must follow a block's before it
 // is handed out again. A block freed only just before is still in the processor's caches, and
 // clearing it costs a fraction of clearing one freed a few effects earlier (the engine fuzzer ran
-// half as fast holding back 16 blocks as holding back 2).
+// two thirds as fast holding back 16 blocks as holding back 2).
 constexpr std::size_t MaxKept = 8;
 constexpr std::size_t HeldBack = 2;
 // Large blocks handed out by new[] and not yet deleted that are tracked (a fuzzed host holds a
