@@ -36,18 +36,41 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined \
   -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" \
   -DQUORVEL_HOST=OFF -DQUORVEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target quorvel_engine_fuzzer quorvel_editor_fuzzer
+cmake --build "$build" -j "$jobs" --target quorvel_engine_fuzzer quorvel_editor_fuzzer \
+  quorvel_recycled_blocks_check
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The quarantine of freed memory is capped at 16 MB (the default, 256 MB, holds the delay lines of
-# some 500 freed effects and makes up most of the memory used); it still holds the last 30 or so.
-# Shadow memory of large blocks (64 kB for an effect's delay lines) is cleared in place rather than
-# mapped anew on every allocation and release. No single allocation may exceed 64 MB: none of the library's comes
-# near, and one that did would come from a size taken from the host unchecked.
+# The quarantine of freed memory is capped at 16 MB (the default, 256 MB, makes up most of the
+# memory used); the fuzzers keep the largest blocks, the effects' delay lines, out of it and hand
+# them out again themselves (tests/fuzz/RecycledBlocks.cpp). Shadow memory of large blocks (64 kB
+# for an effect's delay lines) is cleared in place rather than mapped anew on every allocation
+# and release. No single allocation may exceed 64 MB: none of the library's comes near, and one
+# that did would come from a size taken from the host unchecked.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:quarantine_size_mb=16:clear_shadow_mmap_threshold=1048576
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# The fuzzers keep freed delay-line blocks and hand them out again; first it is shown that every
+# misuse of such a block is still reported, each case with the report it must give.
+check_blocks() {
+  local status=0 output
+  output=$("$build/tests/fuzz/quorvel_recycled_blocks_check" "$1" 2>&1) || status=$?
+  if [ -z "$2" ]; then
+    [ "$status" -eq 0 ] && return 0
+  elif [ "$status" -ne 0 ] && grep -q -- "$2" <<<"$output"; then
+    return 0
+  fi
+  echo "the fuzzers' store of large blocks fails its check, case $1 (exit $status, expected ${2:-exit 0}):" >&2
+  echo "$output" | head -20 >&2
+  return 1
+}
+check_blocks reuse ""
+check_blocks use-after-delete "use-after-poison"
+check_blocks double-delete "delete\[\] of a block already deleted"
+check_blocks overflow "heap-buffer-overflow"
+check_blocks leak "detected memory leaks"
+check_blocks mismatch "alloc-dealloc-mismatch"
 
 # fuzz NAME SECONDS: one fuzzer on its own copy of the seeds (the committed ones stay as they are).
 fuzz() {

@@ -34,10 +34,9 @@ class TFuzzedHost {
   static constexpr int MaxEffects = 3;
   static constexpr std::int32_t MaxFrames = 4096;
   static constexpr int MaxOperations = 4000;
-  // Effects created in one session, twins not counted. A new effect costs more than most sessions
-  // (two zeroed delay lines of 256 kB each, on fresh pages under ASan), and creating and freeing
-  // the same class over and over reaches nothing new: past this many, an operation that would
-  // create one does nothing.
+  // Effects created in one session, twins not counted. A new effect clears two delay lines of
+  // 256 kB each, and creating and freeing the same class over and over reaches nothing new: past
+  // this many, an operation that would create one does nothing.
   static constexpr int MaxCreations = 2 * MaxEffects;
 
   TFuzzedHost(TFuzzInput& input, THostScope scope) : FIn(input), FScope(scope) {}

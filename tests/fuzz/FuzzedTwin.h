@@ -2,8 +2,7 @@
 // An effect's twin (see FuzzedHost.h), created only when it first has to answer: a transform
 // that processes, or a parameter read. Until then the format and parameter calls it receives are
 // kept and made, in the same order, when it is created. Most effects of a fuzzed session never
-// get a stream they process, and an effect costs more to create than most sessions take (its
-// zeroed delay lines come on fresh pages under ASan).
+// get a stream they process, and a new effect clears 512 kB of delay lines.
 #include <cstdint>
 #include <vector>
 
