@@ -66,8 +66,9 @@ class TFilterPairRun {
   using Doubles = typename Lanes::Doubles;
   using Singles = typename Lanes::Singles;
 
-  // The coefficients as given; the histories come from the bank (LoadPairHistories).
-  explicit TFilterPairRun(const TFilterPairWords& words)
+  // The coefficients as given; the histories come from the bank (LoadPairHistories). Always
+  // inline: a call from the frame loop would spill every register the loop has loaded.
+  [[gnu::always_inline]] explicit TFilterPairRun(const TFilterPairWords& words)
       : FB0(Lanes::WidenWord(words.B0)),
         FB1(Lanes::WidenWord(words.B1)),
         FA1(Lanes::WidenWord(words.A1)),
@@ -121,9 +122,9 @@ class TBiquadFilterBank {
   // The histories of the pair into a run, and back at its end; in between the slots must not run
   // here.
   template <class Lanes>
-  inline void LoadPairHistories(int slot, TFilterPairRun<Lanes>& run) const;
+  [[gnu::always_inline]] inline void LoadPairHistories(int slot, TFilterPairRun<Lanes>& run) const;
   template <class Lanes>
-  inline void StorePairHistories(int slot, const TFilterPairRun<Lanes>& run);
+  [[gnu::always_inline]] inline void StorePairHistories(int slot, const TFilterPairRun<Lanes>& run);
 
   // Whether every history value is finite, and clearing them all: a recursion that has taken in a
   // non-finite value keeps it for good otherwise.
