@@ -207,7 +207,8 @@ inline float TBiquadFilterBank::RunFilter(int slot, float x) {
 }
 
 template <class Lanes>
-inline typename Lanes::Singles TFilterPairRun<Lanes>::StepGiven(Doubles xd, Doubles x1, Doubles x2) {
+inline typename Lanes::Singles TFilterPairRun<Lanes>::StepGiven(Doubles xd, Doubles x1,
+                                                                Doubles x2) {
   // The same operations in the same order as RunFilter, one lane per slot. Every product is of
   // two singles, exact in double.
   using L = Lanes;

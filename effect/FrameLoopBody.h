@@ -17,7 +17,8 @@ inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 template <class L, int InStride>
 inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
-  for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
+  for (; k + 4 <= count; k += 4)
+    L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
   for (; k < count; ++k)
     dst[k] = lanes::Both(L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound));
 }
@@ -64,10 +65,10 @@ enum TTapKind : std::uint32_t {
 };
 
 // A chunk worked out ahead of its frames: the input, sanitised and widened (frame k's at k + 2,
-// after the two inputs before the chunk, which the crossover reads from here), and the sweep: for each frame the
-// ring slot of the left tap and of the right one (in the right ring), how the taps are read, and
-// how far between a slot and the next each tap lies (lane 0 left, lane 1 right; lane 0 is 0 where
-// the taps are not interpolated).
+// after the two inputs before the chunk, which the crossover reads from here), and the sweep: for
+// each frame the ring slot of the left tap and of the right one (in the right ring), how the taps
+// are read, and how far between a slot and the next each tap lies (lane 0 left, lane 1 right; lane
+// 0 is 0 where the taps are not interpolated).
 struct TChunk {
   lanes::TDoublePair Input[SweepChunkFrames + 2];
   alignas(16) std::uint32_t Left[SweepChunkFrames];
@@ -87,9 +88,8 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
   constexpr std::uint32_t RightRing = DelayLineLength;
   const Ints mask = L::SplatInt(RingMask);
   // The sweep position t, rounded to single and held in double for what follows.
-  const Doubles t = L::ToSingle(
-      L::Mul(L::Div(L::ToDoubles(positions), L::Load(s.Half)),
-             L::Load(s.Depth)));
+  const Doubles t =
+      L::ToSingle(L::Mul(L::Div(L::ToDoubles(positions), L::Load(s.Half)), L::Load(s.Depth)));
   Ints left, right;
   if constexpr (Interpolate) {
     // t is never negative, so truncation gives its integer part, and frac is never negative
@@ -118,8 +118,9 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
   } else {
     const Ints n = L::NearestInts(t);
     left = L::Add(base, n);
-    right = Mode == cmDual ? L::Sub(L::Add(base, L::SplatInt(static_cast<std::uint32_t>(s.DepthInt))), n)
-                           : left;
+    right = Mode == cmDual
+                ? L::Sub(L::Add(base, L::SplatInt(static_cast<std::uint32_t>(s.DepthInt))), n)
+                : left;
   }
   L::StoreInts(sweep.Left + k, L::And(left, mask));
   if constexpr (ReadsRight)
@@ -277,8 +278,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
 
       // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
       // to both lines.
-      const Singles lineIn =
-          L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
+      const Singles lineIn = L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
       lines[writePos] = L::Lane0(lineIn);
       lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
 

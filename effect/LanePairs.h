@@ -148,7 +148,8 @@ struct TPlainLanes {
   // -bound..bound, each widened into both lanes of its pair.
   template <int Stride>
   static void ReadFour(const float* p, lanes::TDoublePair* dst, float bound) {
-    for (int i = 0; i < 4; ++i) dst[i] = lanes::Both(Clamp(FiniteOrZero(p[i * Stride]), -bound, bound));
+    for (int i = 0; i < 4; ++i)
+      dst[i] = lanes::Both(Clamp(FiniteOrZero(p[i * Stride]), -bound, bound));
   }
 
   // Four 16-bit input samples `Stride` apart, each widened into both lanes of its pair.
@@ -280,8 +281,8 @@ struct TSseLanesOf {
       x = _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), 0x88);
     }
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-    const __m128 finite = _mm_and_ps(
-        _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
+    const __m128 finite =
+        _mm_and_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
     const __m128 held = _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound));
     StoreSplats(dst, _mm_cvtps_pd(held), _mm_cvtps_pd(_mm_movehl_ps(held, held)));
   }
@@ -295,7 +296,8 @@ struct TSseLanesOf {
     } else {
       static_assert(Stride == 2);
       // The first sample of each 32-bit pair, sign-extended.
-      x = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 16), 16);
+      x = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 16),
+                         16);
     }
     StoreSplats(dst, _mm_cvtepi32_pd(x), _mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)));
   }
