@@ -34,10 +34,13 @@ template <class L>
 inline void WriteFrame(float* p, typename L::Doubles v) {
   L::StoreSingles(p, v);
 }
-// 16-bit output saturates: a wrapped overload would be a full-scale click.
+// 16-bit output saturates: a wrapped overload would be a full-scale click. The store saturates
+// below, and what lies above 32767 is held to it first, since beyond 32 bits the conversion gives
+// the integer indefinite. The minimum takes v second, so that NaN stays NaN and gives -32768, as it
+// does held within the range as a maximum and then a minimum.
 template <class L>
 inline void WriteFrame(std::int16_t* p, typename L::Doubles v) {
-  L::StoreNearest16(p, L::Min(L::Max(v, L::Splat(-32768.0)), L::Splat(32767.0)));
+  L::StoreNearest16(p, L::Min(L::Splat(32767.0), v));
 }
 
 // The triangle 0, 1, ..., top, ..., 1, 0, ... one frame on. (A template like everything here,

@@ -181,10 +181,11 @@ struct TPlainLanes {
     p[0] = static_cast<float>(v.Lane0);
     p[1] = static_cast<float>(v.Lane1);
   }
-  // Each lane, already within -32768..32767, rounded to the nearest integer, halves to even.
+  // Each lane rounded to the nearest integer, halves to even, and held within -32768..32767 (NaN
+  // and what does not fit 32 bits, the integer indefinite, give -32768).
   static void StoreNearest16(std::int16_t* p, Doubles v) {
-    p[0] = static_cast<std::int16_t>(lanes::NearestOrIndefinite(v.Lane0));
-    p[1] = static_cast<std::int16_t>(lanes::NearestOrIndefinite(v.Lane1));
+    p[0] = Saturated16(lanes::NearestOrIndefinite(v.Lane0));
+    p[1] = Saturated16(lanes::NearestOrIndefinite(v.Lane1));
   }
 
   // v held within lo..hi as a maximum and then a minimum (NaN gives lo).
@@ -197,6 +198,9 @@ struct TPlainLanes {
 
  private:
   static std::uint32_t Mask(bool v) { return v ? 0xFFFFFFFFu : 0u; }
+  static std::int16_t Saturated16(std::int32_t v) {
+    return static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+  }
   template <typename T>
   static T Lesser(T a, T b) {
     return a < b ? a : b;
@@ -323,7 +327,7 @@ struct TSseLanesOf {
   static void StoreSingles(float* p, Doubles v) {
     _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v));
   }
-  // Both 16-bit results in one store (in range, the pack's saturation changes nothing).
+  // The pack saturates; both 16-bit results go in one store.
   static void StoreNearest16(std::int16_t* p, Doubles v) {
     const __m128i n = _mm_cvtpd_epi32(v);
     const std::int32_t both = _mm_cvtsi128_si32(_mm_packs_epi32(n, n));
