@@ -285,17 +285,17 @@ TEST(PortableConversionsTest, SixteenBitOutputSaturates) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   constexpr double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, std::int16_t> cases[] = {
-      {0.0, 0},          {-0.0, 0},           {1.5, 2},          {2.5, 2},
-      {-2.5, -2},        {32766.5, 32766},    {32767.4, 32767},  {32767.5, 32767},
-      {40000.0, 32767},  {1e300, 32767},      {inf, 32767},      {-32767.5, -32768},
-      {-32768.5, -32768}, {-32769.7, -32768}, {-4.0e9, -32768},  {-inf, -32768},
+      {0.0, 0},           {-0.0, 0},          {1.5, 2},         {2.5, 2},
+      {-2.5, -2},         {32766.5, 32766},   {32767.4, 32767}, {32767.5, 32767},
+      {40000.0, 32767},   {1e300, 32767},     {inf, 32767},     {-32767.5, -32768},
+      {-32768.5, -32768}, {-32769.7, -32768}, {-4.0e9, -32768}, {-inf, -32768},
       {nan, -32768}};
   for (const auto& [v, expected] : cases) {
     std::int16_t plain[2], sse2[2];
-    TPlainLanes::StoreNearest16(plain, TPlainLanes::Min(TPlainLanes::Splat(32767.0),
-                                                        TPlainLanes::Make(v, -v)));
-    TSse2Lanes::StoreNearest16(sse2, TSse2Lanes::Min(TSse2Lanes::Splat(32767.0),
-                                                     TSse2Lanes::Make(v, -v)));
+    TPlainLanes::StoreNearest16(
+        plain, TPlainLanes::Min(TPlainLanes::Splat(32767.0), TPlainLanes::Make(v, -v)));
+    TSse2Lanes::StoreNearest16(
+        sse2, TSse2Lanes::Min(TSse2Lanes::Splat(32767.0), TSse2Lanes::Make(v, -v)));
     EXPECT_EQ(plain[0], expected) << v;
     EXPECT_EQ(sse2[0], expected) << v;
     EXPECT_EQ(plain[1], sse2[1]) << -v;
