@@ -80,19 +80,23 @@ struct TChunk {
   lanes::TDoublePair Frac[SweepChunkFrames];
 };
 
-// The sweep of frames k and k + 1 of a chunk, one frame a lane. `positions` holds each frame's
-// oscillator position, `base` its ring index of the tap at no sweep (before the wrap).
+// The sweep position t of two frames, one a lane, from their oscillator positions: rounded to
+// single and held in double for what follows.
+template <class L>
+inline typename L::Doubles SweepPositions(const TFrameSettings& s, typename L::Ints positions) {
+  return L::ToSingle(L::Mul(L::Div(L::ToDoubles(positions), L::Load(s.Half)), L::Load(s.Depth)));
+}
+
+// The taps of frames k and k + 1 of a chunk, one frame a lane, from their sweep positions t.
+// `base` holds each frame's ring index of the tap at no sweep (before the wrap).
 template <class L, int Mode, bool Interpolate>
-inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L::Ints positions,
+inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L::Doubles t,
                       typename L::Ints base) {
   using Doubles = typename L::Doubles;
   using Ints = typename L::Ints;
   constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
   constexpr std::uint32_t RightRing = DelayLineLength;
   const Ints mask = L::SplatInt(RingMask);
-  // The sweep position t, rounded to single and held in double for what follows.
-  const Doubles t =
-      L::ToSingle(L::Mul(L::Div(L::ToDoubles(positions), L::Load(s.Half)), L::Load(s.Depth)));
   Ints left, right;
   if constexpr (Interpolate) {
     // t is never negative, so truncation gives its integer part, and frac is never negative
@@ -177,8 +181,9 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     L::Store(&sweep.Input[1].Lane0, x1);
     StageInput<L, InStride>(in, count, sweep.Input + 2);
     {
-      const std::uint32_t first = writePos - 1 + s.DelayOffset;
-      typename L::Ints base = L::MakeInts(first, first - 1);
+      // In two passes: the positions first, whose divides then overlap one another, and the
+      // taps from them. A pass of both at once holds few pairs in flight, each waiting on its
+      // divide. A pair's positions wait in its first Frac slot until the taps overwrite it.
       for (int k = 0; k < count; k += 2) {
         // The positions go into the register as they are worked out: a load of both from memory
         // would wait for the two stores to be written through, which small calls feel.
@@ -186,10 +191,14 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
         const std::int32_t position = lfoPos;
         // An odd count leaves the last pair's second frame unused.
         if (k + 1 < count) AdvanceOscillator<L>(lfoPos, lfoStep, top);
-        SweepPair<L, Mode, Interpolate>(
-            s, sweep, k,
-            L::MakeInts(static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(lfoPos)),
-            base);
+        L::Store(&sweep.Frac[k].Lane0,
+                 SweepPositions<L>(s, L::MakeInts(static_cast<std::uint32_t>(position),
+                                                  static_cast<std::uint32_t>(lfoPos))));
+      }
+      const std::uint32_t first = writePos - 1 + s.DelayOffset;
+      typename L::Ints base = L::MakeInts(first, first - 1);
+      for (int k = 0; k < count; k += 2) {
+        SweepPair<L, Mode, Interpolate>(s, sweep, k, L::Load(sweep.Frac[k]), base);
         base = L::Sub(base, L::SplatInt(2));
       }
     }
