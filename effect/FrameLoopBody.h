@@ -181,25 +181,31 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     L::Store(&sweep.Input[1].Lane0, x1);
     StageInput<L, InStride>(in, count, sweep.Input + 2);
     {
-      // In two passes: the positions first, whose divides then overlap one another, and the
-      // taps from them. A pass of both at once holds few pairs in flight, each waiting on its
-      // divide. A pair's positions wait in its first Frac slot until the taps overwrite it.
-      for (int k = 0; k < count; k += 2) {
-        // The positions go into the register as they are worked out: a load of both from memory
-        // would wait for the two stores to be written through, which small calls feel.
+      // The oscillator's positions of frames k and k + 1, into the register as they are worked
+      // out: a load of both from memory would wait for the two stores to be written through,
+      // which small calls feel. An odd count leaves the last pair's second frame unused.
+      const auto positions = [&](int k) {
         AdvanceOscillator<L>(lfoPos, lfoStep, top);
         const std::int32_t position = lfoPos;
-        // An odd count leaves the last pair's second frame unused.
         if (k + 1 < count) AdvanceOscillator<L>(lfoPos, lfoStep, top);
-        L::Store(&sweep.Frac[k].Lane0,
-                 SweepPositions<L>(s, L::MakeInts(static_cast<std::uint32_t>(position),
-                                                  static_cast<std::uint32_t>(lfoPos))));
-      }
+        return L::MakeInts(static_cast<std::uint32_t>(position),
+                           static_cast<std::uint32_t>(lfoPos));
+      };
       const std::uint32_t first = writePos - 1 + s.DelayOffset;
       typename L::Ints base = L::MakeInts(first, first - 1);
-      for (int k = 0; k < count; k += 2) {
-        SweepPair<L, Mode, Interpolate>(s, sweep, k, L::Load(sweep.Frac[k]), base);
-        base = L::Sub(base, L::SplatInt(2));
+      if (count <= 2) {
+        // One pair: nothing to overlap, and the pass below would only add its round trip.
+        SweepPair<L, Mode, Interpolate>(s, sweep, 0, SweepPositions<L>(s, positions(0)), base);
+      } else {
+        // In two passes: the positions first, whose divides then overlap one another, and the
+        // taps from them. A pass of both at once holds few pairs in flight, each waiting on its
+        // divide. A pair's positions wait in its first Frac slot until the taps overwrite it.
+        for (int k = 0; k < count; k += 2)
+          L::Store(&sweep.Frac[k].Lane0, SweepPositions<L>(s, positions(k)));
+        for (int k = 0; k < count; k += 2) {
+          SweepPair<L, Mode, Interpolate>(s, sweep, k, L::Load(sweep.Frac[k]), base);
+          base = L::Sub(base, L::SplatInt(2));
+        }
       }
     }
 

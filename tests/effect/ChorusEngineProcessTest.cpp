@@ -278,19 +278,33 @@ TEST(ChorusEngineProcessTest, UnusableInputProcessesNothing) {
   }
 }
 
-// State carries over between calls: one buffer or many give the same result.
+// State carries over between calls: one buffer or many give the same result, for calls of any
+// size (the smallest ones take their own path through the frame loop), in every channel mode,
+// with and without interpolation and the crossover.
 TEST(ChorusEngineProcessTest, SplittingTheBufferChangesNothing) {
-  const std::vector<float> in = Noise(5000, 0.9f, 11);
-  const auto whole = MakeEngine({{piFeedback, 0.6f}});
-  const TOutput<float> reference = Process(*whole, in);
-  const auto pieces = MakeEngine({{piFeedback, 0.6f}});
-  std::vector<float> joined;
-  for (std::size_t start = 0; start < in.size(); start += 777) {
-    const std::vector<float> part(in.begin() + start, in.begin() + std::min(in.size(), start + 777));
-    const TOutput<float> out = Process(*pieces, part);
-    joined.insert(joined.end(), out.Samples.begin(), out.Samples.end());
-  }
-  EXPECT_EQ(joined, reference.Samples);
+  const std::vector<float> in = Noise(3000, 0.9f, 11);
+  // Call sizes, repeated along the buffer.
+  const std::vector<std::vector<std::size_t>> splits{{777}, {1}, {2}, {3}, {1, 2, 3, 64, 65, 5}};
+  for (const float mode : {0.0f, 0.34f, 0.67f, 1.0f})
+    for (const float switches : {0.0f, 1.0f}) {
+      const TParamSettings params{{piFeedback, 0.6f}, {piChannelMode, mode}, {piHiFi, switches},
+                                  {piBassMode, switches}};
+      const auto whole = MakeEngine(params);
+      const TOutput<float> reference = Process(*whole, in);
+      for (const std::vector<std::size_t>& sizes : splits) {
+        const auto pieces = MakeEngine(params);
+        std::vector<float> joined;
+        for (std::size_t start = 0, call = 0; start < in.size(); ++call) {
+          const std::size_t end = std::min(in.size(), start + sizes[call % sizes.size()]);
+          const TOutput<float> out =
+              Process(*pieces, std::vector<float>(in.begin() + start, in.begin() + end));
+          joined.insert(joined.end(), out.Samples.begin(), out.Samples.end());
+          start = end;
+        }
+        EXPECT_EQ(joined, reference.Samples)
+            << "mode " << mode << " switches " << switches << " first call size " << sizes[0];
+      }
+    }
 }
 
 // Every build of the frame loop the processor runs gives the same bits, in every channel mode,
