@@ -6,8 +6,13 @@ namespace {
 
 bool ProcessorHasAvx2Fma() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  // Both report the processor's features and whether the system saves the AVX registers.
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  // Both report the processor's features and whether the system saves the AVX registers. The
+  // first engine may be made before the runtime's own start-up code has read the processor (a
+  // static engine of another file), so this reads it itself.
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  }();
   return has;
 #else
   return false;
