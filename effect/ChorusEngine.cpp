@@ -23,9 +23,9 @@ bool ValidIndex(std::int32_t index) { return index >= 0 && index < QuorvelParamC
 }  // namespace
 
 TChorusEngine::TChorusEngine()
-    : FDelayLines(std::make_unique<float[]>(2 * DelayLineLength)),
+    : FDelayLines(std::make_unique<float[]>(frameloop::RingBlockLength)),
       FDelayLineL(FDelayLines.get()),
-      FDelayLineR(FDelayLines.get() + DelayLineLength) {
+      FDelayLineR(FDelayLines.get() + frameloop::RingStride) {
   for (const TParamInfo& p : QuorvelParams) StoreParameter(p.Index, p.Default);
   // Consistent from the start: processing before the host sets a rate gives the default sound,
   // not zero settings and an undesigned crossover.

@@ -91,7 +91,7 @@ TProcessOutcome TChorusEngine::Process(const std::int16_t* input, std::int32_t i
 
 template <typename Sample>
 void TChorusEngine::RecoverFromNonFiniteState(Sample* out, std::int32_t frames) {
-  std::fill_n(FDelayLineL, 2 * DelayLineLength, 0.0f);
+  std::fill_n(FDelayLineL, frameloop::RingBlockLength, 0.0f);
   FFilterBank.ClearHistories();
   if constexpr (std::is_same_v<Sample, float>) {
     // This call's output may carry the fault already; the host gets silence in its place.

@@ -17,6 +17,10 @@
 namespace frameloop {
 
 inline constexpr std::int32_t DelayLineLength = 65536;
+// Each ring is followed by a copy of its first slot, so that a tap between its last slot and the
+// next reads the two side by side. The right ring starts RingStride after the left one.
+inline constexpr std::int32_t RingStride = DelayLineLength + 1;
+inline constexpr std::int32_t RingBlockLength = 2 * RingStride;
 // The crossover's slots in the bank: low-pass, and high-pass right after it.
 inline constexpr int LowBandSlot = 0;
 inline constexpr int HighBandSlot = 1;
@@ -57,7 +61,7 @@ struct TFrameState {
   float WetLeft = 0, WetRight = 0;
 };
 
-// Where a run works: both rings in one block, left then right (R[i] is Lines[DelayLineLength + i]),
+// Where a run works: both rings in one block, left then right (R[i] is Lines[RingStride + i]),
 // the bank holding the crossover, and the settings' sequence counter, which ends a run at the
 // first frame that finds it moved on from the settings' generation.
 struct TFrameTargets {

@@ -60,23 +60,15 @@ inline void AdvanceOscillator(std::int32_t& pos, std::int32_t& step, std::int32_
 // Frames whose sweep is worked out ahead at a time (even, for the pairs below).
 inline constexpr int SweepChunkFrames = 64;
 
-// How a frame's taps are read.
-enum TTapKind : std::uint32_t {
-  tkNearest = 0,       // one slot per tap
-  tkInterpolated = 1,  // between a slot and the next, neither tap at the ring's end
-  tkWrapping = 2,      // between a slot and the next, which for one of the taps is the ring's first
-};
-
 // A chunk worked out ahead of its frames: the input, sanitised and widened (frame k's at k + 2,
 // after the two inputs before the chunk, which the crossover reads from here), and the sweep: for
-// each frame the ring slot of the left tap and of the right one (in the right ring), how the taps
-// are read, and how far between a slot and the next each tap lies (lane 0 left, lane 1 right; lane
-// 0 is 0 where the taps are not interpolated).
+// each frame the ring slot of the left tap and of the right one (in the right ring), and how far
+// between a slot and the next each tap lies (lane 0 left, lane 1 right; lane 0 is 0 where the taps
+// are not interpolated).
 struct TChunk {
   lanes::TDoublePair Input[SweepChunkFrames + 2];
   alignas(16) std::uint32_t Left[SweepChunkFrames];
   alignas(16) std::uint32_t Right[SweepChunkFrames];
-  alignas(16) std::uint32_t Kind[SweepChunkFrames];
   lanes::TDoublePair Frac[SweepChunkFrames];
 };
 
@@ -95,7 +87,7 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
   using Doubles = typename L::Doubles;
   using Ints = typename L::Ints;
   constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
-  constexpr std::uint32_t RightRing = DelayLineLength;
+  constexpr std::uint32_t RightRing = RingStride;
   const Ints mask = L::SplatInt(RingMask);
   Ints left, right;
   if constexpr (Interpolate) {
@@ -116,12 +108,6 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
     }
     L::Store(&sweep.Frac[k].Lane0, L::Lanes0(frac, fracRight));
     L::Store(&sweep.Frac[k + 1].Lane0, L::Lanes1(frac, fracRight));
-    left = L::And(left, mask);
-    right = L::And(right, mask);
-    Ints wraps = L::Equal(left, mask);
-    if constexpr (ReadsRight) wraps = L::Or(wraps, L::Equal(right, mask));
-    // tkInterpolated, or tkWrapping (1 - (-1)), where the left tap is between slots.
-    L::StoreInts(sweep.Kind + k, L::And(L::Positive(frac), L::Sub(L::SplatInt(1), wraps)));
   } else {
     const Ints n = L::NearestInts(t);
     left = L::Add(base, n);
@@ -145,9 +131,10 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   using Singles = typename L::Singles;
   // Mono and Haas read the left line only.
   constexpr bool ReadsRight = Mode == cmStereo || Mode == cmDual;
-  // The right ring sits right behind the left one: R[i] is lines[RightRing + i].
+  // The right ring sits right behind the left one: R[i] is lines[RightRing + i]. The slot after
+  // each ring's last holds a copy of its first.
   float* const lines = targets.Lines;
-  constexpr std::uint32_t RightRing = DelayLineLength;
+  constexpr std::uint32_t RightRing = RingStride;
   // Read once: the loads of the counter below are acquisitions, after which the compiler would
   // read anything left in memory again.
   const std::atomic<std::uint32_t>& generation = targets.Generation;
@@ -246,10 +233,10 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       // a + frac (b - a) in double, rounded to single.
       Singles taps;
       const std::uint32_t j = sweep.Left[k];
-      const std::uint32_t kind = Interpolate ? sweep.Kind[k] : tkNearest;
-      if (kind == tkInterpolated) {
+      if (Interpolate && sweep.Frac[k].Lane0 > 0.0) {
+        // Each tap's slot and the next (past a ring's last slot, its copy of the first), in one
+        // load a line.
         if constexpr (ReadsRight) {
-          // Each tap's slot and the next, in one load a line.
           const Doubles leftPair = L::WidenPair(lines + j);
           const Doubles rightPair = L::WidenPair(lines + sweep.Right[k]);
           const Doubles a = L::Lanes0(leftPair, rightPair);
@@ -258,19 +245,6 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
         } else {
           const double a = lines[j];
           taps = L::FirstOnly(static_cast<float>(a + sweep.Frac[k].Lane0 * (lines[j + 1] - a)));
-        }
-      } else if (kind == tkWrapping) {
-        // The next slot after the ring's end is its first.
-        const std::uint32_t j1 = (j + 1) & RingMask;
-        if constexpr (ReadsRight) {
-          const std::uint32_t jR = sweep.Right[k];
-          const std::uint32_t jR1 = RightRing + ((jR + 1) & RingMask);
-          const Doubles a = L::Widen(L::MakeSingles(lines[j], lines[jR]));
-          const Doubles b = L::Widen(L::MakeSingles(lines[j1], lines[jR1]));
-          taps = L::Round(L::Add(a, L::Mul(L::Load(sweep.Frac[k]), L::Sub(b, a))));
-        } else {
-          const double a = lines[j];
-          taps = L::FirstOnly(static_cast<float>(a + sweep.Frac[k].Lane0 * (lines[j1] - a)));
         }
       } else {
         const float leftTap = lines[j];
@@ -297,8 +271,13 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
       // to both lines.
       const Singles lineIn = L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
+      const float lineInRight = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
       lines[writePos] = L::Lane0(lineIn);
-      lines[RightRing + writePos] = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
+      lines[RightRing + writePos] = lineInRight;
+      if (writePos == 0) {
+        lines[DelayLineLength] = L::Lane0(lineIn);
+        lines[RightRing + DelayLineLength] = lineInRight;
+      }
 
       // Output m w + low + dry gain * high, summed in that order in double.
       WriteFrame<L>(out + 2 * k, L::AddProduct(L::AddProduct(lowV, mix, wetD), dry, h));

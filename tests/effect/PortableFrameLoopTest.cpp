@@ -94,7 +94,7 @@ TFrameSettings MakeSettings(const TParams& p, const TCase& c, TBiquadFilterBank&
 // One loop with its own rings, crossover and state, fed the buffer run by run.
 template <class Lanes>
 struct TLoopRig {
-  std::vector<float> Lines = std::vector<float>(2 * DelayLineLength);
+  std::vector<float> Lines = std::vector<float>(frameloop::RingBlockLength);
   TBiquadFilterBank Bank;
   TFrameState State;
   std::atomic<std::uint32_t> Generation{0};
@@ -211,7 +211,7 @@ class PortableFrameLoopTest
     for (int slot = 0; slot < TBiquadFilterBank::SlotCount; ++slot)
       EXPECT_TRUE(SameBits(sse2.Bank.History(slot), plain.Bank.History(slot))) << "slot " << slot;
     // The lines were written.
-    EXPECT_NE(FirstDifference(sse2.Lines, std::vector<float>(2 * DelayLineLength)), -1);
+    EXPECT_NE(FirstDifference(sse2.Lines, std::vector<float>(frameloop::RingBlockLength)), -1);
   }
 };
 

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr std::uint64_t AudioDigest = 0xf6ad705e4fa85292ull;
+// The same for runs long enough that the delay lines wrap around twice.
+constexpr std::uint64_t WrappedAudioDigest = 0x62e33e2c063d0198ull;
 
 // FNV-1a over bytes, low byte of each sample first.
 class TDigest {
@@ -94,6 +96,22 @@ class QuorvelAudioDigestTest : public TExportsFixture {
     Process(digest, effect, std::vector<Sample>(SilentFrames * inChannels), SilentFrames);
   }
 
+  // Interpolated taps in every channel mode, swept for two turns of the rings and more: a tap
+  // crosses the rings' end once a turn, and from the second turn on the slot after the end (the
+  // first) holds audio.
+  void AddWrappingRun(TDigest& digest, int mode) {
+    void* effect = NewEffect();
+    X.SetInputFormat(effect, Float32(1).data());
+    X.SetOutputFormat(effect, Float32(2).data());
+    const std::pair<TParamIndex, float> settings[] = {
+        {piChannelMode, static_cast<float>(mode) / 3.0f}, {piHiFi, 1.0f}, {piBassMode, 1.0f},
+        {piDelay, 1.0f}, {piDepth, 0.7f}, {piRate, 0.9f}, {piFeedback, 0.7f}, {piMix, 0.8f}};
+    for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
+    constexpr std::int32_t BufferFrames = 4000, BufferCount = 34;  // 136000 frames
+    for (std::uint32_t buffer = 0; buffer < BufferCount; ++buffer)
+      Process(digest, effect, NoiseBuffer(BufferFrames, 0.9f, 100 + buffer), BufferFrames);
+  }
+
  private:
   template <typename Sample>
   void Process(TDigest& digest, void* effect, const std::vector<Sample>& in, std::int32_t frames) {
@@ -122,6 +140,13 @@ TEST_F(QuorvelAudioDigestTest, EveryBuildSoundsTheSame) {
   }
   EXPECT_EQ(digest.Value(), AudioDigest)
       << std::hex << "audio digest 0x" << digest.Value() << "ull";
+}
+
+TEST_F(QuorvelAudioDigestTest, EveryBuildSoundsTheSameAfterTheRingsWrapAround) {
+  TDigest digest;
+  for (int mode = cmMono; mode <= cmHaas; ++mode) AddWrappingRun(digest, mode);
+  EXPECT_EQ(digest.Value(), WrappedAudioDigest)
+      << std::hex << "wrapped audio digest 0x" << digest.Value() << "ull";
 }
 
 }  // namespace
