@@ -274,7 +274,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       const float lineInRight = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
       lines[writePos] = L::Lane0(lineIn);
       lines[RightRing + writePos] = lineInRight;
-      if (writePos == 0) {
+      if (writePos == 0) {  // and each ring's copy of its first slot
         lines[DelayLineLength] = L::Lane0(lineIn);
         lines[RightRing + DelayLineLength] = lineInRight;
       }

@@ -135,11 +135,6 @@ struct TPlainLanes {
             static_cast<std::uint32_t>(lanes::NearestOrIndefinite(a.Lane1))};
   }
 
-  static Ints Or(Ints a, Ints b) { return {a.Lane0 | b.Lane0, a.Lane1 | b.Lane1}; }
-  // All ones where the lanes are equal, 0 elsewhere.
-  static Ints Equal(Ints a, Ints b) { return {Mask(a.Lane0 == b.Lane0), Mask(a.Lane1 == b.Lane1)}; }
-  // All ones where the lane is above 0 (not for NaN), 0 elsewhere.
-  static Ints Positive(Doubles a) { return {Mask(a.Lane0 > 0.0), Mask(a.Lane1 > 0.0)}; }
 
   // Two neighbouring singles, widened: p[0] in lane 0, p[1] in lane 1.
   static Doubles WidenPair(const float* p) { return {p[0], p[1]}; }
@@ -197,7 +192,6 @@ struct TPlainLanes {
   static std::int32_t Truncate(double v) { return lanes::TruncateOrIndefinite(v); }
 
  private:
-  static std::uint32_t Mask(bool v) { return v ? 0xFFFFFFFFu : 0u; }
   static std::int16_t Saturated16(std::int32_t v) {
     return static_cast<std::int16_t>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
   }
@@ -264,12 +258,6 @@ struct TSseLanesOf {
   static Ints TruncateInts(Doubles a) { return _mm_cvttpd_epi32(a); }
   static Ints NearestInts(Doubles a) { return _mm_cvtpd_epi32(a); }
 
-  static Ints Or(Ints a, Ints b) { return _mm_or_si128(a, b); }
-  static Ints Equal(Ints a, Ints b) { return _mm_cmpeq_epi32(a, b); }
-  // The two 64-bit masks of the comparison packed into the low two 32-bit lanes.
-  static Ints Positive(Doubles a) {
-    return _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(a, _mm_setzero_pd())), 0xE8);
-  }
 
   static Doubles WidenPair(const float* p) {
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
