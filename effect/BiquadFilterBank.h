@@ -75,9 +75,7 @@ class TFilterPairRun {
         FA2(Lanes::WidenWord(words.A2)) {}
 
   // Both outputs as singles, the first slot in lane 0 and the second in lane 1.
-  Singles Step(float x) { return StepWide(Lanes::Splat(x)); }
-  // The same for a sample already widened, in both lanes.
-  inline Singles StepWide(Doubles xd);
+  inline Singles Step(float x);
   // The same where the caller keeps the inputs: x, and the last two before it (x1 the newer), all
   // widened in both lanes. The run's own input history is left as it is (see SetInputHistory).
   inline Singles StepGiven(Doubles xd, Doubles x1, Doubles x2);
@@ -223,7 +221,8 @@ inline typename Lanes::Singles TFilterPairRun<Lanes>::StepGiven(Doubles xd, Doub
 }
 
 template <class Lanes>
-inline typename Lanes::Singles TFilterPairRun<Lanes>::StepWide(Doubles xd) {
+inline typename Lanes::Singles TFilterPairRun<Lanes>::Step(float x) {
+  const Doubles xd = Lanes::Splat(x);
   const Singles out = StepGiven(xd, FX1, FX2);
   FX2 = FX1;
   FX1 = xd;

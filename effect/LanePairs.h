@@ -111,9 +111,6 @@ struct TPlainLanes {
   };
   static Ints SplatInt(std::uint32_t v) { return {v, v}; }
   static Ints MakeInts(std::uint32_t lane0, std::uint32_t lane1) { return {lane0, lane1}; }
-  static Ints LoadInts(const std::int32_t* p) {
-    return {static_cast<std::uint32_t>(p[0]), static_cast<std::uint32_t>(p[1])};
-  }
   static void StoreInts(std::uint32_t* p, Ints v) {
     p[0] = v.Lane0;
     p[1] = v.Lane1;
@@ -244,9 +241,6 @@ struct TSseLanesOf {
   static Ints SplatInt(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
   static Ints MakeInts(std::uint32_t lane0, std::uint32_t lane1) {
     return _mm_set_epi32(0, 0, static_cast<int>(lane1), static_cast<int>(lane0));
-  }
-  static Ints LoadInts(const std::int32_t* p) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
   }
   static void StoreInts(std::uint32_t* p, Ints v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
