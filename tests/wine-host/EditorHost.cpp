@@ -5,7 +5,8 @@
 //   set I V    -> "ok"             the host sets parameter I (the editor follows)
 //   sync       -> "ok"             paints whatever the editor has pending
 //   focus      -> "ok"             the host asks for a repaint
-//   quit       -> "bye"            destroys editor, effect and window, and ends
+//   quit       -> "bye"            destroys editor, effect and window, unloads the library, says
+//                                  "ended" and ends
 // At start it prints "ready WIDTH HEIGHT" once the editor is on screen; it fails with a message
 // and exit code 2 when the window or the editor cannot be made, and ends itself after a time
 // limit so that a lost driver never leaves it running.
@@ -157,64 +158,72 @@ TOptions ParseOptions(int argc, char** argv) {
   return o;
 }
 
+// Runs the host until its window is gone; the library is unloaded on return.
+void RunHost(const TOptions& options) {
+  TLoadedLibrary library(options.Library);
+  THostExports exports(library);
+  host.X = &exports;
+  host.Answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+  std::int32_t width = 0, height = 0;
+  exports.GetEditorSize(&width, &height);
+  if (width <= 0 || height <= 0) Fail("the library reports no editor size");
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &WindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = L"QuorvelEditorHost";
+  if (!RegisterClassExW(&wc)) Fail("cannot register the window class");
+  // No frame: the window's client area is the editor's place, at a known spot on the screen.
+  host.Window = CreateWindowExW(0, wc.lpszClassName, options.Title.c_str(), WS_POPUP | WS_CLIPCHILDREN, options.X,
+                                options.Y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!host.Window) Fail("cannot create the host window (is there a display?)");
+
+  host.Effect = exports.CreateEffect();
+  if (!host.Effect) Fail("the library made no effect");
+  const TWaveFormat format = Float32(2);
+  exports.SetInputFormat(host.Effect, format.data());
+  exports.SetOutputFormat(host.Effect, format.data());
+
+  std::intptr_t editorWindow = 0;
+  void* editor = nullptr;
+  exports.CreateEditor(0, reinterpret_cast<std::intptr_t>(host.Window), &editorWindow, &editor);
+  if (!editor || !editorWindow) Fail("the library made no editor");
+  host.Editor = reinterpret_cast<HWND>(editorWindow);
+  exports.ConnectEditor(host.Effect, editor);
+
+  ShowWindow(host.Window, SW_SHOWNOACTIVATE);
+  UpdateWindow(host.Window);
+  Paint();
+  SetTimer(host.Window, kLifetimeTimer, static_cast<UINT>(options.Seconds) * 1000u, nullptr);
+  Say("ready " + std::to_string(width) + " " + std::to_string(height));
+
+  std::thread reader(ReadCommands, host.Window);
+  reader.detach();  // blocked in a read when input never ends; the process ends without it
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  host.X = nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   try {
-    TLoadedLibrary library(options.Library);
-    THostExports exports(library);
-    host.X = &exports;
-    host.Answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-
-    std::int32_t width = 0, height = 0;
-    exports.GetEditorSize(&width, &height);
-    if (width <= 0 || height <= 0) Fail("the library reports no editor size");
-
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &WindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = L"QuorvelEditorHost";
-    if (!RegisterClassExW(&wc)) Fail("cannot register the window class");
-    // No frame: the window's client area is the editor's place, at a known spot on the screen.
-    host.Window = CreateWindowExW(0, wc.lpszClassName, options.Title.c_str(), WS_POPUP | WS_CLIPCHILDREN, options.X,
-                                  options.Y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
-    if (!host.Window) Fail("cannot create the host window (is there a display?)");
-
-    host.Effect = exports.CreateEffect();
-    if (!host.Effect) Fail("the library made no effect");
-    const TWaveFormat format = Float32(2);
-    exports.SetInputFormat(host.Effect, format.data());
-    exports.SetOutputFormat(host.Effect, format.data());
-
-    std::intptr_t editorWindow = 0;
-    void* editor = nullptr;
-    exports.CreateEditor(0, reinterpret_cast<std::intptr_t>(host.Window), &editorWindow, &editor);
-    if (!editor || !editorWindow) Fail("the library made no editor");
-    host.Editor = reinterpret_cast<HWND>(editorWindow);
-    exports.ConnectEditor(host.Effect, editor);
-
-    ShowWindow(host.Window, SW_SHOWNOACTIVATE);
-    UpdateWindow(host.Window);
-    Paint();
-    SetTimer(host.Window, kLifetimeTimer, static_cast<UINT>(options.Seconds) * 1000u, nullptr);
-    Say("ready " + std::to_string(width) + " " + std::to_string(height));
-
-    std::thread reader(ReadCommands, host.Window);
-    reader.detach();  // blocked in a read when input never ends; the process ends without it
-
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    std::fflush(stdout);
-    // The reader may still sit in a read: end the process without waiting for it.
-    ExitProcess(0);
+    RunHost(options);
   } catch (const std::exception& e) {
     Fail(e.what());
   }
+  // Everything of the library's, its unloading included, is over: what follows is the system's
+  // own process exit, which the driver tells apart by this line.
+  Say("ended");
+  // The reader may still sit in a read: end the process without waiting for it.
+  ExitProcess(0);
 }

@@ -203,11 +203,29 @@ ask "set 7 0"
 got=$(until_leds lit lofi) && pass "host lo-fi lights the LED" || fail "host lo-fi: LED $got"
 
 convert "$shot" "$out/editor.png"
+# 5. Quitting destroys the editor and the effect and unloads the library; the host says "ended"
+# once all of that is over.
 ask quit
+[ "$reply" = bye ] || fail "the host answered '$reply' to quit"
+ended=""
+IFS= read -r -t 20 ended <&"$host_out"
+ended=${ended%$'\r'}
+[ "$ended" = ended ] && pass "editor, effect and library gone" || fail "the host did not end its work (said '$ended')"
+for _ in $(seq 1 100); do
+  kill -0 "$host_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$host_pid" 2>/dev/null && fail "the host was still running 10 s after it ended its work"
 wait "$host_pid" 2>/dev/null
 status=$?
 trap - EXIT
-[ "$status" = 0 ] || fail "host ended with status $status"
+# wine's server kills a process with SIGKILL when, its last thread gone, the process itself has
+# not left within a second: on a loaded machine that is the system's own exit, after "ended".
+if [ "$status" = 137 ] && [ "$ended" = ended ]; then
+  echo "note: the system's exit outlasted wine's grace; it ended the host with SIGKILL after its work"
+elif [ "$status" != 0 ]; then
+  fail "host ended with status $status"
+fi
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; last screenshot: $out/editor.png"
   exit 1
