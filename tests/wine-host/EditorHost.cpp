@@ -114,7 +114,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-// Standard input, read on its own thread; each line waits for its answer before the next.
+// Standard input, read on its own thread; each line waits for its answer before the next. After
+// "quit" the thread goes on reading until the process ends: a thread ending while its process
+// does is a race wine 8 can lose with a segmentation fault.
 void ReadCommands(HWND window) {
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -123,7 +125,6 @@ void ReadCommands(HWND window) {
     ResetEvent(host.Answered);
     if (!PostMessageW(window, WM_COMMAND_LINE, 0, reinterpret_cast<LPARAM>(new std::string(line)))) return;
     if (WaitForSingleObject(host.Answered, 30000) != WAIT_OBJECT_0) return;
-    if (line == "quit") return;
   }
   PostMessageW(window, WM_INPUT_ENDED, 0, 0);
 }
