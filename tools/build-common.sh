@@ -51,6 +51,11 @@ start_wine() {
   # Unmanaged top-level windows: with no window manager, wine otherwise waits 2 s for one each
   # time a shown top-level window is hidden or destroyed (every test process that opens one).
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  # A test program that crashes ends at once with the exception's code: the debugger wine starts
+  # for an unhandled exception is one that leaves straight away, where winedbg would wait until
+  # the test's time limit.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+    /d 'cmd.exe /c rem %ld %ld' /f >/dev/null 2>&1 || true
 }
 
 stop_wine() {
