@@ -215,7 +215,10 @@ for _ in $(seq 1 100); do
   kill -0 "$host_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$host_pid" 2>/dev/null && fail "the host was still running 10 s after it ended its work"
+if kill -0 "$host_pid" 2>/dev/null; then
+  fail "the host was still running 10 s after it ended its work"
+  kill "$host_pid" 2>/dev/null
+fi
 wait "$host_pid" 2>/dev/null
 status=$?
 trap - EXIT
