@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/Commands.h"
-#include "host/ParameterUnits.h"
+#include "host/ParameterSettings.h"
 #include "host/QuorvelLibrary.h"
 
 namespace quorvel {

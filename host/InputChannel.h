@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/StereoInput.h"
+
 namespace quorvel {
 
 enum class TInputChannel { Mix, Left, Right };
@@ -32,11 +34,7 @@ void FeedChannel(const Sample* in, int channels, std::int64_t frames, TInputChan
         out[i] = right;
         break;
       case TInputChannel::Mix:
-        if constexpr (sizeof(Sample) == 2) {
-          out[i] = static_cast<Sample>((int{left} + int{right}) / 2);
-        } else {
-          out[i] = 0.5f * (left + right);
-        }
+        out[i] = stereo::Mix(left, right);
         break;
     }
   }

@@ -8,182 +8,27 @@
 #include <optional>
 #include <vector>
 
-#include "host/ParameterUnits.h"
+#include "core/ParameterText.h"
+#include "core/ParameterUnits.h"
 
 namespace quorvel {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-struct TQuantity {
-  double Number;
-  std::string_view Digits;  // the number as given
-  std::string_view Unit;    // empty for a plain number
-};
-
-std::optional<TQuantity> ParseQuantity(std::string_view text) {
-  text = Trim(text);
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc{} || !std::isfinite(number)) {
-    return std::nullopt;
-  }
-  const auto digits = static_cast<std::size_t>(end - text.data());
-  return TQuantity{number, text.substr(0, digits), Trim(text.substr(digits))};
-}
-
-// The value's unit, when it names one whose size hangs on another parameter.
-bool NamesLinkedUnit(const TParamInfo& info, std::string_view value) {
-  const auto quantity = ParseQuantity(value);
-  if (!quantity || quantity->Unit.empty()) return false;
-  const auto unit = TUnitOf::Find(info, quantity->Unit);
-  return unit && unit->Given();
-}
+using units::ParseQuantity;
+using units::SameWord;
+using units::Trim;
+using units::TUnitOf;
 
 std::string Name(const TParamInfo& info) { return std::string(info.CommandLineName); }
 
-[[noreturn]] void Unreadable(const TParamInfo& info, std::string_view value) {
-  throw TUsageError("cannot read '" + std::string(value) + "' as a value for " + Name(info) + " (" +
-                    UnitHint(info) + ")");
-}
-
-// A little slack at the ends, for a range end given in another unit.
-bool InRange(double number, double low, double high) {
-  const double slack = 1e-9 * (high - low);
-  return number >= low - slack && number <= high + slack;
-}
-
-float ParseValue(const TParamInfo& info, std::string_view value, std::span<const float> values);
-
-// What a bare number beyond 0..1 most likely meant: the number in the first unit whose range
-// holds it ("cutoff=200Hz"), or the choice at that position ("channel-mode=dual").
-std::optional<std::string> Suggestion(const TParamInfo& info, const TQuantity& quantity,
-                                      std::span<const float> values) {
-  const double n = quantity.Number;
-  if (info.Kind != TParamKind::Continuous) {
-    if (n == std::floor(n) && n >= 0 && n < static_cast<double>(info.Choices.size())) {
-      return Name(info) + "=" + std::string(info.Choices[static_cast<std::size_t>(n)]);
-    }
-    return std::nullopt;
+// A value the parameter does not take is the user's mistake.
+template <typename F>
+auto AsUsage(F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const units::TValueError& error) {
+    throw TUsageError(error.what());
   }
-  std::vector<std::string_view> units{info.Unit};
-  for (const TUnitAlias& alias : info.Aliases) units.push_back(alias.Unit);
-  for (const TLinkedUnit& linked : info.LinkedUnits) units.push_back(linked.Unit);
-  for (const std::string_view name : units) {
-    const auto range = TUnitOf::Find(info, name)->Range(values);
-    if (range && InRange(n, (*range)[0], (*range)[1])) {
-      return Name(info) + "=" + std::string(quantity.Digits) + std::string(name);
-    }
-  }
-  return std::nullopt;
-}
-
-// For a unit whose range hangs on another parameter: how far it reaches at that parameter's ends.
-std::string WidestRange(const TUnitOf& unit, TParamIndex other, std::span<const float> values) {
-  std::vector<float> at(values.begin(), values.end());
-  std::optional<std::array<double, 2>> widest;
-  float widestAt = 0;
-  for (const float end : {0.0f, 1.0f}) {
-    at[std::size_t(other)] = end;
-    const auto range = unit.Range(at);
-    if (range && (!widest || (*range)[1] > (*widest)[1])) {
-      widest = range;
-      widestAt = end;
-    }
-  }
-  if (!widest) return "";
-  return " (up to " + ShortNumber((*widest)[1]) + " " + std::string(unit.Name()) + " at " +
-         Name(ParamInfo(other)) + "=" + TParameterSettings::Describe(other, widestAt) + ")";
-}
-
-float ParseValue(const TParamInfo& info, std::string_view value, std::span<const float> values) {
-  if (const auto choice = ChoiceOf(info, Trim(value))) {
-    return info.FromUser(*choice);
-  }
-  const auto quantity = ParseQuantity(value);
-  if (!quantity) {
-    Unreadable(info, value);
-  }
-  const double n = quantity->Number;
-  const std::string given = Name(info) + "=" + std::string(Trim(value));
-  if (quantity->Unit.empty()) {
-    if (!(n >= 0.0 && n <= 1.0)) {
-      const auto meant = Suggestion(info, *quantity, values);
-      throw TUsageError(given + " is outside 0..1" +
-                        (meant ? "; did you mean " + *meant + "?" : " (" + UnitHint(info) + ")"));
-    }
-    return static_cast<float>(info.Inverted ? 1.0 - n : n);
-  }
-  const auto unit = TUnitOf::Find(info, quantity->Unit);
-  if (!unit) {
-    Unreadable(info, value);
-  }
-  const double user = unit->ToRowUnit(n, values);
-  const double low = std::min(info.Minimum, info.Maximum);
-  const double high = std::max(info.Minimum, info.Maximum);
-  if (!InRange(user, low, high)) {
-    const auto range = unit->Range(values);
-    std::string text = given + " is outside " + ShortNumber(range ? (*range)[0] : low) + ".." +
-                       ShortNumber(range ? (*range)[1] : high) + " " +
-                       std::string(range ? unit->Name() : info.Unit);
-    if (const auto other = unit->Given()) {
-      text += " at " + Name(ParamInfo(*other)) + "=" +
-              TParameterSettings::Describe(*other, values[std::size_t(*other)]) +
-              WidestRange(*unit, *other, values);
-    }
-    throw TUsageError(text);
-  }
-  return info.FromUser(std::clamp(user, low, high));
-}
-
-// `number` with `decimals` places at most, without trailing zeros.
-std::string Decimals(double number, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, number);
-  std::string result = text;
-  if (result.find('.') != std::string::npos) {
-    while (result.back() == '0') result.pop_back();
-    if (result.back() == '.') result.pop_back();
-  }
-  return result == "-0" ? "0" : result;
-}
-
-// The shortest text of a stored value in `unit` that reads back as that value.
-std::string Shown(const TParamInfo& info, float value, const TUnitOf& unit,
-                  std::span<const float> values) {
-  if (info.Kind != TParamKind::Continuous) {
-    const double position = info.ToUser(value);
-    return position >= 0 && position < static_cast<double>(info.Choices.size())
-               ? std::string(info.Choices[static_cast<std::size_t>(position)])
-               : ShortNumber(position);
-  }
-  const double user = info.ToUser(value);
-  const auto inUnit = unit.FromRowUnit(user, values);
-  const double number = inUnit.value_or(user);
-  const std::string name(inUnit ? unit.Name() : info.Unit);
-  auto readsBack = [&](const std::string& text) {
-    try {
-      return ParseValue(info, text, values) == value;
-    } catch (const TUsageError&) {
-      return false;
-    }
-  };
-  for (int decimals = 0; decimals <= 9; ++decimals) {
-    const std::string text = Decimals(number, decimals) + name;
-    if (readsBack(text)) return text;
-  }
-  // Every double has a shortest text that reads back as itself.
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  return std::string(digits, end) + name;
 }
 
 }  // namespace
@@ -227,7 +72,7 @@ void TParameterSettings::ApplyAll(std::span<const std::string_view> assignments)
     }
     const TParamIndex index = ParameterByName(assignment.substr(0, equals));
     const std::string_view value = assignment.substr(equals + 1);
-    if (NamesLinkedUnit(ParamInfo(index), value)) {
+    if (units::NamesLinkedUnit(units::ParamInfo(index), value)) {
       linked[index] = value;
     } else {
       Store(index, value);
@@ -242,28 +87,27 @@ void TParameterSettings::ApplyAll(std::span<const std::string_view> assignments)
 }
 
 void TParameterSettings::Store(TParamIndex index, std::string_view value) {
-  const TParamInfo& info = ParamInfo(index);
-  FValues[index] = ParseValue(info, value, FValues);
+  const TParamInfo& info = units::ParamInfo(index);
+  FValues[index] = AsUsage([&] { return units::ParseValue(info, value, FValues); });
   const auto quantity = ParseQuantity(value);
-  const auto unit = quantity && !ChoiceOf(info, Trim(value)) && !quantity->Unit.empty()
+  const auto unit = quantity && !units::ChoiceOf(info, Trim(value)) && !quantity->Unit.empty()
                         ? TUnitOf::Find(info, quantity->Unit)
                         : std::nullopt;
   FUnits[index] = unit ? unit->Name() : std::string_view{};
 }
 
 std::string TParameterSettings::Describe(TParamIndex index, float value) {
-  const TParamInfo& info = ParamInfo(index);
-  return Shown(info, value, TUnitOf(info), TParameterSettings{}.FValues);
+  return units::ValueText(units::ParamInfo(index), value);
 }
 
 std::string TParameterSettings::Describe(TParamIndex index, std::string_view unit) const {
-  const TParamInfo& info = ParamInfo(index);
+  const TParamInfo& info = units::ParamInfo(index);
   const auto found = unit.empty() ? std::optional(TUnitOf(info)) : TUnitOf::Find(info, unit);
   if (!found) {
-    throw TUsageError(Name(info) + " is not given in " + std::string(unit) + " (" + UnitHint(info) +
+    throw TUsageError(Name(info) + " is not given in " + std::string(unit) + " (" + units::UnitHint(info) +
                       ")");
   }
-  return Shown(info, FValues[index], *found, FValues);
+  return units::ValueText(info, FValues[index], *found, FValues);
 }
 
 std::string TParameterSettings::Summary(std::string_view separator) const {
@@ -271,7 +115,7 @@ std::string TParameterSettings::Summary(std::string_view separator) const {
   for (const TParamInfo& info : QuorvelParams) {
     const auto unit = TUnitOf::Find(info, FUnits[info.Index]);
     text += (text.empty() ? "" : std::string(separator)) + Name(info) + "=" +
-            Shown(info, FValues[info.Index], unit.value_or(TUnitOf(info)), FValues);
+            units::ValueText(info, FValues[info.Index], unit.value_or(TUnitOf(info)), FValues);
   }
   return text;
 }

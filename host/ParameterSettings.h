@@ -14,6 +14,9 @@ namespace quorvel {
 class TParameterSettings {
  public:
   TParameterSettings();  // the effect's defaults
+  // Those stored values, each shown in its row's own unit.
+  explicit TParameterSettings(const std::array<float, QuorvelParamCount>& values)
+      : FValues(values) {}
 
   // "cutoff=200Hz", "lo-fi=on", "mix=50%", "depth=0.3"; throws TUsageError.
   void Apply(std::string_view assignment);

@@ -9,13 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "effect/ParameterMapping.h"
+#include "core/DelayLimits.h"
 #include "host/AudioReader.h"
 #include "host/AudioWriter.h"
 #include "host/BlockQueue.h"
 #include "host/OutputFormat.h"
 #include "host/OutputSamples.h"
-#include "host/ParameterUnits.h"
 #include "host/UsageError.h"
 #include "plugin/WaveFormat.h"
 
@@ -26,25 +25,6 @@ TWaveFormat StreamFormat(TSampleKind kind, int channels, int rate) {
   const auto count = static_cast<std::uint16_t>(channels);
   const auto perSecond = static_cast<std::uint32_t>(rate);
   return kind == TSampleKind::Pcm16 ? Pcm16(count, perSecond) : Float32(count, perSecond);
-}
-
-constexpr int DelayLineLength = 65536;
-
-// The longest delay the effect can reach at a rate (delay and depth at 1, slowest sweep), plus
-// the one sample an interpolated tap reads beyond it.
-std::int64_t LongestDelayFrames(int sampleRate) {
-  const std::int64_t offset = mapping::DelayOffsetSamples(1.0f, sampleRate);
-  const std::int64_t depth =
-      mapping::DepthSamples(1.0f, sampleRate, mapping::LFOPeriodSeconds(0.0f));
-  return offset + depth + 1;
-}
-
-// The same for the settings of a render: how far back the taps can still reach.
-std::int64_t DelayInUseFrames(const TParameterSettings& settings, int sampleRate) {
-  const std::int64_t offset = mapping::DelayOffsetSamples(settings.Value(piDelay), sampleRate);
-  const std::int64_t depth = mapping::DepthSamples(
-      settings.Value(piDepth), sampleRate, mapping::LFOPeriodSeconds(settings.Value(piRate)));
-  return offset + depth + 1;
 }
 
 void ScanInput(const std::int16_t* samples, std::size_t count, int, std::int64_t,
@@ -284,18 +264,7 @@ std::optional<double> UnsaturatedPeak(const TQuorvelLibrary& library,
 
 }  // namespace
 
-int MaxSampleRate() {
-  // The longest delay grows with the rate: the highest rate whose delay fits, by bisection.
-  static const int rate = [] {
-    int fits = 1, tooHigh = DelayLineLength * 11;
-    while (tooHigh - fits > 1) {
-      const int middle = fits + (tooHigh - fits) / 2;
-      (LongestDelayFrames(middle) < DelayLineLength ? fits : tooHigh) = middle;
-    }
-    return fits;
-  }();
-  return rate;
-}
+int MaxSampleRate() { return delays::MaxSampleRate(); }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   if (a == "-" || b == "-") {
@@ -368,7 +337,7 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
   } else {
     plan.AutoTail = true;
     plan.TailFrames = std::llround(TailLimitSeconds * rate);
-    plan.QuietFrames = DelayInUseFrames(options.Settings, rate);
+    plan.QuietFrames = delays::DelayInUseFrames(options.Settings.Values(), rate);
     plan.QuietBelow =
         std::pow(10.0, TailQuietDbfs / 20.0) / gain * (kind == TSampleKind::Pcm16 ? 32768.0 : 1.0);
   }

@@ -16,7 +16,7 @@ namespace {
 
 std::string PresetList() {
   std::string text = "Presets:";
-  for (const auto& preset : quorvel::Presets()) {
+  for (const auto& preset : Presets()) {
     text += "\n  " + std::string(preset.Name) + ": " + std::string(preset.Description);
   }
   return text;

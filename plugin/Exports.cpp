@@ -9,7 +9,7 @@
 #include "plugin/EditorHosting.h"
 #include "plugin/EffectRegistration.h"
 #include "plugin/ExportDeclarations.h"
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 #include "plugin/GuidText.h"
 #include "plugin/PluginBase.h"
 

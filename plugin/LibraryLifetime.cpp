@@ -3,7 +3,7 @@
 // the registration's strings.
 #include "plugin/EditorHosting.h"
 #include "plugin/EffectRegistration.h"
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 
 #if defined(_WIN32)
 #include <windows.h>

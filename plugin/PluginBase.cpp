@@ -45,8 +45,8 @@ bool Accepts(TSampleFormats kinds, TChannelConfigs configs, TSampleFormat kind, 
 
 }  // namespace
 
-TDelphiDirectXPluginBase::TDelphiDirectXPluginBase()
-    : FSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16)), FChannelConfigs(MonoInputs) {}
+TDelphiDirectXPluginBase::TDelphiDirectXPluginBase(TParameterValues& values)
+    : FParams(values), FSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16)), FChannelConfigs(MonoInputs) {}
 
 TWaveFormatInfo TDelphiDirectXPluginBase::ReadWaveFormat(const void* format) {
   const auto tag = ReadField<std::uint16_t>(format, WaveFormatOffsets::FormatTag);
@@ -189,13 +189,11 @@ void TDelphiDirectXPluginBase::ApplyPendingEditorChanges() {
 }
 
 float TDelphiDirectXPluginBase::GetParamValue(std::int32_t index) const {
-  if (!ValidIndex(index)) return 0.0f;
-  return FParams[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+  return FParams.Get(index);
 }
 
 void TDelphiDirectXPluginBase::SetParamValue(std::int32_t index, float value) {
-  if (!ValidIndex(index)) return;
-  FParams[static_cast<std::size_t>(index)].store(value, std::memory_order_relaxed);
+  FParams.Set(index, value);
 }
 
 TObject* TDelphiDirectXPluginBase::EditorObject() const { return Editor(); }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/ParameterValues.h"
 #include "platform/NotifyEvent.h"
 #include "plugin/PluginTypes.h"
 
@@ -28,7 +29,9 @@ struct TNegotiatedStream {
 
 class TDelphiDirectXPluginBase {
  public:
-  TDelphiDirectXPluginBase();
+  // The effect's parameter values live in `values`, which the effect class owns and keeps for as
+  // long as this base lives.
+  explicit TDelphiDirectXPluginBase(TParameterValues& values);
   virtual ~TDelphiDirectXPluginBase() = default;
   TDelphiDirectXPluginBase(const TDelphiDirectXPluginBase&) = delete;
   TDelphiDirectXPluginBase& operator=(const TDelphiDirectXPluginBase&) = delete;
@@ -102,7 +105,7 @@ class TDelphiDirectXPluginBase {
  protected:
   // Parameters and the negotiated stream are written by host calls while Transform may be
   // reading them on another thread: each is an atomic, read afresh where it is used.
-  std::array<std::atomic<float>, ParamCount> FParams{};
+  TParameterValues& FParams;
   TSampleFormats FSampleFormats;
   TChannelConfigs FChannelConfigs;
   std::atomic<TSampleFormat> FSampleFormat{sfNone};
@@ -138,5 +141,5 @@ class TDelphiDirectXPluginBase {
   std::atomic<std::uintptr_t> FEditorThread{0};
   std::atomic<std::uint32_t> FPendingEditorChanges{0};
   std::array<std::atomic<float>, ParamCount> FPendingValues{};
-  static_assert(ParamCount <= 32, "one bit per parameter");
+  static_assert(ParamCount == TParameterValues::SlotCount, "the slots are the values");
 };

@@ -1,25 +1,17 @@
 #include "plugin/Quorvel.h"
 
-#include <bit>
 #include <limits>
 
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 
 namespace {
-
 constexpr auto relaxed = std::memory_order_relaxed;
-
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
 }  // namespace
 
-TQuorvel::TMaskedConstruction::TMaskedConstruction() { fpu::MaskExceptions(); }
-
-TQuorvel::TQuorvel() {
+TQuorvel::TQuorvel() : TDelphiDirectXPluginBase(FCore.Values()) {
   SetChannelConfigs(SetOf(ccMonoToStereo) | SetOf(ccStereoToStereo));
   SetSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16));
-  // The engine starts from the same defaults at the same rate, its settings already derived.
-  for (const TParamInfo& p : QuorvelParams) SetParamValue(p.Index, p.Default);
+  // The core starts from the table's defaults, the engine's settings already derived for them.
   if (FSampleRate.load(relaxed) < 1) FSampleRate.store(TChorusEngine::DefaultSampleRate, relaxed);
 }
 
@@ -27,29 +19,15 @@ TQuorvel::~TQuorvel() { ReleaseEditors(); }
 
 std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_unique<TQuorvel>(); }
 
-void TQuorvel::PassParametersToEngine() {
-  for (const TParamInfo& p : QuorvelParams) {
-    float value = GetParamValue(p.Index);
-    for (;;) {
-      FEngine.StoreParameter(p.Index, value);
-      const float now = GetParamValue(p.Index);
-      if (SameBits(now, value)) break;
-      value = now;
-    }
-  }
-}
-
 std::int32_t TQuorvel::SetInputFormat(const void* format) {
   const std::int32_t result = TDelphiDirectXPluginBase::SetInputFormat(format);
-  FEngine.SetSampleRate(SampleRate());
+  FCore.SetSampleRate(SampleRate());
   return result;
 }
 
 std::int32_t TQuorvel::SetOutputFormat(const void* format) {
   const std::int32_t result = TDelphiDirectXPluginBase::SetOutputFormat(format);
-  fpu::MaskExceptions();
-  PassParametersToEngine();
-  FEngine.Prepare(SampleRate());
+  FCore.Prepare(SampleRate());
   return result;
 }
 
@@ -61,8 +39,7 @@ std::int32_t TQuorvel::SetParameter(std::int32_t index, float value) {
 
 void TQuorvel::RecalcSettings() {
   fpu::MaskExceptions();
-  PassParametersToEngine();
-  FEngine.RecalcSettings();
+  FCore.ApplyChanges();
 }
 
 std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* output,
@@ -88,9 +65,9 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
   }
   const TProcessOutcome outcome =
       stream.Kind == sfPCM16
-          ? FEngine.Process(static_cast<const std::int16_t*>(input), stream.InChannels,
+          ? FCore.Engine().Process(static_cast<const std::int16_t*>(input), stream.InChannels,
                             static_cast<std::int16_t*>(output), toProcess, TSseExceptions::Masked)
-          : FEngine.Process(static_cast<const float*>(input), stream.InChannels,
+          : FCore.Engine().Process(static_cast<const float*>(input), stream.InChannels,
                             static_cast<float*>(output), toProcess, TSseExceptions::Masked);
   if (outcome == TProcessOutcome::Busy) return 0;
   if (outCount != nullptr) *outCount = outcome == TProcessOutcome::Processed ? count : 0;

@@ -1,21 +1,25 @@
 #pragma once
-// TQuorvel: the chorus as a DirectX plug-in effect. It owns one chorus engine and adds what the
-// format needs around it: the negotiated wave formats, the parameter slots the host sets and
-// reads, the output count, floating-point exception masking on every entry, and the binding with
-// a connected editor form.
-//
-// The slots stay what the host reads back; the engine holds a copy of the nine values it runs
-// on, handed over after every change (see PassParametersToEngine).
+// TQuorvel: the chorus as a DirectX plug-in effect, over the effect's core. It adds what the
+// format needs around it: the negotiated wave formats, the output count, floating-point exception
+// masking on every entry, and the binding with a connected editor form. The sixteen parameter
+// slots the host sets and reads are the core's values; every change reaches the engine at once.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "effect/ChorusEngine.h"
+#include "core/QuorvelCore.h"
 #include "effect/ParameterTable.h"
 #include "effect/QuorvelEditorLink.h"
 #include "plugin/PluginBase.h"
 
-class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
+// Constructed before the plug-in base, which keeps a reference to the core's values.
+struct TQuorvelCoreMember {
+  TQuorvelCore FCore;
+};
+
+class TQuorvel : private TQuorvelCoreMember,
+                 public TDelphiDirectXPluginBase,
+                 public TQuorvelEffectLink {
  public:
   TQuorvel();
   ~TQuorvel() override;
@@ -31,7 +35,7 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   std::int32_t Transform(const void* input, std::int32_t frames, void* output,
                          std::int32_t passThrough, std::int32_t* outCount) override;
 
-  // Hands the slots to the engine and has it recalculate every derived setting.
+  // Hands the changed slots to the engine and has it recalculate every derived setting.
   void RecalcSettings();
 
   // The binding with a connected editor form (one implementing TQuorvelEditorLink): all values
@@ -42,25 +46,13 @@ class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {
   void ApplyHostChanges(const TQuorvelEditorLink& form) override;
 
   // The engine, for reading its derived settings and state back.
-  const TChorusEngine& Engine() const { return FEngine; }
+  const TChorusEngine& Engine() const { return FCore.Engine(); }
 
  protected:
   // Set while the effect pushes its values into a connected editor.
   std::atomic<bool> FUpdatingEditor{false};
 
  private:
-  // Masks floating-point exceptions ahead of the engine's construction, which designs the
-  // crossover.
-  struct TMaskedConstruction {
-    TMaskedConstruction();
-  };
-
-  // Each of the nine slots into the engine. A slot that another thread stored meanwhile is taken
-  // again, so the engine never keeps a value its slot no longer holds.
-  void PassParametersToEngine();
   // Lets every editor form that refers to this effect go of it, before the effect is freed.
   void ReleaseEditors();
-
-  [[no_unique_address]] TMaskedConstruction FMaskedConstruction;
-  TChorusEngine FEngine;
 };

@@ -6,12 +6,10 @@
 #include <variant>
 
 #include "plugin/EditorHosting.h"
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 #include "plugin/Quorvel.h"
 
 namespace {
-
-constexpr auto relaxed = std::memory_order_relaxed;
 
 // The form's control for each parameter: its setter and its cached value. A knob takes the
 // stored 0..1 value, a switch its user state (lo-fi lit, not hi-fi), the mode buttons the
@@ -123,7 +121,7 @@ void TQuorvel::EditorConnected() {
   // The form calls back after every setter; while it is half updated it must not overwrite the
   // parameters, and connecting changes none of them.
   TFlagScope updating(FUpdatingEditor);
-  for (const TParamIndex index : ConnectionOrder) Show(*form, index, FParams[index].load(relaxed));
+  for (const TParamIndex index : ConnectionOrder) Show(*form, index, GetParamValue(index));
 }
 
 void TQuorvel::EditorParameterChanged(std::int32_t index, float /*value*/) {
@@ -132,7 +130,7 @@ void TQuorvel::EditorParameterChanged(std::int32_t index, float /*value*/) {
   if (!form || index < 0 || index >= QuorvelParamCount) return;
   // The settings are recalculated only after this returns; the row's conversion derives the
   // switch states from the new value by the same rules.
-  Show(*form, static_cast<TParamIndex>(index), FParams[static_cast<std::size_t>(index)].load(relaxed));
+  Show(*form, static_cast<TParamIndex>(index), GetParamValue(index));
 }
 
 void TQuorvel::ReadEditorValues() {

@@ -15,6 +15,7 @@
 #include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -28,11 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "core/ParameterUnits.h"
 #include "effect/ParameterTable.h"
-#include "host/Presets.h"
+#include "core/Presets.h"
 #include "lv2/PluginUris.h"
 #include "lv2/PortLayout.h"
-#include "lv2/PortUnits.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ std::string Number(float value) {
 // stays 120, not the 120.00001 that the conversion's rounding gives). A switch or a choice is its
 // position, whatever stored value within it the table holds.
 float PortValueFor(const TParamInfo& row, float stored) {
-  const auto first = static_cast<float>(lv2units::ToPort(row, stored));
+  const auto first = static_cast<float>(units::ToPlugin(row, stored));
   if (row.Kind != TParamKind::Continuous) return first;
   constexpr int Reach = 64;
   float best = NAN;
@@ -93,7 +94,7 @@ float PortValueFor(const TParamInfo& row, float stored) {
   float candidate = first;
   for (int i = 0; i < Reach; ++i) candidate = std::nextafter(candidate, -INFINITY);
   for (int i = -Reach; i <= Reach; ++i, candidate = std::nextafter(candidate, INFINITY)) {
-    if (lv2units::FromPort(row, candidate) != stored) continue;
+    if (units::FromPlugin(row, candidate) != stored) continue;
     const std::size_t digits = Number(candidate).size();
     const bool nearer = std::isnan(best) || std::fabs(candidate - first) < std::fabs(best - first);
     if (std::isnan(best) || digits < bestDigits || (digits == bestDigits && nearer)) {
@@ -145,7 +146,7 @@ void ControlPort(std::ostream& out, const TParamInfo& row) {
       << "    lv2:symbol " << Quoted(row.Symbol) << " ;\n"
       << "    lv2:name " << Quoted(row.Label) << " ;\n"
       << "    lv2:default " << Number(PortValueFor(row, row.Default)) << " ;\n";
-  const lv2units::TPortRange range = lv2units::Range(row);
+  const units::TPluginRange range = units::PluginRange(row);
   out << "    lv2:minimum " << Number(static_cast<float>(range.Minimum)) << " ;\n"
       << "    lv2:maximum " << Number(static_cast<float>(range.Maximum));
   switch (row.Kind) {
@@ -160,7 +161,7 @@ void ControlPort(std::ostream& out, const TParamInfo& row) {
       }
       break;
     case TParamKind::Continuous:
-      out << " ;\n    units:unit " << UnitUri(lv2units::Unit(row));
+      out << " ;\n    units:unit " << UnitUri(units::PluginUnit(row));
       if (row.Logarithmic) out << " ;\n    lv2:portProperty pprops:logarithmic";
       break;
   }
@@ -238,8 +239,8 @@ std::string AppliesToAll() {
 std::string PresetDescriptions() {
   std::ostringstream out;
   out << Prefixes;
-  for (const quorvel::TPreset& preset : quorvel::Presets()) {
-    const quorvel::TParameterSettings settings = quorvel::PresetSettings(preset);
+  for (const TPreset& preset : Presets()) {
+    const std::array<float, QuorvelParamCount> values = preset.StoredValues();
     out << Uri(lv2uri::PresetOf(preset.Name)) << "\n"
         << "  a pset:Preset ;\n"
         << "  lv2:appliesTo " << AppliesToAll() << " ;\n"
@@ -249,7 +250,7 @@ std::string PresetDescriptions() {
     for (std::size_t i = 0; i < QuorvelParams.size(); ++i) {
       const TParamInfo& row = QuorvelParams[i];
       out << (i == 0 ? " [\n" : " , [\n") << "    lv2:symbol " << Quoted(row.Symbol)
-          << " ;\n    pset:value " << Number(PortValueFor(row, settings.Value(row.Index)))
+          << " ;\n    pset:value " << Number(PortValueFor(row, values[i]))
           << "\n  ]";
     }
     out << " .\n\n";
@@ -283,7 +284,7 @@ std::string Manifest(const TOptions& options) {
   if (!options.UiBinary.empty()) {
     for (const TPluginKind& kind : Kinds) out << UiDescription(kind.Uri, options.UiBinary);
   }
-  for (const quorvel::TPreset& preset : quorvel::Presets()) {
+  for (const TPreset& preset : Presets()) {
     out << Uri(lv2uri::PresetOf(preset.Name)) << "\n"
         << "  a pset:Preset ;\n"
         << "  lv2:appliesTo " << AppliesToAll() << " ;\n"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "effect/ParameterMapping.h"
-#include "lv2/PortUnits.h"
+#include "core/ParameterUnits.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void TQuorvelUiBinding::PortEvent(std::uint32_t port, float value) {
 }
 
 void TQuorvelUiBinding::Show(TParamIndex index, float portValue) {
-  const float v = lv2units::FromPort(Row(index), portValue);
+  const float v = units::FromPlugin(Row(index), portValue);
   switch (index) {
     case piBassMode: FForm.SetBassMode(mapping::SwitchOn(v)); break;
     case piCutoff: FForm.SetCutoff(v); break;
@@ -148,8 +148,8 @@ float TQuorvelUiBinding::FormPortValue(TParamIndex index, const TQuorvelEditorVa
   // round trip through the units never nudges what the host set. Switches and the mode always
   // go in their canonical form.
   const std::optional<float>& held = FHostValues[Slot(index)];
-  if (row.Kind == TParamKind::Continuous && held && lv2units::FromPort(row, *held) == stored) return *held;
-  return static_cast<float>(lv2units::ToPort(row, stored));
+  if (row.Kind == TParamKind::Continuous && held && units::FromPlugin(row, *held) == stored) return *held;
+  return static_cast<float>(units::ToPlugin(row, stored));
 }
 
 void TQuorvelUiBinding::Send(bool all) {

@@ -8,7 +8,7 @@
 #include "EditorTestSupport.h"
 #include "effect/ParameterMapping.h"
 #include "plugin/Quorvel.h"
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 
 namespace {
 

@@ -62,8 +62,14 @@ class TProbeEditor : public TForm {
   std::vector<TRect> Invalidated;
 };
 
-class TProbeEffect : public TDelphiDirectXPluginBase {
+// Its values before the base, which keeps a reference to them.
+struct TProbeEffectValues {
+  TParameterValues FValues;
+};
+
+class TProbeEffect : private TProbeEffectValues, public TDelphiDirectXPluginBase {
  public:
+  TProbeEffect() : TDelphiDirectXPluginBase(FValues) {}
   void EditorConnected() override { ++ConnectedCalls; }
   std::int32_t Transform(const void*, std::int32_t, void*, std::int32_t, std::int32_t*) override { return 0; }
   int ConnectedCalls = 0;

@@ -16,7 +16,7 @@
 
 #include "effect/ParameterTable.h"
 #include "lv2/PluginUris.h"
-#include "lv2/PortUnits.h"
+#include "core/ParameterUnits.h"
 #include "tests/reliability/ReliabilityHost.h"
 
 namespace {
@@ -117,7 +117,7 @@ class Lv2Apply : public testing::Test {
       std::ostringstream value;
       value.precision(9);
       if (row.Kind == TParamKind::Continuous) {
-        value << c.Port << std::string(lv2units::Unit(row));
+        value << c.Port << std::string(units::PluginUnit(row));
       } else {
         value << row.Choices[static_cast<std::size_t>(c.Port)];  // "on", "haas"
       }

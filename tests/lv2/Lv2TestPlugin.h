@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "effect/ParameterTable.h"
-#include "lv2/PortUnits.h"
+#include "core/ParameterUnits.h"
 #include "lv2/QuorvelLv2.h"
 #include "tests/reliability/ReliabilityHost.h"
 
@@ -25,7 +25,7 @@ struct TStereo {
 
 // The port value that shows a parameter's default (the channel mode's is 2, dual).
 inline float DefaultPortValue(const TParamInfo& row) {
-  return static_cast<float>(lv2units::ToPort(row, row.Default));
+  return static_cast<float>(units::ToPlugin(row, row.Default));
 }
 
 class TPlugin {
@@ -80,7 +80,7 @@ class TExportsReference {
     for (const TParamInfo& row : QuorvelParams) Set(row.Index, DefaultPortValue(row));
   }
   void Set(TParamIndex index, float portValue) {
-    FEffect.Set(index, lv2units::FromPort(QuorvelParams[static_cast<std::size_t>(index)], portValue));
+    FEffect.Set(index, units::FromPlugin(QuorvelParams[static_cast<std::size_t>(index)], portValue));
   }
   TStereo Run(std::span<const float> mono, std::uint32_t block) {
     TStereo out{std::vector<float>(mono.size()), std::vector<float>(mono.size())};

@@ -3,6 +3,7 @@
 // describe exactly the table's defaults and the command-line host's presets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -10,9 +11,9 @@
 #include <string>
 
 #include "effect/ParameterTable.h"
-#include "host/Presets.h"
+#include "core/Presets.h"
 #include "lv2/PluginUris.h"
-#include "lv2/PortUnits.h"
+#include "core/ParameterUnits.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ TEST(PortUnits, DefaultsReadInMusiciansUnits) {
   };
   for (const auto& c : cases) {
     const TParamInfo& row = Row(c.Index);
-    EXPECT_EQ(lv2units::Unit(row), c.Unit) << row.Symbol;
-    EXPECT_NEAR(lv2units::ToPort(row, row.Default), c.Port, 1e-5) << row.Symbol;
+    EXPECT_EQ(units::PluginUnit(row), c.Unit) << row.Symbol;
+    EXPECT_NEAR(units::ToPlugin(row, row.Default), c.Port, 1e-5) << row.Symbol;
   }
 }
 
@@ -53,11 +54,11 @@ TEST(PortUnits, TheRangesEndsAreTheStoredEnds) {
   };
   for (const auto& c : cases) {
     const TParamInfo& row = Row(c.Index);
-    const lv2units::TPortRange range = lv2units::Range(row);
+    const units::TPluginRange range = units::PluginRange(row);
     EXPECT_NEAR(range.Minimum, c.Minimum, 1e-12) << row.Symbol;
     EXPECT_NEAR(range.Maximum, c.Maximum, 1e-12) << row.Symbol;
-    EXPECT_NEAR(lv2units::FromPort(row, c.Minimum), c.AtMinimum, 1e-7) << row.Symbol;
-    EXPECT_NEAR(lv2units::FromPort(row, c.Maximum), c.AtMaximum, 1e-7) << row.Symbol;
+    EXPECT_NEAR(units::FromPlugin(row, c.Minimum), c.AtMinimum, 1e-7) << row.Symbol;
+    EXPECT_NEAR(units::FromPlugin(row, c.Maximum), c.AtMaximum, 1e-7) << row.Symbol;
   }
 }
 
@@ -81,7 +82,7 @@ std::map<std::string, double> PortValues(const std::string& text, const std::str
 // A knob's port value converts back to exactly the stored value; a switch or choice shows the
 // same position.
 void ExpectStandsFor(const TParamInfo& row, double port, float stored) {
-  const float back = lv2units::FromPort(row, port);
+  const float back = units::FromPlugin(row, port);
   if (row.Kind == TParamKind::Continuous) {
     EXPECT_EQ(back, stored) << row.Symbol << " " << port;
   } else {
@@ -103,20 +104,20 @@ TEST(GeneratedTurtle, TheDefaultsAreTheTables) {
   }
 }
 
-TEST(GeneratedTurtle, ThePresetsAreTheCommandLineHostsExactly) {
+TEST(GeneratedTurtle, ThePresetsAreTheCoresExactly) {
   const std::string text = ReadFile("presets.ttl");
-  for (const quorvel::TPreset& preset : quorvel::Presets()) {
+  for (const TPreset& preset : Presets()) {
     SCOPED_TRACE(std::string(preset.Name));
     const std::string uri = "<" + lv2uri::PresetOf(preset.Name) + ">";
     const std::size_t begin = text.find(uri);
     ASSERT_NE(begin, std::string::npos);
     const std::size_t end = text.find("\n\n", begin);
     const auto values = PortValues(text.substr(begin, end - begin), "pset:value");
-    const quorvel::TParameterSettings settings = quorvel::PresetSettings(preset);
+    const std::array<float, QuorvelParamCount> stored = preset.StoredValues();
     EXPECT_EQ(values.size(), QuorvelParams.size());
     for (const TParamInfo& row : QuorvelParams) {
       ASSERT_EQ(values.count(std::string(row.Symbol)), 1u) << row.Symbol;
-      ExpectStandsFor(row, values.at(std::string(row.Symbol)), settings.Value(row.Index));
+      ExpectStandsFor(row, values.at(std::string(row.Symbol)), stored[std::size_t(row.Index)]);
     }
   }
 }

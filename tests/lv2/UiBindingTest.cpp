@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "lv2/PortUnits.h"
+#include "core/ParameterUnits.h"
 #include "lv2/ui/QuorvelUiBinding.h"
 #include "lv2/ui/QuorvelUiForm.h"
 
@@ -43,7 +43,7 @@ TQuorvelUiPorts Ports() {
 }
 
 const TParamInfo& Row(TParamIndex index) { return QuorvelParams[static_cast<std::size_t>(index)]; }
-float ToPort(TParamIndex index, float value) { return static_cast<float>(lv2units::ToPort(Row(index), value)); }
+float ToPort(TParamIndex index, float value) { return static_cast<float>(units::ToPlugin(Row(index), value)); }
 
 // The port values of the parameters' defaults: bass mode on, 100 Hz, 11.2 ms, 50 %, 1 Hz, 25 %,
 // Dual, lo-fi off, 100 %.
@@ -124,7 +124,7 @@ TEST_F(UiBinding, TheOpeningValuesAreShownAtTheFirstIdleCallAndNothingGoesBack) 
   EXPECT_EQ(form.rkCutoff->Value(), 0.5f);
   EXPECT_EQ(form.rkDelay->Value(), 0.25f);
   EXPECT_EQ(form.rkDepth->Value(), 0.5f);
-  EXPECT_EQ(form.rkRate->Value(), lv2units::FromPort(Row(piRate), 2));
+  EXPECT_EQ(form.rkRate->Value(), units::FromPlugin(Row(piRate), 2));
   EXPECT_EQ(ModeStates(), (std::vector{rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOn}));
   EXPECT_EQ(form.rkFeedback->Value(), 0.0f) << "Haas holds feedback at 0 on the form";
   EXPECT_EQ(form.rkMix->Value(), 1.0f);
@@ -253,7 +253,7 @@ TEST_F(UiBinding, AKnobDragIsTouchedAndTheDraggedValueIsNotMovedByTheHost) {
   EXPECT_EQ(host.Take(), TRow{});
   // Another control still follows the host.
   Event(piRate, 4);
-  EXPECT_EQ(form.rkRate->Value(), lv2units::FromPort(Row(piRate), 4));
+  EXPECT_EQ(form.rkRate->Value(), units::FromPlugin(Row(piRate), 4));
 
   Release(*form.rkDepth, 30, 20);
   std::array<float, QuorvelParamCount> v = DefaultPortValues();

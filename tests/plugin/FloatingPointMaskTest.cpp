@@ -1,7 +1,7 @@
 // The masking step: default OR 0x3F, kept as the new default, loaded whatever the thread had.
 #include <gtest/gtest.h>
 
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 #include "tests/plugin/FpuState.h"
 
 namespace {

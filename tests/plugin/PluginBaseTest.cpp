@@ -10,8 +10,14 @@
 namespace {
 
 // A base object as it comes, recording what it is told about the editor.
-class TRecordingEffect : public TDelphiDirectXPluginBase {
+// Its values before the base, which keeps a reference to them.
+struct TRecordingEffectValues {
+  TParameterValues FValues;
+};
+
+class TRecordingEffect : private TRecordingEffectValues, public TDelphiDirectXPluginBase {
  public:
+  TRecordingEffect() : TDelphiDirectXPluginBase(FValues) {}
   struct TChange {
     std::int32_t Index;
     float Value;

@@ -1,7 +1,8 @@
 #pragma once
-// The command line's words for parameter values, on the parameter table: which unit a text names
-// and how a number in it becomes the row's own unit and back, what a parameter accepts (for error
-// messages), and the words of a switch.
+// The units of the parameter values, on the parameter table's conversions, for every format and
+// host: which unit a text names and how a number in it becomes the row's own unit and back, what a
+// parameter accepts (for messages), the words of a switch, and the unit plug-in formats show each
+// value in (a host's port or parameter value) with its range.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,7 +14,7 @@
 
 #include "effect/ParameterTable.h"
 
-namespace quorvel {
+namespace units {
 
 inline const TParamInfo& ParamInfo(TParamIndex index) {
   return QuorvelParams[static_cast<std::size_t>(index)];
@@ -120,4 +121,46 @@ inline std::string UnitHint(const TParamInfo& info) {
   return hint + others;
 }
 
-}  // namespace quorvel
+// What plug-in formats show.
+
+// The alias a row is shown in by plug-in formats; nullptr when that is the row's own unit.
+inline const TUnitAlias* PluginAlias(const TParamInfo& info) {
+  for (const TUnitAlias& alias : info.Aliases) {
+    if (!info.PluginUnit.empty() && alias.Unit == info.PluginUnit) return &alias;
+  }
+  return nullptr;
+}
+
+// "Hz", "ms", "%"; empty for switches and choices.
+inline std::string_view PluginUnit(const TParamInfo& info) {
+  return PluginAlias(info) != nullptr ? info.PluginUnit : info.Unit;
+}
+
+// The value a plug-in format shows for a stored value.
+inline double ToPlugin(const TParamInfo& info, float value) {
+  const double user = info.ToUser(value);
+  const TUnitAlias* alias = PluginAlias(info);
+  return alias != nullptr ? alias->FromRowUnit(user) : user;
+}
+
+struct TPluginRange {
+  double Minimum, Maximum;
+};
+
+inline TPluginRange PluginRange(const TParamInfo& info) {
+  const TUnitAlias* alias = PluginAlias(info);
+  if (alias == nullptr) return {info.Minimum, info.Maximum};
+  const double a = alias->FromRowUnit(info.Minimum), b = alias->FromRowUnit(info.Maximum);
+  return {std::min(a, b), std::max(a, b)};
+}
+
+// The stored value a plug-in format's value stands for. A value outside the range (hosts are
+// asked, not forced, to keep to it) counts as the nearest end.
+inline float FromPlugin(const TParamInfo& info, double shown) {
+  const TPluginRange range = PluginRange(info);
+  const double held = std::clamp(shown, range.Minimum, range.Maximum);
+  const TUnitAlias* alias = PluginAlias(info);
+  return info.FromUser(alias != nullptr ? alias->ToRowUnit(held) : held);
+}
+
+}  // namespace units

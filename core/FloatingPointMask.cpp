@@ -1,4 +1,4 @@
-#include "plugin/FloatingPointMask.h"
+#include "core/FloatingPointMask.h"
 
 #include <atomic>
 

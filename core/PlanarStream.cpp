@@ -1,0 +1,64 @@
+#include "core/PlanarStream.h"
+
+#include <algorithm>
+
+#include "core/StereoInput.h"
+
+TPlanarStream::TPlanarStream(double sampleRate)
+    : FBypass(sampleRate),
+      FMono(std::make_unique<float[]>(ChunkFrames)),
+      FWet(std::make_unique<float[]>(2 * ChunkFrames)) {}
+
+void TPlanarStream::SetEnabled(std::optional<bool> enabled) {
+  if (FStarting) {
+    FBypass.Jump(enabled.value_or(true));
+  } else if (enabled) {
+    FBypass.SetTarget(*enabled);
+  }
+  FStarting = false;
+}
+
+void TPlanarStream::Process(TQuorvelCore& core, const float* inLeft, const float* inRight,
+                            float* outLeft, float* outRight, std::uint64_t frames) {
+  // Counted in 64 bits: a 32-bit offset would wrap before the end of the largest host block and
+  // start it again.
+  for (std::uint64_t offset = 0; offset < frames; offset += ChunkFrames) {
+    const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(ChunkFrames, frames - offset));
+    ProcessChunk(core, inLeft + offset, inRight != nullptr ? inRight + offset : nullptr,
+                 outLeft + offset, outRight + offset, n);
+  }
+}
+
+void TPlanarStream::ProcessChunk(TQuorvelCore& core, const float* inLeft, const float* inRight,
+                                 float* outLeft, float* outRight, std::uint32_t frames) {
+  const float* feed = inLeft;
+  if (inRight != nullptr) {
+    float* mono = FMono.get();
+    for (std::uint32_t i = 0; i < frames; ++i) mono[i] = stereo::Mix(inLeft[i], inRight[i]);
+    feed = mono;
+  } else {
+    inRight = inLeft;  // the dry side of a mono input is heard on both
+  }
+  const float* wet = FWet.get();
+  (void)core.Process(feed, 1, FWet.get(), static_cast<std::int32_t>(frames));
+
+  if (FBypass.FullyOn()) {
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      outLeft[i] = wet[2 * i];
+      outRight[i] = wet[2 * i + 1];
+    }
+  } else if (FBypass.FullyOff()) {
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const float left = inLeft[i], right = inRight[i];
+      outLeft[i] = left;
+      outRight[i] = right;
+    }
+  } else {
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const float left = inLeft[i], right = inRight[i];
+      outLeft[i] = FBypass.Mix(left, wet[2 * i]);
+      outRight[i] = FBypass.Mix(right, wet[2 * i + 1]);
+      FBypass.Advance();
+    }
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What the effect is fed from a stereo input: the mix of both sides, (L+R)/2, so that nothing of
+// either side is lost. Every format and the command line feed it so.
+#include <cstdint>
+
+namespace stereo {
+
+constexpr float Mix(float left, float right) { return 0.5f * (left + right); }
+// 16-bit samples at their integer scale, truncating toward zero.
+constexpr std::int16_t Mix(std::int16_t left, std::int16_t right) {
+  return static_cast<std::int16_t>((int{left} + int{right}) / 2);
+}
+
+}  // namespace stereo
