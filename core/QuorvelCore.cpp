@@ -43,6 +43,8 @@ void TQuorvelCore::PassToEngine(std::uint32_t slots) {
 }
 
 void TQuorvelCore::ApplyChanges() {
+  // A load first: most blocks change nothing, and the exchange that takes the bits costs more.
+  if ((FValues.Changes() & EngineSlots) == 0) return;
   const std::uint32_t changed = FValues.TakeChanges() & EngineSlots;
   if (changed == 0) return;
   fpu::MaskExceptions();

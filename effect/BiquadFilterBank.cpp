@@ -52,6 +52,7 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
                                      float gainDB) {
   // Floating-point exceptions are masked by the caller (a plug-in format masks on every entry):
   // a degenerate design gives non-finite coefficients, never a trap.
+  FDesignRequests.fetch_add(1, std::memory_order_relaxed);
   TBiquadSlot& s = FSlots[slot];
   if (freq == s.LastFreq && q == s.LastQ && gainDB == s.LastGain &&
       filterType == s.LastType.load(relaxed))

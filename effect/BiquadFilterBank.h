@@ -130,6 +130,9 @@ class TBiquadFilterBank {
   void ClearHistories();
 
   std::int32_t FilterSampleRate() const { return FFilterSampleRate; }
+  // How many designs were asked for (met from the cache or not), so that a caller can tell how
+  // often its changes reach the crossover.
+  std::uint32_t DesignRequests() const { return FDesignRequests.load(std::memory_order_relaxed); }
   TBiquadCoefficients Coefficients(int slot) const;
   TBiquadHistory History(int slot) const;
   TFilterType LastType(int slot) const {
@@ -150,6 +153,7 @@ class TBiquadFilterBank {
 
   std::int32_t FFilterSampleRate = 0;
   std::array<TBiquadSlot, SlotCount> FSlots{};
+  std::atomic<std::uint32_t> FDesignRequests{0};
   std::array<TBiquadCoefficientWords, SlotCount / 2> FCoefficients{};
   // Single-precision histories held at double width, by slot, so that neighbouring slots load
   // and store as pairs and the recursion, which works in double, converts nothing.

@@ -65,6 +65,25 @@ TEST(Lv2Instance, AChangedControlTakesEffectAtTheNextRunAsASetParameterThere) {
   EXPECT_EQ(FirstDifference(c.Right, d.Right), -1);
 }
 
+// A host preset moves many controls at once: they reach the engine together, in one
+// recalculation (two crossover designs, low and high band), however many there were.
+TEST(Lv2Instance, ControlsChangedTogetherCostOneRecalculation) {
+  const std::vector<float> in = Bass(64);
+  TPlugin plugin(TInputLayout::Mono);
+  plugin.Run(in, 64);
+  const TBiquadFilterBank& bank = plugin.Instance().Core().Engine().FilterBank();
+  const std::uint32_t before = bank.DesignRequests();
+  for (const TSetting& s : {TSetting{piCutoff, 120}, TSetting{piDelay, 12}, TSetting{piDepth, 45},
+                            TSetting{piRate, 0.7f}, TSetting{piFeedback, 10},
+                            TSetting{piChannelMode, 1}, TSetting{piMix, 55}}) {
+    plugin.Set(s.Index, s.Port);
+  }
+  plugin.Run(in, 64);
+  EXPECT_EQ(bank.DesignRequests() - before, 2u);
+  plugin.Run(in, 64);
+  EXPECT_EQ(bank.DesignRequests() - before, 2u) << "a run without a change designs nothing";
+}
+
 TEST(Lv2Instance, TheStereoInputIsTheMonoOneFedTheMixOfBothChannels) {
   const std::vector<float> left = Bass(6000), right = Bass(6000, 20000);
   std::vector<float> mix(left.size());

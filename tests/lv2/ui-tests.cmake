@@ -17,9 +17,9 @@ target_compile_definitions(lv2_ui_instance_tests PRIVATE
                            QUORVEL_LV2_UI_PATH="$<TARGET_FILE:quorvel_lv2_ui_module>")
 add_dependencies(lv2_ui_instance_tests quorvel_lv2_ui_module)
 
-# The editor in jalv.gtk3, which embeds it through suil, with JACK's dummy back end; only where
-# the bundle has its Turtle files (builds without the command-line host have none).
-if(TARGET quorvel_lv2_turtle)
+# The editor in jalv.gtk3, which embeds it through suil, with JACK's dummy back end; not in a
+# sanitizer build, whose instrumented library an uninstrumented jalv cannot load.
+if(NOT QUORVEL_SANITIZE)
   add_test(NAME lv2_editor_in_jalv
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ui-jalv-proof.sh ${QUORVEL_LV2_BUNDLES}
                    ${CMAKE_CURRENT_BINARY_DIR}/editor-in-jalv)
