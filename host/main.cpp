@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "host/Commands.h"
 #include "host/Presets.h"
@@ -45,106 +48,158 @@ std::string PngName(const std::string& name) {
   return extension == ".png" ? "" : name + ": the editor is written as PNG; name it *.png";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app{"quorvel: the Quorvel bass chorus and flanger on the command line"};
-  app.require_subcommand(1);
-  app.footer(PresetList());
-  app.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
-  bool quiet = false;
-  app.add_flag("--quiet,-q", quiet, "say nothing but errors");
-  // Options of the program may also follow the command.
-  app.fallthrough();
-
-  quorvel::TRenderCommandOptions render;
-  auto* renderCommand = app.add_subcommand("render", "render audio files through the effect");
+void AddRenderCommand(CLI::App& command, quorvel::TRenderCommandOptions& render) {
   // The count of files is checked with the rest of the plan, so that the message says what to give.
-  renderCommand->add_option("files", render.Files,
-                            "IN OUT, or IN... with --out-dir; - for standard input or output");
-  renderCommand->add_option("--out-dir,-o", render.OutDir, "write each IN here, same name");
-  AddSettingsOptions(*renderCommand, render.Settings);
-  renderCommand->add_option("--buffer", render.BufferFrames, "frames per effect call")
+  command.add_option("files", render.Files,
+                     "IN OUT, or IN... with --out-dir; - for standard input or output");
+  command.add_option("--out-dir,-o", render.OutDir, "write each IN here, same name");
+  AddSettingsOptions(command, render.Settings);
+  command.add_option("--buffer", render.BufferFrames, "frames per effect call")
       ->check(CLI::Range(1, 1 << 20))
       ->capture_default_str();
-  renderCommand->add_option("--format", render.Format,
-                            "output samples: pcm16, pcm24, pcm32, float, double (default: the "
-                            "input's)");
-  renderCommand->add_option("--jobs,-j", render.Jobs, "files rendered at once")
+  command.add_option("--format", render.Format,
+                     "output samples: pcm16, pcm24, pcm32, float, double (default: the input's)");
+  command.add_option("--jobs,-j", render.Jobs, "files rendered at once")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();
-  renderCommand->add_option("--type,-t", render.Type,
-                            "output file type instead of OUT's extension: wav, aiff, au, caf, "
-                            "flac, ogg, opus, mp3, w64, rf64, raw (default for -: wav)");
-  renderCommand
-      ->add_option("--input-channel", render.InputChannel,
-                   "what of a stereo input the effect is fed: mix ((L+R)/2), left, right")
+  command.add_option("--type,-t", render.Type,
+                     "output file type instead of OUT's extension: wav, aiff, au, caf, flac, ogg, "
+                     "opus, mp3, w64, rf64, raw (default for -: wav)");
+  command
+      .add_option("--input-channel", render.InputChannel,
+                  "what of a stereo input the effect is fed: mix ((L+R)/2), left, right")
       ->check(CLI::IsMember({"mix", "left", "right"}))
       ->capture_default_str();
-  renderCommand
-      ->add_option("--tail", render.TailSeconds,
-                   "seconds rendered after the input's end, 0 for none (default: until the output "
-                   "stays below -90 dBFS for the longest delay, at most 30 s)")
+  command
+      .add_option("--tail", render.TailSeconds,
+                  "seconds rendered after the input's end, 0 for none (default: until the output "
+                  "stays below -90 dBFS for the longest delay, at most 30 s)")
       ->check(CLI::Range(0.0, 3600.0))
       ->type_name("SECONDS");
-  renderCommand->add_option("--gain", render.GainDb, "output level in dB")
+  command.add_option("--gain", render.GainDb, "output level in dB")
       ->check(CLI::Range(-120.0, 60.0))
       ->type_name("DB")
       ->capture_default_str();
+}
 
-  quorvel::TDemoCommandOptions demo;
-  auto* demoCommand =
-      app.add_subcommand("demo", "render a synthesised bass riff dry and through presets");
-  demoCommand->add_option("--out-dir,-o", demo.OutDir, "folder for the files")
-      ->capture_default_str();
+void AddDemoCommand(CLI::App& command, quorvel::TDemoCommandOptions& demo) {
+  command.add_option("--out-dir,-o", demo.OutDir, "folder for the files")->capture_default_str();
+}
 
-  quorvel::TEditorCommandOptions editor;
-  auto* editorCommand = app.add_subcommand("editor", "write a PNG picture of the editor");
-  editorCommand->add_option("--png", editor.Png, "the PNG file to write")
+void AddEditorCommand(CLI::App& command, quorvel::TEditorCommandOptions& editor) {
+  command.add_option("--png", editor.Png, "the PNG file to write")
       ->required()
       ->check(CLI::Validator(PngName, "FILE.png"));
-  AddSettingsOptions(*editorCommand, editor.Settings);
+  AddSettingsOptions(command, editor.Settings);
+}
 
-  quorvel::TInfoCommandOptions info;
-  auto* infoCommand = app.add_subcommand("info", "the effect's identity and parameters");
-  infoCommand->add_flag("--json", info.Json,
-                        "as JSON, with every parameter's unit, range and default");
+void AddInfoCommand(CLI::App& command, quorvel::TInfoCommandOptions& info) {
+  command.add_flag("--json", info.Json, "as JSON, with every parameter's unit, range and default");
+}
 
-  auto* presetsCommand = app.add_subcommand("presets", "the presets and their values");
-
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (!first.empty() && first[0] != '-' && first != "render" && first != "demo" &&
-      first != "editor" && first != "info" && first != "presets") {
-    std::fprintf(stderr,
-                 "quorvel: unknown command '%s' (known: render, demo, editor, info, presets)\n",
-                 argv[1]);
-    return 2;
+// The program's options and commands, and the options each command is given once parsed.
+class TCommandLine {
+ public:
+  TCommandLine() {
+    FApp.require_subcommand(1);
+    FApp.footer(PresetList());
+    FApp.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION);
+    FApp.add_flag("--quiet,-q", FQuiet, "say nothing but errors");
+    // Options of the program may also follow the command.
+    FApp.fallthrough();
+    // After the settings above, which each command takes over from the program when added.
+    FRenderCommand = FApp.add_subcommand("render", "render audio files through the effect");
+    AddRenderCommand(*FRenderCommand, FRender);
+    FDemoCommand =
+        FApp.add_subcommand("demo", "render a synthesised bass riff dry and through presets");
+    AddDemoCommand(*FDemoCommand, FDemo);
+    FEditorCommand = FApp.add_subcommand("editor", "write a PNG picture of the editor");
+    AddEditorCommand(*FEditorCommand, FEditor);
+    FInfoCommand = FApp.add_subcommand("info", "the effect's identity and parameters");
+    AddInfoCommand(*FInfoCommand, FInfo);
+    FPresetsCommand = FApp.add_subcommand("presets", "the presets and their values");
   }
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvel: %s (see quorvel --help)\n", e.what());
-    return 2;
+  // The exit code when parsing ends the program: help, the version, or a mistake (2, told on
+  // stderr); empty when a command is to run.
+  std::optional<int> Parse(int argc, char** argv) {
+    // A first word that names no command: CLI11 would only say that a command is required.
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] != '-' && !IsCommand(first)) {
+      std::fprintf(stderr, "quorvel: unknown command '%s' (known: %s)\n", argv[1],
+                   CommandNames().c_str());
+      return 2;
+    }
+    try {
+      FApp.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+      return FApp.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+      return FApp.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+      return FApp.exit(e);
+    } catch (const CLI::ParseError& e) {
+      std::fprintf(stderr, "quorvel: %s (see quorvel --help)\n", e.what());
+      return 2;
+    }
+    return std::nullopt;
   }
 
-  try {
-    if (presetsCommand->parsed()) return quorvel::RunPresets();
+  // Runs the parsed command; an error it throws is told on stderr, with exit code 1.
+  int Run() {
+    try {
+      return RunCommand();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "quorvel: %s\n", error.what());
+      return 1;
+    }
+  }
+
+ private:
+  int RunCommand() {
+    if (FPresetsCommand->parsed()) return quorvel::RunPresets();
     const quorvel::TQuorvelLibrary library(quorvel::TQuorvelLibrary::DefaultPath());
-    render.Quiet = demo.Quiet = editor.Quiet = quiet;
-    if (renderCommand->parsed()) return quorvel::RunRender(library, render);
-    if (demoCommand->parsed()) return quorvel::RunDemo(library, demo);
-    if (editorCommand->parsed()) return quorvel::RunEditor(library, editor);
-    if (infoCommand->parsed()) return quorvel::RunInfo(library, info);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "quorvel: %s\n", error.what());
+    FRender.Quiet = FDemo.Quiet = FEditor.Quiet = FQuiet;
+    if (FRenderCommand->parsed()) return quorvel::RunRender(library, FRender);
+    if (FDemoCommand->parsed()) return quorvel::RunDemo(library, FDemo);
+    if (FEditorCommand->parsed()) return quorvel::RunEditor(library, FEditor);
+    if (FInfoCommand->parsed()) return quorvel::RunInfo(library, FInfo);
     return 1;
   }
-  return 1;
+
+  std::vector<const CLI::App*> Commands() const {
+    return FApp.get_subcommands([](const CLI::App*) { return true; });
+  }
+  bool IsCommand(const std::string& name) const {
+    const auto commands = Commands();
+    return std::any_of(commands.begin(), commands.end(),
+                       [&](const CLI::App* command) { return command->get_name() == name; });
+  }
+  std::string CommandNames() const {
+    std::string names;
+    for (const CLI::App* command : Commands()) {
+      names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return names;
+  }
+
+  CLI::App FApp{"quorvel: the Quorvel bass chorus and flanger on the command line"};
+  bool FQuiet = false;
+  quorvel::TRenderCommandOptions FRender;
+  quorvel::TDemoCommandOptions FDemo;
+  quorvel::TEditorCommandOptions FEditor;
+  quorvel::TInfoCommandOptions FInfo;
+  CLI::App* FRenderCommand = nullptr;
+  CLI::App* FDemoCommand = nullptr;
+  CLI::App* FEditorCommand = nullptr;
+  CLI::App* FInfoCommand = nullptr;
+  CLI::App* FPresetsCommand = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCommandLine commandLine;
+  if (const std::optional<int> exitCode = commandLine.Parse(argc, argv)) return *exitCode;
+  return commandLine.Run();
 }

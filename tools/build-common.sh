@@ -12,9 +12,9 @@ build() {
 build_native() { build "$root/build/native"; }
 build_win32() { build "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"; }
 
-# What the ARM64 stage builds and runs under qemu-user: the engine's tests, the exports' and the
-# editor's composition through the library.
-arm64_suites=(quorvel_effect_tests quorvel_effect_thread_tests quorvel_effect_export_tests core_tests
+# What the ARM64 stage builds and runs under qemu-user: the engine's tests and the sound's digest,
+# the exports' and the editor's composition through the library.
+arm64_suites=(quorvel_effect_tests quorvel_effect_thread_tests quorvel_audio_digest_tests core_tests
               plugin_base_tests plugin_export_tests editor_tests hosting_export_tests
               hosting_first_frame_tests)
 build_arm64() {
