@@ -1,5 +1,6 @@
 #include "core/DelayLimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effect/ChorusEngine.h"
@@ -23,6 +24,16 @@ std::int64_t LongestDelayFrames(std::int32_t sampleRate) {
 
 std::int64_t DelayInUseFrames(std::span<const float> values, std::int32_t sampleRate) {
   return TapReach(values[piDelay], values[piDepth], values[piRate], sampleRate);
+}
+
+std::int64_t TailFrames(std::span<const float> values, std::int32_t sampleRate) {
+  const std::int64_t reach = DelayInUseFrames(values, sampleRate);
+  const std::int64_t limit = 30 * std::int64_t{sampleRate};
+  const double feedback =
+      std::min<double>(mapping::ClampUnit(values[piFeedback]), TChorusEngine::MaxFeedback);
+  double passes = 1;
+  if (feedback > 0) passes += std::ceil(std::log(std::pow(10.0, -90.0 / 20)) / std::log(feedback));
+  return std::min(limit, static_cast<std::int64_t>(passes * static_cast<double>(reach)));
 }
 
 bool Fits(std::int32_t sampleRate) {

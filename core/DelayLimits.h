@@ -12,6 +12,9 @@ namespace delays {
 std::int64_t LongestDelayFrames(std::int32_t sampleRate);
 // For the nine stored values of some settings.
 std::int64_t DelayInUseFrames(std::span<const float> values, std::int32_t sampleRate);
+// How long the output rings after the input has stopped: the reach of the taps, once and then
+// again for each pass round the feedback until the ring has fallen 90 dB; at most 30 s.
+std::int64_t TailFrames(std::span<const float> values, std::int32_t sampleRate);
 // Whether the longest delay fits the lines at that rate.
 bool Fits(std::int32_t sampleRate);
 // The highest rate that fits.

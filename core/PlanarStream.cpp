@@ -20,13 +20,31 @@ void TPlanarStream::SetEnabled(std::optional<bool> enabled) {
 
 void TPlanarStream::Process(TQuorvelCore& core, const float* inLeft, const float* inRight,
                             float* outLeft, float* outRight, std::uint64_t frames) {
-  // Counted in 64 bits: a 32-bit offset would wrap before the end of the largest host block and
-  // start it again.
-  for (std::uint64_t offset = 0; offset < frames; offset += ChunkFrames) {
-    const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(ChunkFrames, frames - offset));
+  ForEachChunk(frames, [&](std::uint64_t offset, std::uint32_t n) {
     ProcessChunk(core, inLeft + offset, inRight != nullptr ? inRight + offset : nullptr,
                  outLeft + offset, outRight + offset, n);
+  });
+}
+
+void TPlanarStream::Process(TQuorvelCore& core, const float* inLeft, const float* inRight,
+                            float* outLeft, float* outRight, std::uint64_t frames,
+                            std::span<const TTimedChange> changes) {
+  std::uint64_t done = 0;
+  auto upTo = [&](std::uint64_t frame) {
+    if (frame <= done) return;
+    Process(core, inLeft + done, inRight != nullptr ? inRight + done : nullptr, outLeft + done,
+            outRight + done, frame - done);
+    done = frame;
+  };
+  for (const TTimedChange& change : changes) {
+    upTo(std::min<std::uint64_t>(change.Frame, frames));
+    if (change.Index == TTimedChange::Bypass) {
+      FBypass.SetTarget(!(change.Value > 0.5f));
+    } else {
+      core.SetValue(change.Index, change.Value);
+    }
   }
+  upTo(frames);
 }
 
 void TPlanarStream::ProcessChunk(TQuorvelCore& core, const float* inLeft, const float* inRight,

@@ -7,9 +7,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "core/BypassFade.h"
 #include "core/QuorvelCore.h"
+
+// A parameter change a host timed to a frame of the block it comes with.
+struct TTimedChange {
+  // The designated bypass, beside the parameters' indices: a value above 0.5 bypasses.
+  static constexpr std::int32_t Bypass = -1;
+
+  std::uint32_t Frame;  // from the block's start; at or past its end: after its last frame
+  std::int32_t Index;   // a parameter's, or Bypass
+  float Value;          // the stored 0..1 value
+};
 
 class TPlanarStream {
  public:
@@ -31,6 +42,21 @@ class TPlanarStream {
   // frame's inputs are read before its outputs are written. The core's changes are applied first.
   void Process(TQuorvelCore& core, const float* inLeft, const float* inRight, float* outLeft,
                float* outRight, std::uint64_t frames);
+  // The same with the host's timed changes, in the order of their frames: the block is split at
+  // each, so that a change takes effect at its own frame. Changes out of order apply at the frame
+  // processing has reached.
+  void Process(TQuorvelCore& core, const float* inLeft, const float* inRight, float* outLeft,
+               float* outRight, std::uint64_t frames, std::span<const TTimedChange> changes);
+
+  // Calls f(offset, frames) for each engine-sized piece of a block, in order. Counted in 64 bits:
+  // a 32-bit offset would wrap before the end of the largest host block and start it again.
+  template <typename F>
+  static void ForEachChunk(std::uint64_t frames, F f) {
+    for (std::uint64_t offset = 0; offset < frames; offset += ChunkFrames) {
+      f(offset, static_cast<std::uint32_t>(frames - offset < ChunkFrames ? frames - offset
+                                                                          : ChunkFrames));
+    }
+  }
 
   const TBypassFade& Bypass() const { return FBypass; }
 
