@@ -1,5 +1,7 @@
 #include "effect/ChorusEngine.h"
 
+#include <algorithm>
+
 #include "effect/ParameterMapping.h"
 
 namespace {
@@ -115,7 +117,11 @@ void TChorusEngine::WriteSettings() {
   FInterpolate.store(mapping::SwitchOn(param(piHiFi)), relaxed);
   FDryGain.store(mapping::DryGain(param(piMix)), relaxed);
   FChanMode.store(mapping::ChannelModeOf(param(piChannelMode)), relaxed);
-  FDelayOffset.store(mapping::DelayOffsetSamples(param(piDelay), rate), relaxed);
+  // Up to about 690 kHz the longest delay and sweep fit the lines; above that (hosts may set up
+  // any rate) the taps reach as far back as the lines hold: the fixed delay first, then the sweep.
+  constexpr std::int32_t Reach = DelayLineLength - 2;
+  const std::int32_t offset = std::min(mapping::DelayOffsetSamples(param(piDelay), rate), Reach);
+  FDelayOffset.store(offset, relaxed);
 
   const float rateParam = mapping::ClampUnit(param(piRate));
   FRateParam.store(rateParam, relaxed);
@@ -123,7 +129,8 @@ void TChorusEngine::WriteSettings() {
   const std::int32_t periodSamples = mapping::LFOPeriodSamples(period, rate);
   FLFOPeriod.store(periodSamples, relaxed);
   FLFOHalf.store(mapping::LFOHalfSamples(periodSamples), relaxed);
-  FDepthSamples.store(mapping::DepthSamples(param(piDepth), rate, period), relaxed);
+  FDepthSamples.store(std::min(mapping::DepthSamples(param(piDepth), rate, period), Reach - offset),
+                      relaxed);
 
   const float designFreq = CrossoverFreq(cutoff, FFilterBank.FilterSampleRate());
   FFilterBank.DesignFilter(LowBandSlot, ftLowPass, designFreq, CrossoverQ, CrossoverGainDB);

@@ -178,6 +178,20 @@ TEST(ChorusEngineSettingsTest, TinySampleRateKeepsTheOscillatorUsable) {
   EXPECT_GE(q->DelayOffset(), 1);
 }
 
+// Hosts may run at any rate (a validator at 1,234,567.8 Hz): where the longest delay and sweep
+// would not fit the lines, the taps still reach no further back than the lines hold, while at the
+// highest rate that fits nothing is cut.
+TEST(ChorusEngineSettingsTest, AtRatesBeyondTheLinesTheTapsReachOnlyAsFarAsTheyHold) {
+  const enginetest::TParamSettings longest{{piDelay, 1.0f}, {piDepth, 1.0f}, {piRate, 0.0f}};
+  const auto fits = MakeEngine(longest, 600000);
+  EXPECT_EQ(fits->DepthSamples(), 45000);  // 0.0075 * 600000 * 10 s, untouched
+  for (const std::int32_t rate : {1234568, 3500000, 10000000}) {
+    const auto q = MakeEngine(longest, rate);
+    EXPECT_LE(q->DelayOffset() + q->DepthSamples() + 1, TChorusEngine::DelayLineLength - 1) << rate;
+    EXPECT_GE(q->DepthSamples(), 0) << rate;
+  }
+}
+
 // Each engine has its own crossover: another engine's cutoff or sample rate changes nothing.
 TEST(ChorusEngineSettingsTest, ObjectsDoNotShareTheCrossover) {
   const auto a = MakeEngine();
