@@ -53,10 +53,14 @@ std::int32_t MaxSampleRate() {
   return rate;
 }
 
-std::optional<std::int32_t> StreamRate(double hostRate) {
+std::optional<std::int32_t> WholeRate(double hostRate) {
   if (!(hostRate >= 1.0 && hostRate <= 1e7)) return std::nullopt;
-  const auto rate = static_cast<std::int32_t>(std::lround(hostRate));
-  if (!Fits(rate)) return std::nullopt;
+  return static_cast<std::int32_t>(std::lround(hostRate));
+}
+
+std::optional<std::int32_t> StreamRate(double hostRate) {
+  const std::optional<std::int32_t> rate = WholeRate(hostRate);
+  if (!rate || !Fits(*rate)) return std::nullopt;
   return rate;
 }
 

@@ -19,6 +19,9 @@ std::int64_t TailFrames(std::span<const float> values, std::int32_t sampleRate);
 bool Fits(std::int32_t sampleRate);
 // The highest rate that fits.
 std::int32_t MaxSampleRate();
+// The whole rate a host's rate runs at (the nearest): any from 1 Hz up to 10 MHz, where beyond
+// the rates that fit the taps reach only as far as the lines hold; nullopt for any other.
+std::optional<std::int32_t> WholeRate(double hostRate);
 // The whole rate a stream of a host's rate runs at (the nearest; the engine counts in whole
 // frames per second), or nullopt when the engine cannot run at it: not a positive rate, or one so
 // high that the longest delay would not fit the lines.

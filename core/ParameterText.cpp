@@ -179,6 +179,24 @@ std::string ValueText(const TParamInfo& info, float value, const TUnitOf& unit,
 }
 
 
+std::string DisplayText(const TParamInfo& info, float value) {
+  if (info.Kind != TParamKind::Continuous) return ValueText(info, value);
+  const std::string number = Decimals(ToPlugin(info, value), info.ShownDecimals);
+  return number + " " + std::string(PluginUnit(info));
+}
+
+std::optional<double> PluginValueOfText(const TParamInfo& info, std::string_view text,
+                                        std::span<const float> values) {
+  const std::optional<TQuantity> quantity = ParseQuantity(text);
+  // A bare number is already in the unit the host shows (a switch's 0 or 1, a mode's position).
+  if (quantity && quantity->Unit.empty()) return quantity->Number;
+  try {
+    return ToPlugin(info, ParseValue(info, text, values));
+  } catch (const TValueError&) {
+    return std::nullopt;
+  }
+}
+
 std::string ValueText(const TParamInfo& info, float value) {
   std::array<float, QuorvelParamCount> defaults{};
   for (const TParamInfo& row : QuorvelParams) defaults[std::size_t(row.Index)] = row.Default;

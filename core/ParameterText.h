@@ -42,4 +42,13 @@ std::string ValueText(const TParamInfo& info, float value, const TUnitOf& unit,
 // In the row's own unit, at the other parameters' defaults.
 std::string ValueText(const TParamInfo& info, float value);
 
+// A stored value as a plug-in host shows it, in the unit plug-in formats show it in (see
+// PluginUnit): "120 Hz", "11.2 ms", "25 %", "on", "dual".
+std::string DisplayText(const TParamInfo& info, float value);
+// A host's text for a value, back to the value plug-in formats show: a number in that unit, bare
+// or with a unit the row takes ("120", "120 Hz", "0.12 kHz"), or a switch's or choice's name.
+// Nullopt for a text that names no value.
+std::optional<double> PluginValueOfText(const TParamInfo& info, std::string_view text,
+                                        std::span<const float> values);
+
 }  // namespace units

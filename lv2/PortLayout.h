@@ -4,9 +4,8 @@
 // editor needs no table of its own.
 #include <cstdint>
 
+#include "core/InputLayout.h"
 #include "effect/ParameterTable.h"
-
-enum class TInputLayout : std::uint8_t { Mono, Stereo };
 
 namespace lv2port {
 
@@ -16,9 +15,7 @@ inline constexpr std::uint32_t ControlCount = QuorvelParamCount;
 inline constexpr std::uint32_t Enabled = ControlCount;
 inline constexpr std::uint32_t FirstAudio = Enabled + 1;
 
-constexpr std::uint32_t InputCount(TInputLayout layout) {
-  return layout == TInputLayout::Stereo ? 2 : 1;
-}
+constexpr std::uint32_t InputCount(TInputLayout layout) { return InputChannels(layout); }
 // Input channel 0 (left, or the only one) and 1 (right).
 constexpr std::uint32_t Input(std::uint32_t channel) { return FirstAudio + channel; }
 constexpr std::uint32_t OutputLeft(TInputLayout layout) { return FirstAudio + InputCount(layout); }
