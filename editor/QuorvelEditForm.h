@@ -11,7 +11,7 @@
 #include "controls/PaintedPanel.h"
 #include "controls/RubberKnob.h"
 #include "controls/RubberLEDButton.h"
-#include "effect/QuorvelEditorLink.h"
+#include "editor/QuorvelEditorLink.h"
 #include "platform/Bevel.h"
 #include "platform/Form.h"
 #include "platform/Image.h"

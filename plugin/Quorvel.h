@@ -12,7 +12,7 @@
 
 #include "effect/ChorusEngine.h"
 #include "effect/ParameterTable.h"
-#include "effect/QuorvelEditorLink.h"
+#include "editor/QuorvelEditorLink.h"
 #include "plugin/PluginBase.h"
 
 class TQuorvel : public TDelphiDirectXPluginBase, public TQuorvelEffectLink {

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "effect/ParameterTable.h"
-#include "effect/QuorvelEditorLink.h"
+#include "editor/QuorvelEditorLink.h"
 
 // What the binding needs of the host.
 class TQuorvelUiHost {
