@@ -5,6 +5,26 @@
 #include "controls/ControlClasses.h"
 #include "platform/ClassRegistry.h"
 
+namespace {
+
+constexpr const TParamInfo& Row(TParamIndex index) {
+  return QuorvelParams[static_cast<std::size_t>(index)];
+}
+
+// The form's controls by the table's kinds: the knobs take the stored value itself, the switches
+// and the mode buttons the row's user value (lo-fi's row is the inverted hi-fi switch).
+static_assert([] {
+  for (const TParamIndex index : {piCutoff, piDelay, piDepth, piRate, piFeedback, piMix}) {
+    if (Row(index).Kind != TParamKind::Continuous) return false;
+  }
+  return Row(piBassMode).Kind == TParamKind::Switch && Row(piHiFi).Kind == TParamKind::Switch &&
+         Row(piHiFi).Inverted && Row(piChannelMode).Kind == TParamKind::Choice;
+}(), "each parameter's control is of its row's kind");
+
+double SwitchPosition(bool lit) { return lit ? 1.0 : 0.0; }
+
+}  // namespace
+
 // The loader needs the kit's classes and the form's own class name before the first form loads.
 void TQuorvelEditForm::RegisterClasses() {
   static const bool registered = [] {
@@ -222,6 +242,39 @@ void TQuorvelEditForm::SetChannelMode(TChannelMode value) {
     rkMix->SetEnabled(true);
   }
   ValuesChanged();
+}
+
+float TQuorvelEditForm::Value(TParamIndex index) const {
+  switch (index) {
+    case piBassMode: return Row(index).FromUser(SwitchPosition(FBassMode));
+    case piCutoff: return FCutoff;
+    case piDelay: return FDelay;
+    case piDepth: return FDepth;
+    case piRate: return FRate;
+    case piFeedback: return FFeedback;
+    case piChannelMode: return Row(index).FromUser(static_cast<double>(FChannelMode));
+    case piHiFi: return Row(index).FromUser(SwitchPosition(FLoFi));
+    case piMix: return FMix;
+  }
+  return 0.0f;
+}
+
+void TQuorvelEditForm::SetValue(TParamIndex index, float stored) {
+  switch (index) {
+    case piBassMode: SetBassMode(Row(index).ToUser(stored) > 0.5); break;
+    case piCutoff: SetCutoff(stored); break;
+    case piDelay: SetDelay(stored); break;
+    case piDepth: SetDepth(stored); break;
+    case piRate: SetRate(stored); break;
+    case piFeedback: SetFeedback(stored); break;
+    case piChannelMode: {
+      const auto position = static_cast<std::uint8_t>(Row(index).ToUser(stored));
+      SetChannelMode(static_cast<TChannelMode>(position));
+      break;
+    }
+    case piHiFi: SetLoFi(Row(index).ToUser(stored) > 0.5); break;
+    case piMix: SetMix(stored); break;
+  }
 }
 
 TQuorvelEditorValues TQuorvelEditForm::EditorValues() const {

@@ -2,9 +2,12 @@
 // TQuorvelEditForm: the chorus effect's editor window, built from its stored description
 // (TQUORVELEDITFORM). It keeps the nine values it shows for the effect; every change, from the
 // effect or from the form's own controls, goes through one of the nine setters, which updates the
-// control and then hands all values to the connected effect.
+// control and then hands all values to the connected effect. An effect reads and writes it by
+// parameter (Value, SetValue), in the table's stored values; the form alone knows which control
+// shows which parameter and how.
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "controls/BrushedMetal.h"
@@ -20,6 +23,15 @@
 // False shows the released dark picture, True the released lit one.
 inline constexpr std::array<TRubberLEDButtonState, 2> BoolToLEDState{rlbUpOff, rlbUpOn};
 
+// The form's cached values, in the form's own terms (switches in derived form).
+struct TQuorvelEditorValues {
+  float FCutoff = 0, FDelay = 0, FDepth = 0, FRate = 0, FFeedback = 0;
+  bool FBassMode = true;
+  bool FLoFi = false;
+  std::int8_t FChannelMode = cmMono;
+  float FMix = 1.0f;
+};
+
 class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
  public:
   // Loads the stored description and runs FormCreate; throws ELoadError when the description
@@ -33,18 +45,22 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   // constructor does it too. Safe to call more than once.
   static void RegisterClasses();
 
-  // The setters, for the effect and for the form's own handlers.
-  void SetCutoff(float value) override;
-  void SetDelay(float value) override;
-  void SetDepth(float value) override;
-  void SetRate(float value) override;
-  void SetFeedback(float value) override;
-  void SetMix(float value) override;
-  void SetBassMode(bool value) override;
-  void SetLoFi(bool value) override;
-  void SetChannelMode(TChannelMode value) override;
+  // The parameter's value by its control, and a stored value shown on it through its setter.
+  float Value(TParamIndex index) const override;
+  void SetValue(TParamIndex index, float stored) override;
 
-  TQuorvelEditorValues EditorValues() const override;
+  // The setters, for SetValue and for the form's own handlers.
+  void SetCutoff(float value);
+  void SetDelay(float value);
+  void SetDepth(float value);
+  void SetRate(float value);
+  void SetFeedback(float value);
+  void SetMix(float value);
+  void SetBassMode(bool value);
+  void SetLoFi(bool value);
+  void SetChannelMode(TChannelMode value);
+
+  TQuorvelEditorValues EditorValues() const;
   // The connected effect; set on connection, cleared only when that effect is freed.
   void SetEffect(TQuorvelEffectLink* effect) override { FEffect.store(effect); }
   TQuorvelEffectLink* Effect() const { return FEffect.load(); }

@@ -65,7 +65,7 @@ class TQuorvelUiBinding final : public TQuorvelEffectLink {
   void ShowOpeningValues();
   void Show(TParamIndex index, float portValue);
   // The port value that says what the form holds for the parameter.
-  float FormPortValue(TParamIndex index, const TQuorvelEditorValues& v) const;
+  float FormPortValue(TParamIndex index) const;
   void Flush();
   void Send(bool all);
 
