@@ -5,10 +5,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "EditorTestSupport.h"
 #include "effect/ParameterMapping.h"
 #include "plugin/Quorvel.h"
 #include "plugin/FloatingPointMask.h"
+#include "tests/editor/EditorTestSupport.h"
 
 namespace {
 
