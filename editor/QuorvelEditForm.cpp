@@ -1,6 +1,7 @@
 #include "editor/QuorvelEditForm.h"
 
 #include <thread>
+#include <utility>
 
 #include "controls/ControlClasses.h"
 #include "platform/ClassRegistry.h"
@@ -320,3 +321,28 @@ void TQuorvelEditForm::rbMonoLEDChange(TObject* sender) {
 }
 
 void TQuorvelEditForm::LogoImageClick(TObject*) {}
+
+std::optional<TParamIndex> TQuorvelEditForm::KnobParameter(const TControl* control) const {
+  if (!control) return std::nullopt;
+  const std::pair<const TRubberKnob*, TParamIndex> knobs[] = {
+      {rkCutoff, piCutoff}, {rkDelay, piDelay},       {rkDepth, piDepth},
+      {rkRate, piRate},     {rkFeedback, piFeedback}, {rkMix, piMix}};
+  for (const auto& [knob, index] : knobs)
+    if (knob == control) return index;
+  return std::nullopt;
+}
+
+// The form takes the pointer at a left press on a control and lets it go after the release has
+// been handled, or when the window system takes it away (Windows' WM_CAPTURECHANGED, a disabled
+// form, a new window backend): the bounds of a knob gesture on every backend. A disabled knob
+// never gets the press.
+void TQuorvelEditForm::MouseCaptureChanged(bool captured) {
+  TForm::MouseCaptureChanged(captured);
+  if (captured) {
+    const TControl* target = CaptureControl();
+    FDragged = target && target->Enabled() ? KnobParameter(target) : std::nullopt;
+    if (FDragged && OnKnobDragBegins) OnKnobDragBegins(*FDragged);
+  } else if (const std::optional<TParamIndex> ended = std::exchange(FDragged, std::nullopt)) {
+    if (OnKnobDragEnds) OnKnobDragEnds(*ended);
+  }
+}

@@ -8,7 +8,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/BrushedMetal.h"
 #include "controls/PaintedPanel.h"
@@ -71,6 +73,15 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   float SavedFeedback() const { return FSavedFeedback; }
   float SavedMix() const { return FSavedMix; }
 
+  // The parameter a knob shows, or none for other controls.
+  std::optional<TParamIndex> KnobParameter(const TControl* control) const;
+
+  // A left-button drag on an enabled knob begins (before the knob takes the press) and ends
+  // (after the release has reached the knob's setter, or when the form loses the pointer), so
+  // that a host can hear of the gesture and leave the knob under the pointer alone meanwhile.
+  std::function<void(TParamIndex)> OnKnobDragBegins;
+  std::function<void(TParamIndex)> OnKnobDragEnds;
+
   // Handlers bound by the stored description.
   void FormCreate(TObject* sender);
   void rkCutoffChange(TObject* sender);
@@ -131,6 +142,9 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   TImage* imageScrew4 = nullptr;
   TLabel* labVersion = nullptr;
 
+ protected:
+  void MouseCaptureChanged(bool captured) override;
+
  private:
   void BindControls();
   void ValuesChanged();
@@ -150,6 +164,7 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   float FMix = 0;
   float FSavedFeedback = 0;
   float FSavedMix = 0;
+  std::optional<TParamIndex> FDragged;  // the knob whose drag holds the pointer
   std::atomic<TQuorvelEffectLink*> FEffect{nullptr};  // not owned
   std::atomic<int> FEffectCalls{0};
 };
