@@ -62,6 +62,7 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   void SetLoFi(bool value);
   void SetChannelMode(TChannelMode value);
 
+  // All nine cached values at once, in the form's own terms.
   TQuorvelEditorValues EditorValues() const;
   // The connected effect; set on connection, cleared only when that effect is freed.
   void SetEffect(TQuorvelEffectLink* effect) override { FEffect.store(effect); }
