@@ -1,9 +1,30 @@
 #include "editor/QuorvelEditForm.h"
 
 #include <thread>
+#include <utility>
 
 #include "controls/ControlClasses.h"
 #include "platform/ClassRegistry.h"
+
+namespace {
+
+constexpr const TParamInfo& Row(TParamIndex index) {
+  return QuorvelParams[static_cast<std::size_t>(index)];
+}
+
+// The form's controls by the table's kinds: the knobs take the stored value itself, the switches
+// and the mode buttons the row's user value (lo-fi's row is the inverted hi-fi switch).
+static_assert([] {
+  for (const TParamIndex index : {piCutoff, piDelay, piDepth, piRate, piFeedback, piMix}) {
+    if (Row(index).Kind != TParamKind::Continuous) return false;
+  }
+  return Row(piBassMode).Kind == TParamKind::Switch && Row(piHiFi).Kind == TParamKind::Switch &&
+         Row(piHiFi).Inverted && Row(piChannelMode).Kind == TParamKind::Choice;
+}(), "each parameter's control is of its row's kind");
+
+double SwitchPosition(bool lit) { return lit ? 1.0 : 0.0; }
+
+}  // namespace
 
 // The loader needs the kit's classes and the form's own class name before the first form loads.
 void TQuorvelEditForm::RegisterClasses() {
@@ -224,6 +245,39 @@ void TQuorvelEditForm::SetChannelMode(TChannelMode value) {
   ValuesChanged();
 }
 
+float TQuorvelEditForm::Value(TParamIndex index) const {
+  switch (index) {
+    case piBassMode: return Row(index).FromUser(SwitchPosition(FBassMode));
+    case piCutoff: return FCutoff;
+    case piDelay: return FDelay;
+    case piDepth: return FDepth;
+    case piRate: return FRate;
+    case piFeedback: return FFeedback;
+    case piChannelMode: return Row(index).FromUser(static_cast<double>(FChannelMode));
+    case piHiFi: return Row(index).FromUser(SwitchPosition(FLoFi));
+    case piMix: return FMix;
+  }
+  return 0.0f;
+}
+
+void TQuorvelEditForm::SetValue(TParamIndex index, float stored) {
+  switch (index) {
+    case piBassMode: SetBassMode(Row(index).ToUser(stored) > 0.5); break;
+    case piCutoff: SetCutoff(stored); break;
+    case piDelay: SetDelay(stored); break;
+    case piDepth: SetDepth(stored); break;
+    case piRate: SetRate(stored); break;
+    case piFeedback: SetFeedback(stored); break;
+    case piChannelMode: {
+      const auto position = static_cast<std::uint8_t>(Row(index).ToUser(stored));
+      SetChannelMode(static_cast<TChannelMode>(position));
+      break;
+    }
+    case piHiFi: SetLoFi(Row(index).ToUser(stored) > 0.5); break;
+    case piMix: SetMix(stored); break;
+  }
+}
+
 TQuorvelEditorValues TQuorvelEditForm::EditorValues() const {
   TQuorvelEditorValues v;
   v.FCutoff = FCutoff;
@@ -267,3 +321,28 @@ void TQuorvelEditForm::rbMonoLEDChange(TObject* sender) {
 }
 
 void TQuorvelEditForm::LogoImageClick(TObject*) {}
+
+std::optional<TParamIndex> TQuorvelEditForm::KnobParameter(const TControl* control) const {
+  if (!control) return std::nullopt;
+  const std::pair<const TRubberKnob*, TParamIndex> knobs[] = {
+      {rkCutoff, piCutoff}, {rkDelay, piDelay},       {rkDepth, piDepth},
+      {rkRate, piRate},     {rkFeedback, piFeedback}, {rkMix, piMix}};
+  for (const auto& [knob, index] : knobs)
+    if (knob == control) return index;
+  return std::nullopt;
+}
+
+// The form takes the pointer at a left press on a control and lets it go after the release has
+// been handled, or when the window system takes it away (Windows' WM_CAPTURECHANGED, a disabled
+// form, a new window backend): the bounds of a knob gesture on every backend. A disabled knob
+// never gets the press.
+void TQuorvelEditForm::MouseCaptureChanged(bool captured) {
+  TForm::MouseCaptureChanged(captured);
+  if (captured) {
+    const TControl* target = CaptureControl();
+    FDragged = target && target->Enabled() ? KnobParameter(target) : std::nullopt;
+    if (FDragged && OnKnobDragBegins) OnKnobDragBegins(*FDragged);
+  } else if (const std::optional<TParamIndex> ended = std::exchange(FDragged, std::nullopt)) {
+    if (OnKnobDragEnds) OnKnobDragEnds(*ended);
+  }
+}

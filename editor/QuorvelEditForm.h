@@ -2,16 +2,21 @@
 // TQuorvelEditForm: the chorus effect's editor window, built from its stored description
 // (TQUORVELEDITFORM). It keeps the nine values it shows for the effect; every change, from the
 // effect or from the form's own controls, goes through one of the nine setters, which updates the
-// control and then hands all values to the connected effect.
+// control and then hands all values to the connected effect. An effect reads and writes it by
+// parameter (Value, SetValue), in the table's stored values; the form alone knows which control
+// shows which parameter and how.
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "controls/BrushedMetal.h"
 #include "controls/PaintedPanel.h"
 #include "controls/RubberKnob.h"
 #include "controls/RubberLEDButton.h"
-#include "effect/QuorvelEditorLink.h"
+#include "editor/QuorvelEditorLink.h"
 #include "platform/Bevel.h"
 #include "platform/Form.h"
 #include "platform/Image.h"
@@ -19,6 +24,15 @@
 
 // False shows the released dark picture, True the released lit one.
 inline constexpr std::array<TRubberLEDButtonState, 2> BoolToLEDState{rlbUpOff, rlbUpOn};
+
+// The form's cached values, in the form's own terms (switches in derived form).
+struct TQuorvelEditorValues {
+  float FCutoff = 0, FDelay = 0, FDepth = 0, FRate = 0, FFeedback = 0;
+  bool FBassMode = true;
+  bool FLoFi = false;
+  std::int8_t FChannelMode = cmMono;
+  float FMix = 1.0f;
+};
 
 class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
  public:
@@ -33,18 +47,23 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   // constructor does it too. Safe to call more than once.
   static void RegisterClasses();
 
-  // The setters, for the effect and for the form's own handlers.
-  void SetCutoff(float value) override;
-  void SetDelay(float value) override;
-  void SetDepth(float value) override;
-  void SetRate(float value) override;
-  void SetFeedback(float value) override;
-  void SetMix(float value) override;
-  void SetBassMode(bool value) override;
-  void SetLoFi(bool value) override;
-  void SetChannelMode(TChannelMode value) override;
+  // The parameter's value by its control, and a stored value shown on it through its setter.
+  float Value(TParamIndex index) const override;
+  void SetValue(TParamIndex index, float stored) override;
 
-  TQuorvelEditorValues EditorValues() const override;
+  // The setters, for SetValue and for the form's own handlers.
+  void SetCutoff(float value);
+  void SetDelay(float value);
+  void SetDepth(float value);
+  void SetRate(float value);
+  void SetFeedback(float value);
+  void SetMix(float value);
+  void SetBassMode(bool value);
+  void SetLoFi(bool value);
+  void SetChannelMode(TChannelMode value);
+
+  // All nine cached values at once, in the form's own terms.
+  TQuorvelEditorValues EditorValues() const;
   // The connected effect; set on connection, cleared only when that effect is freed.
   void SetEffect(TQuorvelEffectLink* effect) override { FEffect.store(effect); }
   TQuorvelEffectLink* Effect() const { return FEffect.load(); }
@@ -54,6 +73,15 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
 
   float SavedFeedback() const { return FSavedFeedback; }
   float SavedMix() const { return FSavedMix; }
+
+  // The parameter a knob shows, or none for other controls.
+  std::optional<TParamIndex> KnobParameter(const TControl* control) const;
+
+  // A left-button drag on an enabled knob begins (before the knob takes the press) and ends
+  // (after the release has reached the knob's setter, or when the form loses the pointer), so
+  // that a host can hear of the gesture and leave the knob under the pointer alone meanwhile.
+  std::function<void(TParamIndex)> OnKnobDragBegins;
+  std::function<void(TParamIndex)> OnKnobDragEnds;
 
   // Handlers bound by the stored description.
   void FormCreate(TObject* sender);
@@ -115,6 +143,9 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   TImage* imageScrew4 = nullptr;
   TLabel* labVersion = nullptr;
 
+ protected:
+  void MouseCaptureChanged(bool captured) override;
+
  private:
   void BindControls();
   void ValuesChanged();
@@ -134,6 +165,7 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   float FMix = 0;
   float FSavedFeedback = 0;
   float FSavedMix = 0;
+  std::optional<TParamIndex> FDragged;  // the knob whose drag holds the pointer
   std::atomic<TQuorvelEffectLink*> FEffect{nullptr};  // not owned
   std::atomic<int> FEffectCalls{0};
 };

@@ -9,7 +9,7 @@
 
 #include "core/QuorvelCore.h"
 #include "effect/ParameterTable.h"
-#include "effect/QuorvelEditorLink.h"
+#include "editor/QuorvelEditorLink.h"
 #include "plugin/PluginBase.h"
 
 // Constructed before the plug-in base, which keeps a reference to the core's values.

@@ -13,10 +13,11 @@ build_native() { build "$root/build/native"; }
 build_win32() { build "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"; }
 
 # What the ARM64 stage builds and runs under qemu-user: the engine's tests and the sound's digest,
-# the exports' and the editor's composition through the library.
+# the core's, the exports', the editor's composition through the library and the effect's binding
+# with its form.
 arm64_suites=(quorvel_effect_tests quorvel_effect_thread_tests quorvel_audio_digest_tests core_tests
-              plugin_base_tests plugin_export_tests editor_tests hosting_export_tests
-              hosting_first_frame_tests)
+              plugin_base_tests plugin_export_tests editor_tests plugin_editor_binding_tests
+              hosting_export_tests hosting_first_frame_tests)
 build_arm64() {
   cmake -S "$root" -B "$root/build/arm64" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/QuorvelEditForm.h"
 #include "lv2/ui/QuorvelUiBinding.h"
 #include "lv2/ui/QuorvelUiFeatures.h"
-#include "lv2/ui/QuorvelUiForm.h"
 
 class TQuorvelLv2Ui final : private TQuorvelUiHost {
  public:
@@ -28,7 +28,7 @@ class TQuorvelLv2Ui final : private TQuorvelUiHost {
   // The host's idle call; nonzero once the editor's window is gone.
   int Idle();
 
-  TQuorvelUiForm& Form() { return FForm; }
+  TQuorvelEditForm& Form() { return FForm; }
   const TQuorvelUiBinding& Binding() const { return FBinding; }
 
  private:
@@ -39,6 +39,6 @@ class TQuorvelLv2Ui final : private TQuorvelUiHost {
   LV2UI_Controller FController;
   const LV2UI_Touch* FTouch;
   int FScale;
-  TQuorvelUiForm FForm;
+  TQuorvelEditForm FForm{nullptr};
   TQuorvelUiBinding FBinding;
 };

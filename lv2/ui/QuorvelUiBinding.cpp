@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "effect/ParameterMapping.h"
+#include "editor/EditorParameterOrder.h"
 #include "core/ParameterUnits.h"
 
 namespace {
@@ -18,30 +18,6 @@ class TFlagScope {
  private:
   bool& FFlag;
 };
-
-// The effect's order of reading the form's values back.
-constexpr TParamIndex kReadOrder[] = {piCutoff, piDelay,  piDepth,       piRate, piFeedback,
-                                      piBassMode, piHiFi, piChannelMode, piMix};
-// The order of showing the opening values: mix before the mode, because entering Haas keeps the
-// mix the knob shows then, and one shown after it would be lost when Haas is left.
-constexpr TParamIndex kOpeningOrder[] = {piBassMode, piCutoff, piDelay, piDepth, piRate,
-                                         piFeedback, piMix,    piChannelMode, piHiFi};
-
-// The parameter value the form holds, as the effect's ReadEditorValues stores it.
-float StoredValue(TParamIndex index, const TQuorvelEditorValues& v) {
-  switch (index) {
-    case piBassMode: return v.FBassMode ? 1.0f : 0.0f;
-    case piCutoff: return v.FCutoff;
-    case piDelay: return v.FDelay;
-    case piDepth: return v.FDepth;
-    case piRate: return v.FRate;
-    case piFeedback: return v.FFeedback;
-    case piChannelMode: return static_cast<float>(v.FChannelMode / 3.0);
-    case piHiFi: return v.FLoFi ? 0.0f : 1.0f;
-    case piMix: return v.FMix;
-  }
-  return 0.0f;
-}
 
 const TParamInfo& Row(TParamIndex index) { return QuorvelParams[static_cast<std::size_t>(index)]; }
 
@@ -84,23 +60,12 @@ void TQuorvelUiBinding::PortEvent(std::uint32_t port, float value) {
 }
 
 void TQuorvelUiBinding::Show(TParamIndex index, float portValue) {
-  const float v = units::FromPlugin(Row(index), portValue);
-  switch (index) {
-    case piBassMode: FForm.SetBassMode(mapping::SwitchOn(v)); break;
-    case piCutoff: FForm.SetCutoff(v); break;
-    case piDelay: FForm.SetDelay(v); break;
-    case piDepth: FForm.SetDepth(v); break;
-    case piRate: FForm.SetRate(v); break;
-    case piFeedback: FForm.SetFeedback(v); break;
-    case piChannelMode: FForm.SetChannelMode(mapping::ChannelModeOf(v)); break;
-    case piHiFi: FForm.SetLoFi(!mapping::SwitchOn(v)); break;
-    case piMix: FForm.SetMix(v); break;
-  }
+  FForm.SetValue(index, units::FromPlugin(Row(index), portValue));
 }
 
 void TQuorvelUiBinding::ShowOpeningValues() {
   TFlagScope updating(FUpdating);
-  for (const TParamIndex index : kOpeningOrder) {
+  for (const TParamIndex index : EditorShowOrder) {
     if (const std::optional<float> value = FOpening[Slot(index)]) {
       FHostValues[Slot(index)] = value;
       Show(index, *value);
@@ -141,9 +106,9 @@ void TQuorvelUiBinding::Flush() {
   FUserChanged = FReacted = false;
 }
 
-float TQuorvelUiBinding::FormPortValue(TParamIndex index, const TQuorvelEditorValues& v) const {
+float TQuorvelUiBinding::FormPortValue(TParamIndex index) const {
   const TParamInfo& row = Row(index);
-  const float stored = StoredValue(index, v);
+  const float stored = FForm.Value(index);
   // A knob's value that the host's own number already stands for is sent as that number, so a
   // round trip through the units never nudges what the host set. Switches and the mode always
   // go in their canonical form.
@@ -153,9 +118,8 @@ float TQuorvelUiBinding::FormPortValue(TParamIndex index, const TQuorvelEditorVa
 }
 
 void TQuorvelUiBinding::Send(bool all) {
-  const TQuorvelEditorValues v = FForm.EditorValues();
-  for (const TParamIndex index : kReadOrder) {
-    const float value = FormPortValue(index, v);
+  for (const TParamIndex index : EditorReadBackOrder) {
+    const float value = FormPortValue(index);
     std::optional<float>& held = FHostValues[Slot(index)];
     // After a host change only what the form made differ goes back; a port the host never told
     // keeps whatever it holds.

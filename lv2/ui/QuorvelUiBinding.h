@@ -1,7 +1,7 @@
 #pragma once
 // The LV2 UI's half of the binding with the editor form, in the effect's place: the host's
-// control values (in the ports' units) reach the form's setters, and the form's values go back to
-// the host through its write function, converted by the parameter table.
+// control values (in the ports' units) reach the form by parameter, and the form's values go back
+// to the host through its write function, converted by the parameter table.
 //
 // - Port values heard before the host's first idle call are the values the editor opens with:
 //   they are shown, in one push, and nothing travels back (opening the editor changes nothing).
@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "effect/ParameterTable.h"
-#include "effect/QuorvelEditorLink.h"
+#include "editor/QuorvelEditorLink.h"
 
 // What the binding needs of the host.
 class TQuorvelUiHost {
@@ -65,7 +65,7 @@ class TQuorvelUiBinding final : public TQuorvelEffectLink {
   void ShowOpeningValues();
   void Show(TParamIndex index, float portValue);
   // The port value that says what the form holds for the parameter.
-  float FormPortValue(TParamIndex index, const TQuorvelEditorValues& v) const;
+  float FormPortValue(TParamIndex index) const;
   void Flush();
   void Send(bool all);
 

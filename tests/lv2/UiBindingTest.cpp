@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "editor/QuorvelEditForm.h"
 #include "core/ParameterUnits.h"
 #include "lv2/ui/QuorvelUiBinding.h"
-#include "lv2/ui/QuorvelUiForm.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ using TRow = std::vector<THostCall>;
 
 class UiBinding : public ::testing::Test {
  protected:
-  TQuorvelUiForm form;
+  TQuorvelEditForm form{nullptr};
   TFakeHost host;
   TQuorvelUiBinding binding{form, host, Ports()};
 
@@ -309,7 +309,7 @@ TEST_F(UiBinding, APortFirstHeardAfterOpeningIsShownWithoutAnswer) {
 }
 
 TEST(UiBindingLifetime, TheFormLetsGoOfTheBindingWithIt) {
-  TQuorvelUiForm form;
+  TQuorvelEditForm form{nullptr};
   TFakeHost host;
   {
     TQuorvelUiBinding binding(form, host, Ports());

@@ -5,10 +5,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "EditorTestSupport.h"
 #include "effect/ParameterMapping.h"
 #include "plugin/Quorvel.h"
 #include "core/FloatingPointMask.h"
+#include "tests/editor/EditorTestSupport.h"
 
 namespace {
 
@@ -221,28 +221,18 @@ class TFailingForm : public TForm, public TQuorvelEditorLink {
  public:
   TFailingForm() : TForm(nullptr) {}
   bool Fail = true;
-  TQuorvelEditorValues V;
+  std::array<float, QuorvelParamCount> V{};
   int Pushes = 0;
-  void SetCutoff(float v) override { Push(V.FCutoff = v); }
-  void SetDelay(float v) override { Push(V.FDelay = v); }
-  void SetDepth(float v) override {
-    if (Fail) throw std::runtime_error("setter failed");
-    Push(V.FDepth = v);
-  }
-  void SetRate(float v) override { Push(V.FRate = v); }
-  void SetFeedback(float v) override { Push(V.FFeedback = v); }
-  void SetMix(float v) override { Push(V.FMix = v); }
-  void SetBassMode(bool v) override { Push(V.FBassMode = v); }
-  void SetLoFi(bool v) override { Push(V.FLoFi = v); }
-  void SetChannelMode(TChannelMode v) override { Push(V.FChannelMode = static_cast<std::int8_t>(v)); }
-  TQuorvelEditorValues EditorValues() const override { return V; }
-  void SetEffect(TQuorvelEffectLink* e) override { FEffect = e; }
-
- private:
-  template <class T> void Push(T) {
+  float Value(TParamIndex index) const override { return V[static_cast<std::size_t>(index)]; }
+  void SetValue(TParamIndex index, float v) override {
+    if (Fail && index == piDepth) throw std::runtime_error("setter failed");
+    V[static_cast<std::size_t>(index)] = v;
     ++Pushes;
     if (FEffect) FEffect->ReadEditorValues();
   }
+  void SetEffect(TQuorvelEffectLink* e) override { FEffect = e; }
+
+ private:
   TQuorvelEffectLink* FEffect = nullptr;
 };
 
@@ -253,8 +243,8 @@ TEST(EditorBindingFailure, AFailingSetterDuringConnectionLeavesReadingBackWorkin
   EXPECT_EQ(effect.GetParamValue(piCutoff), 0.25f) << "the pushes before the failure did not travel back";
 
   form.Fail = false;
-  form.V.FDepth = 0.9f;
-  form.SetRate(0.3f);  // the form reports; the effect must be listening again
+  form.V[piDepth] = 0.9f;
+  form.SetValue(piRate, 0.3f);  // the form reports; the effect must be listening again
   EXPECT_EQ(effect.GetParamValue(piDepth), 0.9f);
   EXPECT_EQ(effect.GetParamValue(piRate), 0.3f);
 

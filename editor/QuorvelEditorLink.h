@@ -1,7 +1,9 @@
 #pragma once
 // The two halves of the binding between a chorus plug-in object and its editor form, as
 // interfaces, so that the effect knows nothing of windows and the form nothing of the effect's
-// insides. Standard library only: any plug-in format can bind the same form.
+// insides. The form is read and written by parameter, in the table's stored 0..1 values; each
+// format's adapter decides only when values travel. Standard library only: any plug-in format can
+// bind the same form.
 #include "effect/ParameterTable.h"
 
 class TQuorvelEditorLink;
@@ -18,28 +20,15 @@ class TQuorvelEffectLink {
   ~TQuorvelEffectLink() = default;
 };
 
-// The form's cached values, in the form's own terms (switches in derived form).
-struct TQuorvelEditorValues {
-  float FCutoff = 0, FDelay = 0, FDepth = 0, FRate = 0, FFeedback = 0;
-  bool FBassMode = true;
-  bool FLoFi = false;
-  std::int8_t FChannelMode = cmMono;
-  float FMix = 1.0f;
-};
-
 // What the effect calls on its connected form.
 class TQuorvelEditorLink {
  public:
-  virtual void SetCutoff(float value) = 0;
-  virtual void SetDelay(float value) = 0;
-  virtual void SetDepth(float value) = 0;
-  virtual void SetRate(float value) = 0;
-  virtual void SetFeedback(float value) = 0;
-  virtual void SetMix(float value) = 0;
-  virtual void SetBassMode(bool value) = 0;
-  virtual void SetLoFi(bool value) = 0;
-  virtual void SetChannelMode(TChannelMode value) = 0;
-  virtual TQuorvelEditorValues EditorValues() const = 0;
+  // The stored value the parameter's control holds: a knob's own 0..1, a switch or the channel
+  // mode in its canonical stored form (lo-fi lit reads as hi-fi 0).
+  virtual float Value(TParamIndex index) const = 0;
+  // Shows a stored value on the parameter's control, through the control's setter, which reports
+  // the change to the connected effect as any change of the form does.
+  virtual void SetValue(TParamIndex index, float stored) = 0;
   virtual void SetEffect(TQuorvelEffectLink* effect) = 0;  // the form's FEffect
   // The effect is going away: if the form refers to it, it lets go of it, and returns once no
   // call of the form into it is running any more. The form then works on as a form alone.
