@@ -6,7 +6,7 @@
 # together and requires that the installed program loads the installed library.
 set(prefix /opt/quorvel-test)
 
-# install(dest components...): a fresh DESTDIR with those components installed.
+# install_into(dest components...): a fresh DESTDIR with those components installed.
 function(install_into dest)
   file(REMOVE_RECURSE ${dest})
   foreach(component IN LISTS ARGN)
