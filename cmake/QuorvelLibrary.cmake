@@ -33,18 +33,18 @@ function(quorvel_header_set name)
   quorvel_include_root(${name} INTERFACE ${ARG_FOLDER} ROOT ${name} FILES ${ARG_FILES})
 endfunction()
 
-# quorvel_folder_library(NAME [EXCLUDE files...] [EXTRA files...]): a static library of a folder's
-# .cpp files, or an interface library when it has none; either way with the folder's include root.
+# quorvel_folder_library(NAME [SOURCES files...]): a static library of the folder's sources (paths
+# relative to the folder), or an interface library when there are none; either way with the
+# folder's include root. The sources are named, not globbed, so that adding or removing a file is
+# a change of the build that shows in its history.
 function(quorvel_folder_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXTRA" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(ex IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
-  endforeach()
-  list(APPEND sources ${ARG_EXTRA})
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "quorvel_folder_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(sources)
-    add_library(${name} STATIC ${sources})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
     quorvel_include_root(${name} PUBLIC ${folder})
   else()
     add_library(${name} INTERFACE)

@@ -40,11 +40,19 @@ TQuorvelLibrary::TQuorvelLibrary(const std::filesystem::path& path)
     : FPath(path), FLibrary(Load(path)), FExports(Resolve(FLibrary, path)) {}
 
 std::filesystem::path TQuorvelLibrary::DefaultPath() {
-  const auto besideUs = ExecutableDirectory() / LibraryFileName;
+  const auto here = ExecutableDirectory();
+  const auto besideUs = here / LibraryFileName;
   std::error_code error;
   if (std::filesystem::exists(besideUs, error)) {
     return besideUs;
   }
+#ifdef QUORVEL_LIBRARY_INSTALL_DIR
+  // Installed: the library's folder as seen from the program's (cmake/QuorvelInstall.cmake).
+  const auto installed = (here / QUORVEL_LIBRARY_INSTALL_DIR / LibraryFileName).lexically_normal();
+  if (std::filesystem::exists(installed, error)) {
+    return installed;
+  }
+#endif
 #ifdef QUORVEL_LIBRARY_BUILD_PATH
   return QUORVEL_LIBRARY_BUILD_PATH;
 #else

@@ -51,6 +51,7 @@ const LV2_Descriptor Descriptors[] = {
 
 }  // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
+// LV2_SYMBOL_EXPORT is extern "C" and visible.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
   return index < std::size(Descriptors) ? &Descriptors[index] : nullptr;
 }

@@ -41,12 +41,12 @@ done
 case $build_kind in
   native)
     dir=$root/build/native
-    cmake -S "$root" -B "$dir" -G Ninja >/dev/null
+    configure native
     run=("$dir/bench/quorvel_engine_ratios")
     ;;
   win32)
     dir=$root/build/win32
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+    configure win32
     run=(wine "$dir/bench/quorvel_engine_ratios.exe")
     ;;
   *) echo "unknown build: $build_kind (native or win32)" >&2; exit 2 ;;

@@ -1,16 +1,27 @@
 # Shared by tools/test-all.sh and tools/run-main.sh (sourced, not run): the builds and a headless
 # wine session. Expects $root (the repo) and $jobs.
 
-# build DIR [cmake options...]: configure with Ninja and build everything.
-build() {
-  local dir=$1
+# The builds are the configure presets of CMakePresets.json (build dirs, toolchain files,
+# compilers, options, warnings as errors).
+
+# configure PRESET [cmake options...]: configure the preset's build.
+configure() {
+  local preset=$1
   shift
-  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake -S "$root" --preset "$preset" "$@" >/dev/null
 }
 
-build_native() { build "$root/build/native"; }
-build_win32() { build "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"; }
+# build PRESET [build options...]: configure the preset and build it (everything, or the targets
+# named with --target). A build preset is read from the repo's top folder.
+build() {
+  local preset=$1
+  shift
+  configure "$preset"
+  (cd "$root" && cmake --build --preset "$preset" -j "$jobs" "$@")
+}
+
+build_native() { build native; }
+build_win32() { build win32; }
 
 # What the ARM64 stage builds and runs under qemu-user: the engine's tests and the sound's digest,
 # the core's, the exports', the editor's composition through the library and the effect's binding
@@ -18,11 +29,7 @@ build_win32() { build "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mi
 arm64_suites=(quorvel_effect_tests quorvel_effect_thread_tests quorvel_audio_digest_tests core_tests
               plugin_base_tests plugin_export_tests editor_tests plugin_editor_binding_tests
               hosting_export_tests hosting_first_frame_tests)
-build_arm64() {
-  cmake -S "$root" -B "$root/build/arm64" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" >/dev/null
-  cmake --build "$root/build/arm64" -j "$jobs" --target "${arm64_suites[@]}"
-}
+build_arm64() { build arm64 --target "${arm64_suites[@]}"; }
 
 wine_tmp=""
 xvfb_pid=""

@@ -13,6 +13,7 @@
 # combinations of formats, parameters and buffers; the editor's fuzzer, several times slower an
 # input, still finds new code after a minute, so it gets the larger part.
 #
+# The build is the preset fuzz of CMakePresets.json, with the coverage instrumentation added here.
 # Environment: QUORVEL_JOBS (build jobs, default the number of processors), QUORVEL_FUZZ_BUILD
 # (build directory, default <repo>/build-rel-fuzz), QUORVEL_FUZZ_KEEP (a directory that receives
 # the grown corpora as engine/ and editor/, e.g. for tools/fuzz-coverage.sh).
@@ -32,10 +33,8 @@ mkdir -p "$build"
 ignore_list="$build/coverage-ignore-$(sha1sum <"$root/tests/fuzz/coverage-ignore.txt" | cut -c1-12).txt"
 cp "$root/tests/fuzz/coverage-ignore.txt" "$ignore_list"
 coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$ignore_list"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined \
-  -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" \
-  -DQUORVEL_HOST=OFF -DQUORVEL_BENCH=OFF >/dev/null
+cmake -S "$root" --preset fuzz -B "$build" -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" \
+  >/dev/null
 cmake --build "$build" -j "$jobs" --target quorvel_engine_fuzzer quorvel_editor_fuzzer \
   quorvel_recycled_blocks_check
 

@@ -8,9 +8,10 @@
 #
 #   tools/test-sanitizers.sh [asan|tsan|all]     (default all)
 #
+# The builds are the presets asan and tsan of CMakePresets.json.
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors),
-# CC/CXX (compilers, default clang/clang++), QUORVEL_BUILD_PREFIX (default <repo>/build-rel:
-# dirs <prefix>-asan, <prefix>-tsan).
+# CC/CXX (compilers, default the presets' clang/clang++), QUORVEL_BUILD_PREFIX (default
+# <repo>/build-rel: dirs <prefix>-asan, <prefix>-tsan).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,16 +26,15 @@ export LSAN_OPTIONS=report_objects=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_signal_unsafe=1
 
-configure() {  # dir, sanitizers
-  CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$1" -G Ninja \
-    -DQUORVEL_SANITIZE="$2" -DQUORVEL_HOST=OFF -DQUORVEL_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure() {  # preset, dir
+  cmake -S "$root" --preset "$1" -B "$2" ${CC:+"-DCMAKE_C_COMPILER=$CC"} \
+    ${CXX:+"-DCMAKE_CXX_COMPILER=$CXX"} >/dev/null
 }
 
 run_asan() {
   local dir=$prefix-asan
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: $dir"
-  configure "$dir" address,undefined,float-cast-overflow
+  configure asan "$dir"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error
 }
@@ -55,7 +55,7 @@ thread_suites() {
 run_tsan() {
   local dir=$prefix-tsan
   echo "== ThreadSanitizer: $dir"
-  configure "$dir" thread
+  configure tsan "$dir"
   mapfile -t suites < <(thread_suites "$dir")
   if [ ${#suites[@]} -eq 0 ]; then
     echo "no test suite carries the label threads" >&2
