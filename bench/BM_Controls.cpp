@@ -18,7 +18,8 @@ TImage* Picture(TComponent* owner, int w, int h, TColor colour) {
   // A disc on white, like the knob pictures, so the white key is exercised.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if ((2 * x - w) * (2 * x - w) + (2 * y - h) * (2 * y - h) < w * h) picture.SetPixel(x, y, colour);
+      if ((2 * x - w) * (2 * x - w) + (2 * y - h) * (2 * y - h) < w * h)
+        picture.SetPixel(x, y, colour);
   image->SetPicture(picture);
   image->SetBounds(0, 0, w, h);
   image->SetVisible(false);
@@ -34,7 +35,8 @@ struct EditorKnob {
     knob->SetDiameter(50);
     knob->SetMainImage(Picture(&form, 54, 54, RGBColor(40, 160, 60)));
     knob->SetDisabledImage(Picture(&form, 54, 54, RGBColor(200, 200, 200)));
-    for (int i = 1; i <= 4; ++i) knob->SetShimmer(i, Picture(&form, 36, 36, RGBColor(40, 150 + i, 60)));
+    for (int i = 1; i <= 4; ++i)
+      knob->SetShimmer(i, Picture(&form, 36, 36, RGBColor(40, 150 + i, 60)));
     knob->SetDotImage(Picture(&form, 6, 6, RGBColor(220, 220, 220)));
     knob->SetDotRadius(12);
     form.ComposePending();

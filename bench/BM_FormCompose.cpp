@@ -13,7 +13,8 @@ TBitmap Picture(int w, int h, TColor base, bool whiteCorners) {
   TBitmap b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const bool corner = whiteCorners && (x < w / 5 || x >= w - w / 5) && (y < h / 5 || y >= h - h / 5);
+      const bool corner =
+          whiteCorners && (x < w / 5 || x >= w - w / 5) && (y < h / 5 || y >= h - h / 5);
       b.SetPixel(x, y, corner ? clWhite : base + static_cast<TColor>((x * 7 + y * 3) & 0x1F));
     }
   return b;
@@ -50,7 +51,8 @@ struct TEditorLikeForm {
     AddImage(f, 175, 184, Picture(45, 52, clBlack, false), false);
     AddImage(f, 255, 184, Picture(162, 52, clBlack, false), false);
     const int buttons[6] = {60, 178, 258, 297, 336, 375};
-    for (int x : buttons) AddImage(f, x, 187, Picture(38, 45, RGBColor(120, 120, 120), false), false);
+    for (int x : buttons)
+      AddImage(f, x, 187, Picture(38, 45, RGBColor(120, 120, 120), false), false);
     f.ComposePending();
   }
 };

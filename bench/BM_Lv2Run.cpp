@@ -15,10 +15,10 @@ namespace {
 constexpr std::uint32_t Frames = 64;
 
 // Two presets' port values for the seven knobs and the mode they differ in.
-constexpr std::array<TParamIndex, 7> Moved{piCutoff, piDelay, piDepth, piRate,
+constexpr std::array<TParamIndex, 7> Moved{piCutoff,   piDelay,       piDepth, piRate,
                                            piFeedback, piChannelMode, piMix};
-constexpr std::array<std::array<float, 7>, 2> PresetPorts{{{120, 12, 45, 0.7f, 10, 1, 55},
-                                                           {80, 1, 80, 0.16f, 75, 0, 50}}};
+constexpr std::array<std::array<float, 7>, 2> PresetPorts{
+    {{120, 12, 45, 0.7f, 10, 1, 55}, {80, 1, 80, 0.16f, 75, 0, 50}}};
 
 class TRig {
  public:

@@ -88,7 +88,8 @@ int Run(int argc, char** argv) {
   std::printf("%-34s %6s %9s %7s %7s %7s\n", "case", "frames", "ns/frame", "x_pair", "p10", "p90");
   const int refFrames = bench::ReferenceBufferFrames;
   if (wanted("pair"))
-    Print("pair", refFrames, Measure([&] { pair.RunBatch(); }, pair.Frames(), pair, rounds, pairNs));
+    Print("pair", refFrames,
+          Measure([&] { pair.RunBatch(); }, pair.Frames(), pair, rounds, pairNs));
 
   bench::TReferenceRig copy;
   if (wanted("copy"))
@@ -106,8 +107,9 @@ int Run(int argc, char** argv) {
     }
   };
   if (wanted("bank-run-filter"))
-    Print("bank-run-filter", refFrames,
-          Measure([&] { perSample.RunBatch(runFilter); }, perSample.Frames(), pair, rounds, pairNs));
+    Print(
+        "bank-run-filter", refFrames,
+        Measure([&] { perSample.RunBatch(runFilter); }, perSample.Frames(), pair, rounds, pairNs));
 
   std::vector<bench::TEngineCase> cases = bench::ReportCases();
   if (all) {
@@ -126,9 +128,10 @@ int Run(int argc, char** argv) {
       if (n == name) return &r;
     return nullptr;
   };
-  if (const TRow *one = row("frames-1"), *full = row("default"); one != nullptr && full != nullptr)
-    std::printf("# fixed cost of a call: %.2f ns, %.3f pair frames (frames-1 less a default frame)\n",
-                one->NsPerFrame - full->NsPerFrame, one->Median - full->Median);
+  if (const TRow* one = row("frames-1"), *full = row("default"); one != nullptr && full != nullptr)
+    std::printf(
+        "# fixed cost of a call: %.2f ns, %.3f pair frames (frames-1 less a default frame)\n",
+        one->NsPerFrame - full->NsPerFrame, one->Median - full->Median);
 
   // The builds of the frame loop this processor runs, in an engine of this process.
   static constexpr std::pair<TFrameKernel, const char*> Kernels[] = {

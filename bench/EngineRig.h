@@ -36,7 +36,9 @@ constexpr std::int32_t BatchFrames = 8192;
 // The reference loops run over their batch in buffers of this many frames.
 constexpr std::int32_t ReferenceBufferFrames = 512;
 
-inline std::vector<float> Noise(std::size_t n, float amplitude) { return NoiseBuffer(n, amplitude, 12345); }
+inline std::vector<float> Noise(std::size_t n, float amplitude) {
+  return NoiseBuffer(n, amplitude, 12345);
+}
 
 // Seconds from an arbitrary start: QueryPerformanceCounter on Windows, which is what wine's timing
 // rests on, steady_clock elsewhere.

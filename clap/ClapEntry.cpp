@@ -22,9 +22,9 @@ namespace {
 
 const char* const MonoFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_CHORUS,
                                     CLAP_PLUGIN_FEATURE_FLANGER, CLAP_PLUGIN_FEATURE_MONO, nullptr};
-const char* const StereoFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT,
-                                      CLAP_PLUGIN_FEATURE_CHORUS, CLAP_PLUGIN_FEATURE_FLANGER,
-                                      CLAP_PLUGIN_FEATURE_STEREO, nullptr};
+const char* const StereoFeatures[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_CHORUS,
+                                      CLAP_PLUGIN_FEATURE_FLANGER, CLAP_PLUGIN_FEATURE_STEREO,
+                                      nullptr};
 
 constexpr const char* Description =
     "Chorus and flanger for bass: the low end stays dry and centred while the rest sweeps.";
@@ -85,8 +85,8 @@ void ParamsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
                  const clap_output_events_t* out) {
   Of(plugin).Flush(in, out);
 }
-const clap_plugin_params_t Params{ParamsCount, ParamsInfo, ParamsValue, ParamsValueToText,
-                                  ParamsTextToValue, ParamsFlush};
+const clap_plugin_params_t Params{ParamsCount,       ParamsInfo,        ParamsValue,
+                                  ParamsValueToText, ParamsTextToValue, ParamsFlush};
 
 // Audio ports.
 std::uint32_t PortsCount(const clap_plugin_t* plugin, bool input) {
@@ -157,7 +157,7 @@ const clap_plugin_t* CreatePlugin(const clap_plugin_factory_t*, const clap_host_
       auto handle = std::make_unique<TClapHandle>();
       const TInputLayout layout = i == 0 ? TInputLayout::Mono : TInputLayout::Stereo;
       handle->Instance = std::make_unique<TQuorvelClap>(host, layout);
-      handle->Plugin = {&Descriptors[i], handle.get(), Init, Destroy, Activate, Deactivate,
+      handle->Plugin = {&Descriptors[i], handle.get(),   Init,  Destroy, Activate,  Deactivate,
                         StartProcessing, StopProcessing, Reset, Process, Extension, OnMainThread};
       return &handle.release()->Plugin;
     });
@@ -175,4 +175,4 @@ const void* EntryFactory(const char* id) {
 }  // namespace
 
 extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry{CLAP_VERSION_INIT, EntryInit,
-                                                             EntryDeinit, EntryFactory};
+                                                            EntryDeinit, EntryFactory};

@@ -19,9 +19,7 @@ void Copy(char* to, std::size_t size, std::string_view text) {
 
 }  // namespace
 
-const TParamInfo* Row(clap_id id) {
-  return id < Count ? &QuorvelParams[id] : nullptr;
-}
+const TParamInfo* Row(clap_id id) { return id < Count ? &QuorvelParams[id] : nullptr; }
 
 bool Info(std::uint32_t index, clap_param_info_t& info) {
   const TParamInfo* row = Row(index);

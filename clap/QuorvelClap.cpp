@@ -41,7 +41,7 @@ bool TQuorvelClap::Activate(double sampleRate) {
 }
 
 std::span<const TTimedChange> TQuorvelClap::ReadChanges(const clap_input_events_t* in,
-                                                       std::uint32_t& next) {
+                                                        std::uint32_t& next) {
   std::size_t count = 0;
   const std::uint32_t size = in != nullptr ? in->size(in) : 0;
   for (; next < size && count < FChanges.size(); ++next) {
@@ -100,7 +100,8 @@ clap_process_status TQuorvelClap::Process(const clap_process_t& process) {
       process.audio_outputs[0].channel_count >= 2 &&
       std::all_of(process.audio_inputs[0].data32, process.audio_inputs[0].data32 + inChannels,
                   [](const float* p) { return p != nullptr; }) &&
-      process.audio_outputs[0].data32[0] != nullptr && process.audio_outputs[0].data32[1] != nullptr;
+      process.audio_outputs[0].data32[0] != nullptr &&
+      process.audio_outputs[0].data32[1] != nullptr;
   if (!connected) {
     // Nothing to play on: the values still count from the next block on.
     Flush(process.in_events, nullptr);
@@ -145,7 +146,8 @@ bool TQuorvelClap::ParamValue(clap_id id, double& value) const {
 void TQuorvelClap::Flush(const clap_input_events_t* in, const clap_output_events_t* out) {
   const std::uint32_t size = in != nullptr ? in->size(in) : 0;
   for (std::uint32_t next = 0; next < size;) {
-    for (const TTimedChange& change : ReadChanges(in, next)) FCore.SetValue(change.Index, change.Value);
+    for (const TTimedChange& change : ReadChanges(in, next))
+      FCore.SetValue(change.Index, change.Value);
   }
   SendOutgoing(out);
 }

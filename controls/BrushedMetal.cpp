@@ -5,7 +5,8 @@
 
 TBrushedMetal::TBrushedMetal(TComponent* owner)
     : TGraphicControl(owner),
-      FColours{RGBColor(247, 241, 247), RGBColor(239, 239, 239), RGBColor(231, 231, 231), RGBColor(223, 223, 223)} {
+      FColours{RGBColor(247, 241, 247), RGBColor(239, 239, 239), RGBColor(231, 231, 231),
+               RGBColor(223, 223, 223)} {
   FCache.SetHandleType(TBitmapHandleType::bmDDB);
   SetWidth(200);
   SetHeight(100);
@@ -35,7 +36,8 @@ void TBrushedMetal::Render() {
   // Cumulative thresholds of the weights: a pick v in 1..101 takes the last colour it exceeds.
   std::array<int, 4> threshold{};
   threshold[0] = 1;
-  for (std::size_t k = 1; k < threshold.size(); ++k) threshold[k] = threshold[k - 1] + MetalGrainWeights[k - 1];
+  for (std::size_t k = 1; k < threshold.size(); ++k)
+    threshold[k] = threshold[k - 1] + MetalGrainWeights[k - 1];
   const int range = threshold[3] + MetalGrainWeights[3];
 
   const int width = Width();
@@ -57,7 +59,8 @@ void TBrushedMetal::Render() {
           }
         }
       }
-      const int q = RoundHalfEven((static_cast<double>(x) / width + static_cast<double>(y) / height) * FQuantise);
+      const int q = RoundHalfEven(
+          (static_cast<double>(x) / width + static_cast<double>(y) / height) * FQuantise);
       const int s = q * FShading;
       // Held to 0..255 both ways, so a negative shade brightens without wrapping.
       row[x] = RGBColor(ClampChannel(RedOf(current) - s), ClampChannel(GreenOf(current) - s),

@@ -49,10 +49,12 @@ void RegisterLEDButton() {
       .Reference<TImage>("DownOff", &B::SetDownOff)
       .Reference<TImage>("UpOn", &B::SetUpOn)
       .Reference<TImage>("DownOn", &B::SetDownOn)
-      .Enum<TRubberLEDButtonState>(
-          "ButtonState",
-          {{"rlbUpOff", rlbUpOff}, {"rlbDownOff", rlbDownOff}, {"rlbUpOn", rlbUpOn}, {"rlbDownOn", rlbDownOn}},
-          &B::SetButtonState)
+      .Enum<TRubberLEDButtonState>("ButtonState",
+                                   {{"rlbUpOff", rlbUpOff},
+                                    {"rlbDownOff", rlbDownOff},
+                                    {"rlbUpOn", rlbUpOn},
+                                    {"rlbDownOn", rlbDownOn}},
+                                   &B::SetButtonState)
       .Bool("QuickChange", &B::SetQuickChange)
       .Event("OnChange", [](B& b, TNotifyEvent e) { b.OnChange = std::move(e); })
       .Event("OnLEDChange", [](B& b, TNotifyEvent e) { b.OnLEDChange = std::move(e); });

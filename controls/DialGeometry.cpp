@@ -16,8 +16,8 @@ TPoint TurnPoint(int cx, int cy, int r, float f, float k) {
 TPoint DialPoint(int cx, int cy, int r, float wedge, int n, double p, bool isText) {
   const double w = wedge;
   // One position has no span to spread over: put it at the top.
-  const float f = n > 1 ? static_cast<float>((1.0 - w) * (n - 1 - p) / (n - 1) + w / 2 - 0.25)
-                        : 0.25f;
+  const float f =
+      n > 1 ? static_cast<float>((1.0 - w) * (n - 1 - p) / (n - 1) + w / 2 - 0.25) : 0.25f;
   return TurnPoint(cx, cy, r, f, isText ? kTextStretch : 1.0f);
 }
 
@@ -58,7 +58,8 @@ float PointToValue(int cx, int cy, float wedge, int x, int y, float current, int
   float v = static_cast<float>((f - hi) / (static_cast<double>(lo) - hi));
   if (quantiseSteps > 1) {
     const int steps = quantiseSteps - 1;
-    v = static_cast<float>(static_cast<double>(RoundHalfEven(static_cast<double>(v) * steps)) / steps);
+    v = static_cast<float>(static_cast<double>(RoundHalfEven(static_cast<double>(v) * steps)) /
+                           steps);
   }
   return v;
 }

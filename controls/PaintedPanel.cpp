@@ -9,7 +9,8 @@
 TColor GradientColour(TColor c1, TColor c2, double lo, double hi, double pos) {
   const double f = hi != lo ? (pos - lo) / (hi - lo) : 0.0;
   const auto blend = [f](int a, int b) { return ClampChannel(a + std::trunc((b - a) * f)); };
-  return RGBColor(blend(RedOf(c1), RedOf(c2)), blend(GreenOf(c1), GreenOf(c2)), blend(BlueOf(c1), BlueOf(c2)));
+  return RGBColor(blend(RedOf(c1), RedOf(c2)), blend(GreenOf(c1), GreenOf(c2)),
+                  blend(BlueOf(c1), BlueOf(c2)));
 }
 
 TColor TextureColour(TColor c, int amount) {

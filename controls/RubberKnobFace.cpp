@@ -18,7 +18,8 @@ void TRubberKnob::Paint() {
   }
   TCanvas& canvas = Canvas();
   canvas.Draw(0, 0, FCache);
-  if (Enabled() && FShimmerCount > 0) canvas.Draw(FShimmerX, FShimmerY, FShimmerList[FShimmerIndex]->Picture());
+  if (Enabled() && FShimmerCount > 0)
+    canvas.Draw(FShimmerX, FShimmerY, FShimmerList[FShimmerIndex]->Picture());
 }
 
 void TRubberKnob::BuildFace() {
@@ -45,7 +46,8 @@ void TRubberKnob::BuildFace() {
     }
   }
   if (FDiameter > 0 && FMainImage && FDisabledImage) DrawKnobImage();
-  for (int i = 0; i < FTicks; ++i) DrawTick(DialPoint(FCentreX, FCentreY, FTickRadius, FWedge, FTicks, i, false));
+  for (int i = 0; i < FTicks; ++i)
+    DrawTick(DialPoint(FCentreX, FCentreY, FTickRadius, FWedge, FTicks, i, false));
   CollectShimmer();
   SetValue(FValue);  // places the dot around the new centre
 }
@@ -131,7 +133,8 @@ void TRubberKnob::DrawKnobImage() {
         if (inner < r && r < outer) {
           // Label pixels near the tick circle, in the picture's diagonal corners, stay on top.
           const TColor here = FCache.Pixel(x, y);
-          if (here == FColour || (FDoHilight && here == FHilight) || (FDoShadow && here == FShadow)) continue;
+          if (here == FColour || (FDoHilight && here == FHilight) || (FDoShadow && here == FShadow))
+            continue;
         }
       }
       const TColor source = picture.Pixel(i, j);

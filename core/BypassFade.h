@@ -9,7 +9,9 @@ class TBypassFade {
   static constexpr double FadeSeconds = 0.005;
 
   explicit TBypassFade(double sampleRate)
-      : FLength(sampleRate * FadeSeconds >= 1.0 ? static_cast<std::int32_t>(sampleRate * FadeSeconds) : 1) {}
+      : FLength(sampleRate * FadeSeconds >= 1.0
+                    ? static_cast<std::int32_t>(sampleRate * FadeSeconds)
+                    : 1) {}
 
   // Straight to a state, no fade (a stream that starts bypassed starts silent of the effect).
   void Jump(bool enabled) {

@@ -178,7 +178,6 @@ std::string ValueText(const TParamInfo& info, float value, const TUnitOf& unit,
   return std::string(digits, end) + name;
 }
 
-
 std::string DisplayText(const TParamInfo& info, float value) {
   if (info.Kind != TParamKind::Continuous) return ValueText(info, value);
   const std::string number = Decimals(ToPlugin(info, value), info.ShownDecimals);

@@ -53,16 +53,16 @@ class TPlanarStream {
   template <typename F>
   static void ForEachChunk(std::uint64_t frames, F f) {
     for (std::uint64_t offset = 0; offset < frames; offset += ChunkFrames) {
-      f(offset, static_cast<std::uint32_t>(frames - offset < ChunkFrames ? frames - offset
-                                                                          : ChunkFrames));
+      f(offset,
+        static_cast<std::uint32_t>(frames - offset < ChunkFrames ? frames - offset : ChunkFrames));
     }
   }
 
   const TBypassFade& Bypass() const { return FBypass; }
 
  private:
-  void ProcessChunk(TQuorvelCore& core, const float* inLeft, const float* inRight,
-                    float* outLeft, float* outRight, std::uint32_t frames);
+  void ProcessChunk(TQuorvelCore& core, const float* inLeft, const float* inRight, float* outLeft,
+                    float* outRight, std::uint32_t frames);
 
   TBypassFade FBypass;
   bool FStarting = true;

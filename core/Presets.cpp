@@ -10,26 +10,26 @@ constexpr double Off = 0, On = 1;
 constexpr double Mono = cmMono, Stereo = cmStereo, Dual = cmDual, Haas = cmHaas;
 
 constexpr TPresetValue ClassicChorus[] = {
-    {piBassMode, On}, {piCutoff, 120},   {piDelay, 12},          {piDepth, 45}, {piRate, 0.7},
+    {piBassMode, On}, {piCutoff, 120},         {piDelay, 12}, {piDepth, 45}, {piRate, 0.7},
     {piFeedback, 10}, {piChannelMode, Stereo}, {piHiFi, Off}, {piMix, 55}};
-constexpr TPresetValue JetFlanger[] = {
-    {piBassMode, On}, {piCutoff, 80},  {piDelay, 1},         {piDepth, 80}, {piRate, 0.16},
-    {piFeedback, 75}, {piChannelMode, Mono}, {piHiFi, Off}, {piMix, 50}};
-constexpr TPresetValue WideDual[] = {
-    {piBassMode, On}, {piCutoff, 150}, {piDelay, 15},        {piDepth, 40}, {piRate, 0.3},
-    {piFeedback, 20}, {piChannelMode, Dual}, {piHiFi, Off}, {piMix, 70}};
+constexpr TPresetValue JetFlanger[] = {{piBassMode, On},      {piCutoff, 80}, {piDelay, 1},
+                                       {piDepth, 80},         {piRate, 0.16}, {piFeedback, 75},
+                                       {piChannelMode, Mono}, {piHiFi, Off},  {piMix, 50}};
+constexpr TPresetValue WideDual[] = {{piBassMode, On},      {piCutoff, 150}, {piDelay, 15},
+                                     {piDepth, 40},         {piRate, 0.3},   {piFeedback, 20},
+                                     {piChannelMode, Dual}, {piHiFi, Off},   {piMix, 70}};
 // No sweep, so no rate.
-constexpr TPresetValue HaasWidener[] = {
-    {piBassMode, On},       {piCutoff, 150}, {piDelay, 15}, {piDepth, 0}, {piFeedback, 0},
-    {piChannelMode, Haas},  {piHiFi, Off},   {piMix, 100}};
+constexpr TPresetValue HaasWidener[] = {{piBassMode, On}, {piCutoff, 150}, {piDelay, 15},
+                                        {piDepth, 0},     {piFeedback, 0}, {piChannelMode, Haas},
+                                        {piHiFi, Off},    {piMix, 100}};
 
 constexpr TPreset PresetTable[] = {
     {"default", "the effect's own defaults", {}},
     {"classic-chorus", "slow, gentle stereo chorus above a dry low end", ClassicChorus},
     {"jet-flanger", "short delay with strong feedback, a slow jet sweep", JetFlanger},
     {"wide-dual", "two taps sweeping in opposite directions, wide and thick", WideDual},
-    {"haas-widener", "no sweep: the right side is the left delayed by 15 ms, the bass stays centred",
-     HaasWidener},
+    {"haas-widener",
+     "no sweep: the right side is the left delayed by 15 ms, the bass stays centred", HaasWidener},
 };
 
 bool SameName(std::string_view a, std::string_view b) {

@@ -14,13 +14,15 @@ constexpr const TParamInfo& Row(TParamIndex index) {
 
 // The form's controls by the table's kinds: the knobs take the stored value itself, the switches
 // and the mode buttons the row's user value (lo-fi's row is the inverted hi-fi switch).
-static_assert([] {
-  for (const TParamIndex index : {piCutoff, piDelay, piDepth, piRate, piFeedback, piMix}) {
-    if (Row(index).Kind != TParamKind::Continuous) return false;
-  }
-  return Row(piBassMode).Kind == TParamKind::Switch && Row(piHiFi).Kind == TParamKind::Switch &&
-         Row(piHiFi).Inverted && Row(piChannelMode).Kind == TParamKind::Choice;
-}(), "each parameter's control is of its row's kind");
+static_assert(
+    [] {
+      for (const TParamIndex index : {piCutoff, piDelay, piDepth, piRate, piFeedback, piMix}) {
+        if (Row(index).Kind != TParamKind::Continuous) return false;
+      }
+      return Row(piBassMode).Kind == TParamKind::Switch && Row(piHiFi).Kind == TParamKind::Switch &&
+             Row(piHiFi).Inverted && Row(piChannelMode).Kind == TParamKind::Choice;
+    }(),
+    "each parameter's control is of its row's kind");
 
 double SwitchPosition(bool lit) { return lit ? 1.0 : 0.0; }
 
@@ -58,7 +60,9 @@ TQuorvelEditForm::TQuorvelEditForm(TComponent* owner) : TForm(owner) {
 
 TQuorvelEditForm::~TQuorvelEditForm() = default;
 
-std::unique_ptr<TForm> TQuorvelEditForm::Create() { return std::make_unique<TQuorvelEditForm>(nullptr); }
+std::unique_ptr<TForm> TQuorvelEditForm::Create() {
+  return std::make_unique<TQuorvelEditForm>(nullptr);
+}
 
 void TQuorvelEditForm::BindControls() {
   auto bind = [this]<class T>(T*& field, std::string_view name) { field = &Child<T>(name); };

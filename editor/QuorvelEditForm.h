@@ -165,7 +165,7 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   float FMix = 0;
   float FSavedFeedback = 0;
   float FSavedMix = 0;
-  std::optional<TParamIndex> FDragged;  // the knob whose drag holds the pointer
+  std::optional<TParamIndex> FDragged;                // the knob whose drag holds the pointer
   std::atomic<TQuorvelEffectLink*> FEffect{nullptr};  // not owned
   std::atomic<int> FEffectCalls{0};
 };

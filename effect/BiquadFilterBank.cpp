@@ -70,17 +70,16 @@ void TBiquadFilterBank::DesignFilter(int slot, TFilterType filterType, float fre
   const float w = Single(TwoPi * D(freq) / static_cast<double>(FFilterSampleRate));
   const float sn = Single(std::sin(D(w)));
   const float cs = Single(std::cos(D(w)));
-  const bool usesAlpha = filterType != ftGain && filterType != ftLowShelf && filterType != ftHighShelf;
+  const bool usesAlpha =
+      filterType != ftGain && filterType != ftLowShelf && filterType != ftHighShelf;
   const float alpha = usesAlpha ? Single(D(sn) / (2.0 * D(q))) : 0.0f;
 
   TBiquadCoefficientWords& words = FCoefficients[slot / 2];
-  const TSlotCoefficients c{{words.B0, slot}, {words.B1, slot}, {words.B2, slot}, {words.A1, slot},
-                            {words.A2, slot}};
+  const TSlotCoefficients c{
+      {words.B0, slot}, {words.B1, slot}, {words.B2, slot}, {words.A1, slot}, {words.A2, slot}};
   auto store = [](const TLane& lane, double value) { lane.store(Single(value)); };
   switch (filterType) {
-    case ftGain:
-      c.B0.store(A);
-      break;
+    case ftGain: c.B0.store(A); break;
     case ftLowPass:
     case ftHighPass:
     case ftBandPass:

@@ -165,8 +165,7 @@ inline double TBiquadFilterBank::RunOtherRow(int slot, TFilterType type, double 
   const TBiquadCoefficientWords& c = FCoefficients[slot / 2];
   const double x1 = FX1[slot], x2 = FX2[slot], y1 = FY1[slot], y2 = FY2[slot];
   switch (type) {
-    case ftGain:
-      return Lane(c.B0, slot) * xd;
+    case ftGain: return Lane(c.B0, slot) * xd;
     case ftBandPass: {
       const double b0 = Lane(c.B0, slot);
       return b0 * xd - b0 * x2 - Lane(c.A1, slot) * y1 - Lane(c.A2, slot) * y2;
@@ -180,8 +179,7 @@ inline double TBiquadFilterBank::RunOtherRow(int slot, TFilterType type, double 
       return Lane(c.B0, slot) * xd + a1 * x1 + Lane(c.B2, slot) * x2 - a1 * y1 -
              Lane(c.A2, slot) * y2;
     }
-    default:
-      return 0.0;  // an undesignable type outputs 0
+    default: return 0.0;  // an undesignable type outputs 0
   }
 }
 

@@ -64,7 +64,9 @@ void TChorusEngine::Prepare(std::int32_t sampleRate) {
   RecalcSettings();
 }
 
-void TChorusEngine::SetSampleRate(std::int32_t sampleRate) { FSampleRate.store(sampleRate, relaxed); }
+void TChorusEngine::SetSampleRate(std::int32_t sampleRate) {
+  FSampleRate.store(sampleRate, relaxed);
+}
 
 void TChorusEngine::SetParameter(std::int32_t index, float value) {
   if (!ValidIndex(index)) return;
@@ -101,7 +103,8 @@ void TChorusEngine::RecalcSettings() {
 
 void TChorusEngine::RecalcSettingsNow() {
   const TSettingsWrite write(FSettingsGeneration);
-  if (FResetPending.exchange(false)) FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
+  if (FResetPending.exchange(false))
+    FFilterBank.ResetFilters(CrossoverRate(FSampleRate.load(relaxed)));
   WriteSettings();
 }
 

@@ -17,7 +17,9 @@ namespace {
 constexpr auto relaxed = std::memory_order_relaxed;
 
 // The parameters' 0..1 clamp (NaN as 0).
-inline double ClampedParam(const std::atomic<float>& param) { return mapping::ClampUnit(param.load(relaxed)); }
+inline double ClampedParam(const std::atomic<float>& param) {
+  return mapping::ClampUnit(param.load(relaxed));
+}
 
 // The move UnsharedInput makes when the buffers overlap. Out of line: overlap is the exception,
 // and the call to memmove would otherwise cost every call the registers it needs saved.
@@ -143,6 +145,7 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
   // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
   // line values just written show whether any entered during the call.
   const double probe = (state.WetLeft + static_cast<double>(state.WetRight) +
-                        FDelayLineL[state.WritePos] + FDelayLineR[state.WritePos]) * 0.0;
+                        FDelayLineL[state.WritePos] + FDelayLineR[state.WritePos]) *
+                       0.0;
   return probe == 0.0 && FFilterBank.HistoriesFinite();
 }

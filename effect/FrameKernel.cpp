@@ -23,16 +23,14 @@ bool ProcessorHasAvx2Fma() {
 
 bool FrameKernelAvailable(TFrameKernel kernel) {
   switch (kernel) {
-    case TFrameKernel::Plain:
-      return true;
+    case TFrameKernel::Plain: return true;
     case TFrameKernel::Sse2:
 #if defined(__SSE2__)
       return true;
 #else
       return false;
 #endif
-    case TFrameKernel::Avx2Fma:
-      return ProcessorHasAvx2Fma();
+    case TFrameKernel::Avx2Fma: return ProcessorHasAvx2Fma();
   }
   return false;
 }
@@ -47,15 +45,12 @@ template <typename Sample, int InStride>
 TRunFrames<Sample> FrameKernelRun(TFrameKernel kernel) {
   switch (FrameKernelAvailable(kernel) ? kernel : TFrameKernel::Plain) {
 #if defined(__x86_64__)
-    case TFrameKernel::Avx2Fma:
-      return &RunFrames<TAvx2Lanes, Sample, InStride>;
+    case TFrameKernel::Avx2Fma: return &RunFrames<TAvx2Lanes, Sample, InStride>;
 #endif
 #if defined(__SSE2__)
-    case TFrameKernel::Sse2:
-      return &RunFrames<TSse2Lanes, Sample, InStride>;
+    case TFrameKernel::Sse2: return &RunFrames<TSse2Lanes, Sample, InStride>;
 #endif
-    default:
-      return &RunFrames<TPlainLanes, Sample, InStride>;
+    default: return &RunFrames<TPlainLanes, Sample, InStride>;
   }
 }
 

@@ -318,12 +318,9 @@ struct TFrameRuns {
   template <int Mode, bool Interpolate>
   static constexpr auto Pick(int bass) {
     switch (bass) {
-      case 0:
-        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>;
-      case 1:
-        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 1>;
-      default:
-        return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+      case 0: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>;
+      case 1: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 1>;
+      default: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
     }
   }
   template <int Mode>
@@ -332,12 +329,9 @@ struct TFrameRuns {
   }
   static constexpr auto Pick(TChannelMode mode, bool interpolate, int bass) {
     switch (mode) {
-      case cmMono:
-        return Pick<cmMono>(interpolate, bass);
-      case cmStereo:
-        return Pick<cmStereo>(interpolate, bass);
-      case cmDual:
-        return Pick<cmDual>(interpolate, bass);
+      case cmMono: return Pick<cmMono>(interpolate, bass);
+      case cmStereo: return Pick<cmStereo>(interpolate, bass);
+      case cmDual: return Pick<cmDual>(interpolate, bass);
       case cmHaas:
       default:  // the settings clamp the mode to 0..3
         return Pick<cmHaas>(interpolate, bass);

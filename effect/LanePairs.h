@@ -132,7 +132,6 @@ struct TPlainLanes {
             static_cast<std::uint32_t>(lanes::NearestOrIndefinite(a.Lane1))};
   }
 
-
   // Two neighbouring singles, widened: p[0] in lane 0, p[1] in lane 1.
   static Doubles WidenPair(const float* p) { return {p[0], p[1]}; }
 
@@ -251,7 +250,6 @@ struct TSseLanesOf {
   static Doubles ToDoubles(Ints a) { return _mm_cvtepi32_pd(a); }
   static Ints TruncateInts(Doubles a) { return _mm_cvttpd_epi32(a); }
   static Ints NearestInts(Doubles a) { return _mm_cvtpd_epi32(a); }
-
 
   static Doubles WidenPair(const float* p) {
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));

@@ -40,14 +40,14 @@ struct TParamInfo {
   std::string_view CommandLineName;  // "bass-mode", "cutoff", ...
   std::string_view Label;            // the control's name for people: "Bass mode", "Lo-fi", ...
   TParamKind Kind;
-  float Default;                     // the stored 0..1 value
+  float Default;  // the stored 0..1 value
   // The user's 0..1 runs the other way to the stored value (lo-fi shows hi-fi inverted).
   bool Inverted;
-  std::string_view Unit;             // "Hz", "ms", "s", "%"; empty for switches and choices
-  double Minimum, Maximum;           // range of the user value, in Unit
-  int ShownDecimals;                 // how finely a value in Unit is worth showing
-  double (*ToUser)(float value);     // the stored value in Unit, or the choice's position
-  float (*FromUser)(double user);    // and back
+  std::string_view Unit;           // "Hz", "ms", "s", "%"; empty for switches and choices
+  double Minimum, Maximum;         // range of the user value, in Unit
+  int ShownDecimals;               // how finely a value in Unit is worth showing
+  double (*ToUser)(float value);   // the stored value in Unit, or the choice's position
+  float (*FromUser)(double user);  // and back
   std::span<const std::string_view> Choices;
   std::span<const TUnitAlias> Aliases;
   std::span<const TLinkedUnit> LinkedUnits = {};

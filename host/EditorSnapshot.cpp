@@ -13,8 +13,7 @@ constexpr const char* Missing =
 // The editor of one effect, destroyed before the effect is freed, as the exports require.
 class TEmbeddedEditor {
  public:
-  TEmbeddedEditor(const THostExports& exports, void* effect)
-      : FExports(exports), FEffect(effect) {}
+  TEmbeddedEditor(const THostExports& exports, void* effect) : FExports(exports), FEffect(effect) {}
   ~TEmbeddedEditor() { FExports.DestroyEditor(FEffect); }
   TEmbeddedEditor(const TEmbeddedEditor&) = delete;
   TEmbeddedEditor& operator=(const TEmbeddedEditor&) = delete;

@@ -15,12 +15,9 @@ TInputChannel InputChannelByName(std::string_view name) {
 
 std::string_view InputChannelDescription(TInputChannel channel) {
   switch (channel) {
-    case TInputChannel::Left:
-      return "its left channel fed to the effect";
-    case TInputChannel::Right:
-      return "its right channel fed to the effect";
-    case TInputChannel::Mix:
-      break;
+    case TInputChannel::Left: return "its left channel fed to the effect";
+    case TInputChannel::Right: return "its right channel fed to the effect";
+    case TInputChannel::Mix: break;
   }
   return "fed to the effect as the mix (L+R)/2";
 }

@@ -27,15 +27,9 @@ void FeedChannel(const Sample* in, int channels, std::int64_t frames, TInputChan
   for (std::int64_t i = 0; i < frames; ++i) {
     const Sample left = in[i * channels], right = in[i * channels + 1];
     switch (channel) {
-      case TInputChannel::Left:
-        out[i] = left;
-        break;
-      case TInputChannel::Right:
-        out[i] = right;
-        break;
-      case TInputChannel::Mix:
-        out[i] = stereo::Mix(left, right);
-        break;
+      case TInputChannel::Left: out[i] = left; break;
+      case TInputChannel::Right: out[i] = right; break;
+      case TInputChannel::Mix: out[i] = stereo::Mix(left, right); break;
     }
   }
 }

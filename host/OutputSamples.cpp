@@ -24,9 +24,7 @@ std::int64_t Quantise(double value, int bits) {
 
 TOutputSamples::TOutputSamples(int subtype, double gain) : FGain(gain) {
   switch (subtype & SF_FORMAT_SUBMASK) {
-    case SF_FORMAT_PCM_16:
-      FKind = TKind::Short;
-      break;
+    case SF_FORMAT_PCM_16: FKind = TKind::Short; break;
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
       FKind = TKind::Int;
@@ -40,12 +38,8 @@ TOutputSamples::TOutputSamples(int subtype, double gain) : FGain(gain) {
       FKind = TKind::Int;
       FBits = 32;
       break;
-    case SF_FORMAT_FLOAT:
-      FKind = TKind::Float;
-      break;
-    case SF_FORMAT_DOUBLE:
-      FKind = TKind::Double;
-      break;
+    case SF_FORMAT_FLOAT: FKind = TKind::Float; break;
+    case SF_FORMAT_DOUBLE: FKind = TKind::Double; break;
     default:  // a codec (Vorbis, MP3, A-law, ADPCM...): it is given floats within full scale
       FKind = TKind::Codec;
       break;

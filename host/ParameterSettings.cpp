@@ -104,8 +104,8 @@ std::string TParameterSettings::Describe(TParamIndex index, std::string_view uni
   const TParamInfo& info = units::ParamInfo(index);
   const auto found = unit.empty() ? std::optional(TUnitOf(info)) : TUnitOf::Find(info, unit);
   if (!found) {
-    throw TUsageError(Name(info) + " is not given in " + std::string(unit) + " (" + units::UnitHint(info) +
-                      ")");
+    throw TUsageError(Name(info) + " is not given in " + std::string(unit) + " (" +
+                      units::UnitHint(info) + ")");
   }
   return units::ValueText(info, FValues[index], *found, FValues);
 }

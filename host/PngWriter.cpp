@@ -13,7 +13,8 @@
 namespace quorvel {
 
 void WritePng(const std::filesystem::path& path, const TPixels& pixels) {
-  if (pixels.Data.size() < static_cast<std::size_t>(pixels.Width) * static_cast<std::size_t>(pixels.Height)) {
+  if (pixels.Data.size() <
+      static_cast<std::size_t>(pixels.Width) * static_cast<std::size_t>(pixels.Height)) {
     throw TUsageError(path.string() + ": no picture to write");
   }
   TTempFile file(path);

@@ -76,8 +76,7 @@ struct TBlockRing {
   // Disk blocks hold a whole number of effect buffers.
   static std::int64_t BlockFrames(std::int32_t bufferFrames) {
     constexpr std::int64_t DiskFrames = 65536;
-    return bufferFrames *
-           std::max<std::int64_t>(1, (DiskFrames + bufferFrames - 1) / bufferFrames);
+    return bufferFrames * std::max<std::int64_t>(1, (DiskFrames + bufferFrames - 1) / bufferFrames);
   }
 };
 

@@ -10,6 +10,7 @@ struct TExportEntry {
   std::string_view Name;
 };
 
-#define QUORVEL_EXPORT_ENTRY(ordinal, result, name, arguments) TExportEntry{ordinal, "Delphi" #name},
+#define QUORVEL_EXPORT_ENTRY(ordinal, result, name, arguments) \
+  TExportEntry{ordinal, "Delphi" #name},
 inline constexpr std::array ExportTable{QUORVEL_EXPORT_LIST(QUORVEL_EXPORT_ENTRY)};
 #undef QUORVEL_EXPORT_ENTRY

@@ -15,8 +15,8 @@ class TLoadedLibrary {
 #if defined(_WIN32)
     FHandle = LoadLibraryA(path.c_str());
     if (FHandle == nullptr) {
-      throw std::runtime_error("cannot load " + path + " (error " +
-                               std::to_string(GetLastError()) + ")");
+      throw std::runtime_error("cannot load " + path + " (error " + std::to_string(GetLastError()) +
+                               ")");
     }
 #else
     FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -29,8 +29,9 @@ void OnPngWarning(png_structp, png_const_charp) {}
 bool Encode(TPngWrite& write, std::FILE* stream, int width, int height, png_bytepp rows) {
   if (setjmp(png_jmpbuf(write.Png)) != 0) return false;
   png_init_io(write.Png, stream);
-  png_set_IHDR(write.Png, write.Info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(write.Png, write.Info, static_cast<png_uint_32>(width),
+               static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(write.Png, write.Info);
   png_write_image(write.Png, rows);
   png_write_end(write.Png, nullptr);
@@ -50,7 +51,8 @@ bool WriteRgbPng(std::FILE* stream, int width, int height, const std::uint32_t* 
     bytes[i * 3 + 2] = static_cast<png_byte>((c >> 16) & 0xFF);
   }
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = bytes.data() + std::size_t(y) * width * 3;
+  for (int y = 0; y < height; ++y)
+    rows[static_cast<std::size_t>(y)] = bytes.data() + std::size_t(y) * width * 3;
 
   TPngWrite write;
   write.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, OnPngError, OnPngWarning);
@@ -67,7 +69,8 @@ bool WriteRgbPng(std::FILE* stream, int width, int height, const std::uint32_t* 
 }
 
 void WriteRgbPngFile(const std::string& path, int width, int height, const std::uint32_t* pixels) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                       &std::fclose);
   if (!file) throw std::runtime_error("cannot write " + path);
   std::string error;
   if (!WriteRgbPng(file.get(), width, height, pixels, error)) {

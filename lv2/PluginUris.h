@@ -13,7 +13,9 @@ inline constexpr std::string_view Project = "urn:quorvel:project";
 
 // A plug-in's editor is the plug-in's URI with this fragment.
 inline constexpr std::string_view UiFragment = "#ui";
-inline std::string UiOf(std::string_view plugin) { return std::string(plugin) + std::string(UiFragment); }
+inline std::string UiOf(std::string_view plugin) {
+  return std::string(plugin) + std::string(UiFragment);
+}
 
 // A preset's URI from its name ("classic-chorus").
 inline std::string PresetOf(std::string_view name) {

@@ -14,9 +14,7 @@ void Fill(TCanvas& canvas, TColor color, const TRect& rect) {
 
 }  // namespace
 
-TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
-  SetBounds(0, 0, 50, 50);
-}
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 50, 50); }
 
 void TBevel::SetShape(TBevelShape shape) {
   FShape = shape;
@@ -68,7 +66,6 @@ void TBevel::Paint() {
       Fill(canvas, second, {w - 1, 0, w, h});
       Fill(canvas, second, {0, h - 1, w, h});
       break;
-    case TBevelShape::bsSpacer:
-      break;
+    case TBevelShape::bsSpacer: break;
   }
 }

@@ -41,7 +41,8 @@ void TBitmap::SetSize(int width, int height) {
   height = std::max(height, 0);
   if (width == FWidth && height == FHeight) return;
   const TColor fill = FCanvas ? FCanvas->Brush.Color : clWhite;
-  auto pixels = std::make_shared<TPixels>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+  auto pixels = std::make_shared<TPixels>(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
   const int keepWidth = std::min(width, FWidth);
   const int keepHeight = std::min(height, FHeight);
   for (int y = 0; y < keepHeight; ++y) {

@@ -42,7 +42,9 @@ class TBitmap {
     Unshared()[static_cast<std::size_t>(y) * FWidth + x] = color;
   }
   std::uint32_t* Row(int y) { return Unshared().data() + static_cast<std::size_t>(y) * FWidth; }
-  const std::uint32_t* Row(int y) const { return FPixels->data() + static_cast<std::size_t>(y) * FWidth; }
+  const std::uint32_t* Row(int y) const {
+    return FPixels->data() + static_cast<std::size_t>(y) * FWidth;
+  }
   // True while this bitmap and another one read the same pixels.
   bool SharesPixelsWith(const TBitmap& other) const { return FPixels == other.FPixels; }
 

@@ -15,7 +15,8 @@ std::uint32_t U32(std::string_view b, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 std::uint16_t U16(std::string_view b, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                    static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 void Put32(std::string& out, std::uint32_t v) {
@@ -40,8 +41,8 @@ TBitmap ReadBmp(std::string_view bytes) {
   const std::uint32_t compression = U32(bytes, 30);
   if (bits != 24 && bits != 32) throw EBmpError("only 24-bit and 32-bit bitmaps are supported");
   if (compression != 0) throw EBmpError("compressed bitmaps are not supported");
-  if (width <= 0 || rawHeight == 0 || rawHeight == std::numeric_limits<std::int32_t>::min() || width > 32768 ||
-      rawHeight > 32768 || rawHeight < -32768)
+  if (width <= 0 || rawHeight == 0 || rawHeight == std::numeric_limits<std::int32_t>::min() ||
+      width > 32768 || rawHeight > 32768 || rawHeight < -32768)
     throw EBmpError("bad bitmap size");
   const bool topDown = rawHeight < 0;
   const int height = topDown ? -rawHeight : rawHeight;

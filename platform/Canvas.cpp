@@ -97,7 +97,8 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int width, int height) {
     const int iFrom = std::max(inset, clip.Left), iTo = std::min(W - inset, clip.Right);
     for (int i = iFrom; i < iTo; ++i) {
       // An outline pixel has a side neighbour outside the shape.
-      const bool edge = !inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1);
+      const bool edge =
+          !inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1);
       if (edge)
         SetPixel(x1 + i, y1 + j, Pen.Color);
       else if (Brush.Style == TBrushStyle::bsSolid)
@@ -169,7 +170,8 @@ void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
     Draw(x, y, copy);
     return;
   }
-  const TRect place = TRect{x, y, x + bitmap.Width(), y + bitmap.Height()}.Offset(FOrigin.X, FOrigin.Y);
+  const TRect place =
+      TRect{x, y, x + bitmap.Width(), y + bitmap.Height()}.Offset(FOrigin.X, FOrigin.Y);
   const TRect area = place.Intersect(EffectiveClip());
   if (area.Empty()) return;
   const bool transparent = bitmap.Transparent();

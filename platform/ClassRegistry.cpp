@@ -11,7 +11,8 @@ namespace {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -37,14 +38,15 @@ struct TNamedColor {
   TColor Value;
 };
 constexpr TNamedColor kColorNames[] = {
-    {"clBlack", clBlack},   {"clWhite", clWhite},     {"clGray", clGray},   {"clSilver", clSilver},
-    {"clRed", clRed},       {"clLime", clLime},       {"clBlue", clBlue},   {"clBtnFace", clBtnFace},
-    {"clWindowText", clWindowText},
+    {"clBlack", clBlack},   {"clWhite", clWhite},     {"clGray", clGray},
+    {"clSilver", clSilver}, {"clRed", clRed},         {"clLime", clLime},
+    {"clBlue", clBlue},     {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
 };
 
 }  // namespace
 
-TClassInfo& TClassRegistry::Add(std::string name, std::string parentName, TComponentFactory create) {
+TClassInfo& TClassRegistry::Add(std::string name, std::string parentName,
+                                TComponentFactory create) {
   TClassInfo& info = FClasses[name];
   info.Name = std::move(name);
   info.ParentName = std::move(parentName);
@@ -58,7 +60,8 @@ const TClassInfo* TClassRegistry::Find(std::string_view name) const {
   return it == FClasses.end() ? nullptr : &it->second;
 }
 
-const TPropertySetter* TClassRegistry::FindProperty(const TClassInfo& info, std::string_view property) const {
+const TPropertySetter* TClassRegistry::FindProperty(const TClassInfo& info,
+                                                    std::string_view property) const {
   // The depth bound guards against a class registered as its own ancestor.
   const TClassInfo* c = &info;
   for (int depth = 0; c && depth < 64; ++depth) {
@@ -108,7 +111,8 @@ bool ToBool(const TStoredValue& v) {
 
 TColor ToColor(const TStoredValue& v) {
   if (v.Kind == TValueKind::vkInteger) {
-    if (v.Integer < 0 || v.Integer > 0xFFFFFF) throw ELoadError("colour " + std::to_string(v.Integer) + " is out of range");
+    if (v.Integer < 0 || v.Integer > 0xFFFFFF)
+      throw ELoadError("colour " + std::to_string(v.Integer) + " is out of range");
     return static_cast<TColor>(v.Integer);
   }
   if (v.Kind == TValueKind::vkIdentifier) {
@@ -137,7 +141,8 @@ TStringList ToStrings(const TStoredValue& v) {
 }
 
 TBitmap ToPicture(const TStoredValue& v) {
-  if (v.Kind == TValueKind::vkString) throw ELoadError("picture '" + v.Text + "' was not packed into the description");
+  if (v.Kind == TValueKind::vkString)
+    throw ELoadError("picture '" + v.Text + "' was not packed into the description");
   if (v.Kind != TValueKind::vkBinary) WrongKind(v, "a picture");
   if (v.Picture) return v.Picture->Get(v.Text);
   try {

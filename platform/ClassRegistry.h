@@ -76,12 +76,13 @@ class TLoadContext {
   ~TLoadContext() = default;
 };
 
-using TPropertySetter = std::function<void(TComponent& target, const TStoredValue& value, TLoadContext& context)>;
+using TPropertySetter =
+    std::function<void(TComponent& target, const TStoredValue& value, TLoadContext& context)>;
 using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 
 struct TClassInfo {
   std::string Name;
-  std::string ParentName;  // the class whose properties this one inherits; empty for none
+  std::string ParentName;    // the class whose properties this one inherits; empty for none
   TComponentFactory Create;  // empty for classes that are only roots or bases
   std::map<std::string, TPropertySetter, std::less<>> Properties;
 };
@@ -107,7 +108,8 @@ TClassRegistry& ClassRegistry();
 // Safe to call more than once.
 void RegisterPlatformClasses();
 
-// Value conversions shared by the typed helpers; each throws ELoadError on a value of the wrong kind.
+// Value conversions shared by the typed helpers; each throws ELoadError on a value of the wrong
+// kind.
 namespace stored {
 int ToInt(const TStoredValue& v);
 float ToFloat(const TStoredValue& v);
@@ -126,57 +128,83 @@ class TClassBuilder {
  public:
   explicit TClassBuilder(TClassInfo& info) : FInfo(info) {}
 
-  template <class F> TClassBuilder& Int(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToInt(v); }));
+  template <class F>
+  TClassBuilder& Int(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToInt(v);
+                  }));
   }
-  template <class F> TClassBuilder& Float(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToFloat(v); }));
+  template <class F>
+  TClassBuilder& Float(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToFloat(v);
+                  }));
   }
-  template <class F> TClassBuilder& Bool(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToBool(v); }));
+  template <class F>
+  TClassBuilder& Bool(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToBool(v);
+                  }));
   }
-  template <class F> TClassBuilder& Color(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToColor(v); }));
+  template <class F>
+  TClassBuilder& Color(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToColor(v);
+                  }));
   }
-  template <class F> TClassBuilder& Text(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToString(v); }));
+  template <class F>
+  TClassBuilder& Text(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToString(v);
+                  }));
   }
   // setter(T&, const TStringList&)
-  template <class F> TClassBuilder& Strings(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToStrings(v); }));
+  template <class F>
+  TClassBuilder& Strings(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToStrings(v);
+                  }));
   }
   // setter(T&, const TBitmap&)
-  template <class F> TClassBuilder& Picture(std::string name, F setter) {
-    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) { return stored::ToPicture(v); }));
+  template <class F>
+  TClassBuilder& Picture(std::string name, F setter) {
+    return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext&) {
+                    return stored::ToPicture(v);
+                  }));
   }
   // setter(T&, TNotifyEvent): the value names a handler method of the root form.
-  template <class F> TClassBuilder& Event(std::string name, F setter) {
+  template <class F>
+  TClassBuilder& Event(std::string name, F setter) {
     return Custom(name, Wrap(name, setter, [](const TStoredValue& v, TLoadContext& c) {
-      return c.Handler(stored::ToIdentifier(v));
-    }));
+                    return c.Handler(stored::ToIdentifier(v));
+                  }));
   }
   // setter(T&, E) for an enumeration stored by its identifiers.
   template <class E, class F>
-  TClassBuilder& Enum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values, F setter) {
+  TClassBuilder& Enum(std::string name,
+                      std::initializer_list<std::pair<std::string_view, E>> values, F setter) {
     std::vector<std::pair<std::string, E>> table(values.begin(), values.end());
     std::string property = name;
     return Custom(name, Wrap(name, setter, [table, property](const TStoredValue& v, TLoadContext&) {
-      const std::string id = stored::ToIdentifier(v);
-      for (const auto& [text, value] : table)
-        if (text == id) return value;
-      throw ELoadError("unknown value '" + id + "' for property " + property);
-    }));
+                    const std::string id = stored::ToIdentifier(v);
+                    for (const auto& [text, value] : table)
+                      if (text == id) return value;
+                    throw ELoadError("unknown value '" + id + "' for property " + property);
+                  }));
   }
   // setter(T&, C*): the value names another component of the form (or nil), resolved once all
   // components exist; a component that is not a C fails the load.
-  template <class C, class F> TClassBuilder& Reference(std::string name, F setter) {
+  template <class C, class F>
+  TClassBuilder& Reference(std::string name, F setter) {
     std::string property = name;
-    return Custom(std::move(name), [setter, property](TComponent& target, const TStoredValue& v, TLoadContext& c) {
+    return Custom(std::move(name), [setter, property](TComponent& target, const TStoredValue& v,
+                                                      TLoadContext& c) {
       T& object = Cast(target, property);
       const std::string ref = stored::ToIdentifier(v);
       c.ResolveLater(ref, [&object, setter, ref, property](TComponent* found) {
         C* typed = found ? dynamic_cast<C*>(found) : nullptr;
-        if (found && !typed) throw ELoadError("component '" + ref + "' has the wrong class for property " + property);
+        if (found && !typed)
+          throw ELoadError("component '" + ref + "' has the wrong class for property " + property);
         std::invoke(setter, object, typed);
       });
     });
@@ -190,10 +218,13 @@ class TClassBuilder {
  private:
   static T& Cast(TComponent& target, const std::string& property) {
     T* object = dynamic_cast<T*>(&target);
-    if (!object) throw ELoadError("property " + property + " does not apply to component '" + target.Name() + "'");
+    if (!object)
+      throw ELoadError("property " + property + " does not apply to component '" + target.Name() +
+                       "'");
     return *object;
   }
-  template <class F, class Convert> static TPropertySetter Wrap(const std::string& property, F setter, Convert convert) {
+  template <class F, class Convert>
+  static TPropertySetter Wrap(const std::string& property, F setter, Convert convert) {
     return [property, setter, convert](TComponent& target, const TStoredValue& v, TLoadContext& c) {
       T& object = Cast(target, property);
       std::invoke(setter, object, convert(v, c));
@@ -210,7 +241,8 @@ TClassBuilder<T> RegisterComponentClass(std::string name, std::string parentName
   TComponentFactory create;
   if constexpr (std::is_constructible_v<T, TComponent*>)
     create = [](TComponent* owner) -> TComponent* { return new T(owner); };  // the owner frees it
-  return TClassBuilder<T>(ClassRegistry().Add(std::move(name), std::move(parentName), std::move(create)));
+  return TClassBuilder<T>(
+      ClassRegistry().Add(std::move(name), std::move(parentName), std::move(create)));
 }
 // Registers a class only for its properties (a root form class or a base with no factory).
 template <class T>

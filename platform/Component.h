@@ -18,7 +18,9 @@ class TComponent : public TObject {
   void SetName(std::string name) { FName = std::move(name); }
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-  TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
+  TComponent* Components(int index) const {
+    return FComponents.at(static_cast<std::size_t>(index));
+  }
   TComponent* FindComponent(std::string_view name) const;
 
   // True while the component is being loaded from a stored form description.

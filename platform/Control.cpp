@@ -66,7 +66,8 @@ TCanvas& TControl::Canvas() {
     origin = {base.X + FLeft, base.Y + FTop};
     // A hidden control may still ask for its canvas; what it draws must not show.
     if (FVisible)
-      clip = TRect{origin.X, origin.Y, origin.X + FWidth, origin.Y + FHeight}.Intersect(FParent->SurfaceClip());
+      clip = TRect{origin.X, origin.Y, origin.X + FWidth, origin.Y + FHeight}.Intersect(
+          FParent->SurfaceClip());
     if (!clip.Empty()) FParent->SurfaceTouched(clip);
   }
   TCanvas fresh(surface, origin, clip);

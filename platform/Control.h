@@ -35,7 +35,8 @@ class TControl : public TComponent {
   void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
   void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
   void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
-  virtual void SetBounds(int left, int top, int width, int height);  // invalidates old and new place
+  virtual void SetBounds(int left, int top, int width,
+                         int height);  // invalidates old and new place
   TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
 
@@ -50,7 +51,10 @@ class TControl : public TComponent {
 
   TFont& Font() { return FFont; }
   const TFont& Font() const { return FFont; }
-  void SetFont(const TFont& font) { FFont = font; Invalidate(); }
+  void SetFont(const TFont& font) {
+    FFont = font;
+    Invalidate();
+  }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool value) { FParentFont = value; }
 

@@ -20,10 +20,10 @@ constexpr int kGlyphCount = kLastGlyphChar - kFirstGlyphChar + 1;
 
 struct TFontFace {
   const char* Family;
-  int Height;      // character height in pixels (the em size)
+  int Height;  // character height in pixels (the em size)
   bool Bold;
-  int Ascent;      // baseline, from the cell top
-  int CellHeight;  // what TextHeight reports
+  int Ascent;            // baseline, from the cell top
+  int CellHeight;        // what TextHeight reports
   const TGlyph* Glyphs;  // kGlyphCount entries, from kFirstGlyphChar
   const std::uint8_t* Coverage;
 

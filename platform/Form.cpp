@@ -12,7 +12,8 @@ namespace {
 
 // Past this many separate rectangles one bounding rectangle is cheaper to compose.
 constexpr std::size_t kMaxDirtyRects = 16;
-// Paints that invalidate again (a control moving its helper while it paints) settle in a few rounds.
+// Paints that invalidate again (a control moving its helper while it paints) settle in a few
+// rounds.
 constexpr int kMaxComposeRounds = 4;
 
 class TComposingScope {
@@ -121,7 +122,8 @@ const TNotifyEvent* TForm::FindHandler(std::string_view name) const {
 
 void TForm::LoadDescription(std::string_view resourceName) {
   const auto description = ParsedFormResource(resourceName);
-  if (!description) throw ELoadError("no stored form description named '" + std::string(resourceName) + "'");
+  if (!description)
+    throw ELoadError("no stored form description named '" + std::string(resourceName) + "'");
   LoadFormDescription(*this, *description);
 }
 
@@ -129,9 +131,7 @@ void TForm::LoadDescriptionText(std::string_view text, std::string_view sourceNa
   LoadFormDescription(*this, text, sourceName);
 }
 
-TRect TForm::SurfaceClip() const {
-  return FComposing ? FPaintClip : ClientRect();
-}
+TRect TForm::SurfaceClip() const { return FComposing ? FPaintClip : ClientRect(); }
 
 void TForm::SurfaceTouched(const TRect& rect) {
   // Drawing outside composition (an immediate paint) only needs presenting.

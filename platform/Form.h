@@ -82,7 +82,9 @@ class TForm : public TWinControl {
   template <class T>
   T& Child(std::string_view name) const {
     T* found = dynamic_cast<T*>(FindComponent(name));
-    if (!found) throw ELoadError("the form has no component '" + std::string(name) + "' of the expected class");
+    if (!found)
+      throw ELoadError("the form has no component '" + std::string(name) +
+                       "' of the expected class");
     return *found;
   }
 

@@ -30,13 +30,17 @@ struct TStoredObject {
 };
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+bool IsIdentChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -55,7 +59,7 @@ constexpr auto kHexTable = [] {
     const int d = HexDigit(static_cast<char>(c));
     table[static_cast<std::size_t>(c)] = d >= 0 ? static_cast<std::uint8_t>(d)
                                          : (c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace
-                                                                                    : kBad;
+                                                                                  : kBad;
   }
   return table;
 }();
@@ -274,7 +278,8 @@ class TParser {
       const char c = FText[FPos];
       if (IsDigit(c)) {
         ++FPos;
-      } else if (c == '.' || c == 'e' || c == 'E' || ((c == '-' || c == '+') && (FText[FPos - 1] == 'e' || FText[FPos - 1] == 'E'))) {
+      } else if (c == '.' || c == 'e' || c == 'E' ||
+                 ((c == '-' || c == '+') && (FText[FPos - 1] == 'e' || FText[FPos - 1] == 'E'))) {
         isFloat = true;
         ++FPos;
       } else {
@@ -311,7 +316,8 @@ class TLoader final : public TLoadContext {
   void Load(const TStoredObject& root) {
     const TClassInfo* info = ClassRegistry().Find(root.ClassName);
     if (!info) Fail(root.Line, "unknown class '" + root.ClassName + "'");
-    if (!ClassRegistry().InheritsFrom(*info, "TForm")) Fail(root.Line, "class '" + root.ClassName + "' is not a form");
+    if (!ClassRegistry().InheritsFrom(*info, "TForm"))
+      Fail(root.Line, "class '" + root.ClassName + "' is not a form");
     FForm.SetLoading(true);
     FLoaded.push_back(&FForm);
     if (!root.Name.empty()) FForm.SetName(root.Name);
@@ -362,8 +368,10 @@ class TLoader final : public TLoadContext {
   void Create(const TStoredObject& object, TWinControl& parent) {
     const TClassInfo* info = ClassRegistry().Find(object.ClassName);
     if (!info) Fail(object.Line, "unknown class '" + object.ClassName + "'");
-    if (!info->Create) Fail(object.Line, "class '" + object.ClassName + "' cannot be created from a description");
-    if (!object.Name.empty() && (FForm.FindComponent(object.Name) || SameWord(object.Name, FForm.Name())))
+    if (!info->Create)
+      Fail(object.Line, "class '" + object.ClassName + "' cannot be created from a description");
+    if (!object.Name.empty() &&
+        (FForm.FindComponent(object.Name) || SameWord(object.Name, FForm.Name())))
       Fail(object.Line, "duplicate component name '" + object.Name + "'");
     TComponent* component = info->Create(&FForm);  // owned by the form from here on
     component->SetLoading(true);
@@ -374,7 +382,8 @@ class TLoader final : public TLoadContext {
     Apply(*component, *info, object);
     if (object.Children.empty()) return;
     auto* container = dynamic_cast<TWinControl*>(component);
-    if (!container) Fail(object.Children.front().Line, "'" + object.Name + "' cannot hold controls");
+    if (!container)
+      Fail(object.Children.front().Line, "'" + object.Name + "' cannot hold controls");
     for (const TStoredObject& child : object.Children) Create(child, *container);
   }
 
@@ -412,7 +421,8 @@ struct TFormDescription {
   TStoredObject Root;
 };
 
-std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text, std::string_view sourceName) {
+std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text,
+                                                             std::string_view sourceName) {
   auto description = std::make_shared<TFormDescription>();
   description->SourceName = sourceName;
   description->Root = TParser(text, sourceName).ParseRoot();

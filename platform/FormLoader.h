@@ -29,7 +29,8 @@ class TForm;
 struct TFormDescription;
 
 // Throws ELoadError, with the source name and line, for a syntax error.
-std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text, std::string_view sourceName);
+std::shared_ptr<const TFormDescription> ParseFormDescription(std::string_view text,
+                                                             std::string_view sourceName);
 
 // Creates the described components in form. Throws ELoadError, whose message gives the source
 // name and line, for an unknown class, property, value, component or handler, or a bad picture.

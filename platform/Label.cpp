@@ -27,9 +27,7 @@ std::vector<std::string> WrapLines(TCanvas& canvas, const std::string& text, int
 
 }  // namespace
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
-  SetBounds(0, 0, 65, 13);
-}
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 13); }
 
 void TLabel::SetCaption(std::string caption) {
   FCaption = std::move(caption);
@@ -62,7 +60,8 @@ void TLabel::AdjustSize() {
   TBitmap measure(1, 1);
   TCanvas& canvas = measure.Canvas();
   canvas.Font = Font();
-  SetBounds(Left(), Top(), canvas.TextWidth(FCaption), canvas.TextHeight(FCaption.empty() ? "A" : FCaption));
+  SetBounds(Left(), Top(), canvas.TextWidth(FCaption),
+            canvas.TextHeight(FCaption.empty() ? "A" : FCaption));
 }
 
 void TLabel::Paint() {

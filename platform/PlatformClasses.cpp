@@ -104,8 +104,9 @@ void RegisterGraphics() {
                           {"bsRightLine", TBevelShape::bsRightLine},
                           {"bsSpacer", TBevelShape::bsSpacer}},
                          &TBevel::SetShape)
-      .Enum<TBevelStyle>("Style", {{"bsLowered", TBevelStyle::bsLowered}, {"bsRaised", TBevelStyle::bsRaised}},
-                         &TBevel::SetStyle);
+      .Enum<TBevelStyle>(
+          "Style", {{"bsLowered", TBevelStyle::bsLowered}, {"bsRaised", TBevelStyle::bsRaised}},
+          &TBevel::SetStyle);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ void TWinControl::ReleaseCapture() {
   MouseCaptureChanged(false);
 }
 
-void TWinControl::MouseInput(TMouseAction action, TMouseButton button, TShiftState shift, int x, int y) {
+void TWinControl::MouseInput(TMouseAction action, TMouseButton button, TShiftState shift, int x,
+                             int y) {
   TControl* target = FCapture ? FCapture : ControlAtPos({x, y});
   const bool left = button == TMouseButton::mbLeft;
   if (action == TMouseAction::maDown && left) {

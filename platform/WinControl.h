@@ -31,7 +31,8 @@ class TWinControl : public TControl {
   virtual TBitmap* Surface();
   virtual TPoint SurfaceOrigin() const;
   virtual TRect SurfaceClip() const;
-  // Called when a child drew outside composition, so the result reaches the screen (surface coords).
+  // Called when a child drew outside composition, so the result reaches the screen (surface
+  // coords).
   virtual void SurfaceTouched(const TRect& rect);
 
   // Marks a rectangle (client coordinates) for recomposition.

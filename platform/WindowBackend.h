@@ -40,7 +40,7 @@ class TWindowBackend {
   // Where windows belong to the thread that made them: when another thread owns the window,
   // runs work(context) on that thread and returns once it is done; returns true then. False: the
   // caller runs it itself.
-  virtual bool RunOnWindowThread(void (*/*work*/)(void*), void* /*context*/) { return false; }
+  virtual bool RunOnWindowThread(void (* /*work*/)(void*), void* /*context*/) { return false; }
 };
 
 // Makes a form's backend; the form outlives it.

@@ -55,8 +55,8 @@ void CheckRegistered() {
 
 void ReleaseRegistration() {
   TEffectRegistration& r = EffectRegistration();
-  for (std::string* text : {&r.Name, &r.Description, &r.HelpFile, &r.PropertiesName,
-                            &r.EffectCLSID, &r.PropertiesCLSID}) {
+  for (std::string* text : {&r.Name, &r.Description, &r.HelpFile, &r.PropertiesName, &r.EffectCLSID,
+                            &r.PropertiesCLSID}) {
     std::string().swap(*text);
   }
 }

@@ -86,7 +86,7 @@ QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiPropertiesCLSID(void* clsid) {
 }
 
 QUORVEL_EXPORT void* QUORVEL_STDCALL DelphiCreateEffect() {
-  return Shielded<void*>(nullptr, [] () -> void* {
+  return Shielded<void*>(nullptr, []() -> void* {
     CheckRegistered();
     const TEffectClass effectClass = EffectRegistration().EffectClass;
     if (effectClass == nullptr) return nullptr;
@@ -103,7 +103,8 @@ QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiFreeEffect(void* effect) {
 
 QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiCheckInputFormat(void* effect,
                                                                    const void* format) {
-  return OnEffect(effect, 0, [&](TDelphiDirectXPluginBase& e) { return e.CheckInputFormat(format); });
+  return OnEffect(effect, 0,
+                  [&](TDelphiDirectXPluginBase& e) { return e.CheckInputFormat(format); });
 }
 
 QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiCheckOutputFormat(void* effect,
@@ -112,8 +113,7 @@ QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiCheckOutputFormat(void* effect
                   [&](TDelphiDirectXPluginBase& e) { return e.CheckOutputFormat(format); });
 }
 
-QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiCheckTransform(void* effect,
-                                                                 const void* inFormat,
+QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiCheckTransform(void* effect, const void* inFormat,
                                                                  const void* outFormat) {
   return OnEffect(effect, 0, [&](TDelphiDirectXPluginBase& e) {
     return e.CheckTransform(inFormat, outFormat);
@@ -126,7 +126,8 @@ QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiSetInputFormat(void* effect, c
 
 QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiSetOutputFormat(void* effect,
                                                                   const void* format) {
-  return OnEffect(effect, 0, [&](TDelphiDirectXPluginBase& e) { return e.SetOutputFormat(format); });
+  return OnEffect(effect, 0,
+                  [&](TDelphiDirectXPluginBase& e) { return e.SetOutputFormat(format); });
 }
 
 QUORVEL_EXPORT std::int32_t QUORVEL_STDCALL DelphiGetMaxBufferSize(void* effect, std::int32_t size,

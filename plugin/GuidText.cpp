@@ -35,7 +35,8 @@ std::optional<TGuidBytes> ParseBracedGuid(std::string_view text) {
     inTextOrder[nibble / 2] = static_cast<std::uint8_t>(inTextOrder[nibble / 2] << 4 | *digit);
     ++nibble;
   }
-  constexpr std::array<std::size_t, 16> layout{3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  constexpr std::array<std::size_t, 16> layout{3, 2, 1,  0,  5,  4,  7,  6,
+                                               8, 9, 10, 11, 12, 13, 14, 15};
   TGuidBytes bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = inTextOrder[layout[i]];
   return bytes;

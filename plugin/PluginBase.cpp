@@ -35,8 +35,8 @@ TChannelConfigs PairConfig(std::int32_t in, std::int32_t out) {
 
 // The single-format check: an accepted kind, and a channel count that some accepted pair has on
 // this side.
-bool Accepts(TSampleFormats kinds, TChannelConfigs configs, TSampleFormat kind, std::int32_t channels,
-             TChannelConfigs monoSide, TChannelConfigs stereoSide) {
+bool Accepts(TSampleFormats kinds, TChannelConfigs configs, TSampleFormat kind,
+             std::int32_t channels, TChannelConfigs monoSide, TChannelConfigs stereoSide) {
   if ((kinds & SetOf(kind)) == 0) return false;
   if (channels == 1) return (configs & monoSide) != 0;
   if (channels == 2) return (configs & stereoSide) != 0;
@@ -46,7 +46,9 @@ bool Accepts(TSampleFormats kinds, TChannelConfigs configs, TSampleFormat kind, 
 }  // namespace
 
 TDelphiDirectXPluginBase::TDelphiDirectXPluginBase(TParameterValues& values)
-    : FParams(values), FSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16)), FChannelConfigs(MonoInputs) {}
+    : FParams(values),
+      FSampleFormats(SetOf(sfFloat32) | SetOf(sfPCM16)),
+      FChannelConfigs(MonoInputs) {}
 
 TWaveFormatInfo TDelphiDirectXPluginBase::ReadWaveFormat(const void* format) {
   const auto tag = ReadField<std::uint16_t>(format, WaveFormatOffsets::FormatTag);
@@ -102,7 +104,8 @@ std::uint32_t TDelphiDirectXPluginBase::JudgeStream() const {
     const TSampleFormat outKind = FOutputKind.load(relaxed);
     outChannels = FOutChannels.load(relaxed);
     if (outKind != inKind ||
-        !Accepts(FSampleFormats, FChannelConfigs, outKind, outChannels, MonoOutputs, StereoOutputs) ||
+        !Accepts(FSampleFormats, FChannelConfigs, outKind, outChannels, MonoOutputs,
+                 StereoOutputs) ||
         (FChannelConfigs & PairConfig(inChannels, outChannels)) == 0)
       return 0;
   }
@@ -184,7 +187,8 @@ void TDelphiDirectXPluginBase::ApplyPendingEditorChanges() {
     // Cleared one at a time: the form's read-back after this change must still leave alone the
     // parameters whose host change has not reached the form yet.
     FPendingEditorChanges.fetch_and(~bit, std::memory_order_acq_rel);
-    EditorParameterChanged(index, FPendingValues[static_cast<std::size_t>(index)].load(std::memory_order_relaxed));
+    EditorParameterChanged(
+        index, FPendingValues[static_cast<std::size_t>(index)].load(std::memory_order_relaxed));
   }
 }
 

@@ -52,7 +52,9 @@ class TDelphiDirectXPluginBase {
   // EditorParameterChanged, as if it had been made there and then.
   void ApplyPendingEditorChanges();
   // The parameters (one bit each) whose host change has not reached the editor yet.
-  std::uint32_t PendingEditorChanges() const { return FPendingEditorChanges.load(std::memory_order_acquire); }
+  std::uint32_t PendingEditorChanges() const {
+    return FPendingEditorChanges.load(std::memory_order_acquire);
+  }
   virtual std::int32_t Transform(const void* input, std::int32_t frames, void* output,
                                  std::int32_t passThrough, std::int32_t* outCount) = 0;
 

@@ -17,7 +17,9 @@ TQuorvel::TQuorvel() : TDelphiDirectXPluginBase(FCore.Values()) {
 
 TQuorvel::~TQuorvel() { ReleaseEditors(); }
 
-std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() { return std::make_unique<TQuorvel>(); }
+std::unique_ptr<TDelphiDirectXPluginBase> TQuorvel::Create() {
+  return std::make_unique<TQuorvel>();
+}
 
 std::int32_t TQuorvel::SetInputFormat(const void* format) {
   const std::int32_t result = TDelphiDirectXPluginBase::SetInputFormat(format);
@@ -66,9 +68,10 @@ std::int32_t TQuorvel::Transform(const void* input, std::int32_t frames, void* o
   const TProcessOutcome outcome =
       stream.Kind == sfPCM16
           ? FCore.Engine().Process(static_cast<const std::int16_t*>(input), stream.InChannels,
-                            static_cast<std::int16_t*>(output), toProcess, TSseExceptions::Masked)
+                                   static_cast<std::int16_t*>(output), toProcess,
+                                   TSseExceptions::Masked)
           : FCore.Engine().Process(static_cast<const float*>(input), stream.InChannels,
-                            static_cast<float*>(output), toProcess, TSseExceptions::Masked);
+                                   static_cast<float*>(output), toProcess, TSseExceptions::Masked);
   if (outcome == TProcessOutcome::Busy) return 0;
   if (outCount != nullptr) *outCount = outcome == TProcessOutcome::Processed ? count : 0;
   return 0;

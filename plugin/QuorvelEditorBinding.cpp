@@ -9,7 +9,9 @@
 namespace {
 
 // The connected form, when it is one that shows this effect.
-TQuorvelEditorLink* EditorLinkOf(TObject* editor) { return dynamic_cast<TQuorvelEditorLink*>(editor); }
+TQuorvelEditorLink* EditorLinkOf(TObject* editor) {
+  return dynamic_cast<TQuorvelEditorLink*>(editor);
+}
 
 // Holds a flag up for a scope, and lets it down also when the scope is left by an exception.
 class TFlagScope {

@@ -130,14 +130,20 @@ std::string Title(std::string_view name) {
 constexpr std::string_view Prefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2: <" LV2_CORE_PREFIX "> .\n"
-    "@prefix opts: <" LV2_OPTIONS_PREFIX "> .\n"
-    "@prefix pprops: <" LV2_PORT_PROPS_PREFIX "> .\n"
-    "@prefix pset: <" LV2_PRESETS_PREFIX "> .\n"
+    "@prefix lv2: <" LV2_CORE_PREFIX
+    "> .\n"
+    "@prefix opts: <" LV2_OPTIONS_PREFIX
+    "> .\n"
+    "@prefix pprops: <" LV2_PORT_PROPS_PREFIX
+    "> .\n"
+    "@prefix pset: <" LV2_PRESETS_PREFIX
+    "> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix ui: <" LV2_UI_PREFIX "> .\n"
-    "@prefix units: <" LV2_UNITS_PREFIX "> .\n"
+    "@prefix ui: <" LV2_UI_PREFIX
+    "> .\n"
+    "@prefix units: <" LV2_UNITS_PREFIX
+    "> .\n"
     "@prefix urid: <" LV2_URID_PREFIX "> .\n\n";
 
 void ControlPort(std::ostream& out, const TParamInfo& row) {
@@ -150,9 +156,7 @@ void ControlPort(std::ostream& out, const TParamInfo& row) {
   out << "    lv2:minimum " << Number(static_cast<float>(range.Minimum)) << " ;\n"
       << "    lv2:maximum " << Number(static_cast<float>(range.Maximum));
   switch (row.Kind) {
-    case TParamKind::Switch:
-      out << " ;\n    lv2:portProperty lv2:toggled";
-      break;
+    case TParamKind::Switch: out << " ;\n    lv2:portProperty lv2:toggled"; break;
     case TParamKind::Choice:
       out << " ;\n    lv2:portProperty lv2:integer, lv2:enumeration";
       for (std::size_t i = 0; i < row.Choices.size(); ++i) {
@@ -250,8 +254,7 @@ std::string PresetDescriptions() {
     for (std::size_t i = 0; i < QuorvelParams.size(); ++i) {
       const TParamInfo& row = QuorvelParams[i];
       out << (i == 0 ? " [\n" : " , [\n") << "    lv2:symbol " << Quoted(row.Symbol)
-          << " ;\n    pset:value " << Number(PortValueFor(row, values[i]))
-          << "\n  ]";
+          << " ;\n    pset:value " << Number(PortValueFor(row, values[i])) << "\n  ]";
     }
     out << " .\n\n";
   }

@@ -13,8 +13,10 @@ TQuorvelUiPorts PortsOf(const LV2UI_Port_Map* map) {
   TQuorvelUiPorts ports{};
   for (const TParamInfo& row : QuorvelParams) {
     std::uint32_t index = LV2UI_INVALID_PORT_INDEX;
-    if (map && map->port_index) index = map->port_index(map->handle, std::string(row.Symbol).c_str());
-    ports[static_cast<std::size_t>(row.Index)] = index != LV2UI_INVALID_PORT_INDEX ? index : lv2port::Control(row.Index);
+    if (map && map->port_index)
+      index = map->port_index(map->handle, std::string(row.Symbol).c_str());
+    ports[static_cast<std::size_t>(row.Index)] =
+        index != LV2UI_INVALID_PORT_INDEX ? index : lv2port::Control(row.Index);
   }
   return ports;
 }
@@ -36,12 +38,14 @@ TQuorvelLv2Ui::TQuorvelLv2Ui(const TQuorvelUiFeatures& features, LV2UI_Write_Fun
       FBinding(FForm, *this, PortsOf(features.PortMap)) {
   FForm.OnKnobDragBegins = [this](TParamIndex index) { FBinding.DragBegins(index); };
   FForm.OnKnobDragEnds = [this](TParamIndex index) { FBinding.DragEnds(index); };
-  FForm.SetParentWindow(static_cast<std::intptr_t>(features.Parent), X11WindowBackend({FScale, displayName}));
+  FForm.SetParentWindow(static_cast<std::intptr_t>(features.Parent),
+                        X11WindowBackend({FScale, displayName}));
   FForm.SetTop(0);
   FForm.SetLeft(0);
   FForm.SetVisible(true);  // creates the window
   if (features.Resize && features.Resize->ui_resize)
-    features.Resize->ui_resize(features.Resize->handle, FForm.Width() * FScale, FForm.Height() * FScale);
+    features.Resize->ui_resize(features.Resize->handle, FForm.Width() * FScale,
+                               FForm.Height() * FScale);
 }
 
 TQuorvelLv2Ui::~TQuorvelLv2Ui() {
@@ -51,7 +55,8 @@ TQuorvelLv2Ui::~TQuorvelLv2Ui() {
 
 std::uintptr_t TQuorvelLv2Ui::Widget() { return static_cast<std::uintptr_t>(FForm.Handle()); }
 
-void TQuorvelLv2Ui::PortEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer) {
+void TQuorvelLv2Ui::PortEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
+                              const void* buffer) {
   if (format != 0 || size != sizeof(float) || !buffer) return;
   float value;
   std::memcpy(&value, buffer, sizeof value);

@@ -12,8 +12,8 @@ class TQuorvelLv2Ui final : private TQuorvelUiHost {
  public:
   // Throws std::runtime_error when a required feature is missing or the window cannot be made.
   // displayName: the X display; empty for the one DISPLAY names.
-  TQuorvelLv2Ui(const TQuorvelUiFeatures& features, LV2UI_Write_Function write, LV2UI_Controller controller,
-                const std::string& displayName = {});
+  TQuorvelLv2Ui(const TQuorvelUiFeatures& features, LV2UI_Write_Function write,
+                LV2UI_Controller controller, const std::string& displayName = {});
   ~TQuorvelLv2Ui();
   TQuorvelLv2Ui(const TQuorvelLv2Ui&) = delete;
   TQuorvelLv2Ui& operator=(const TQuorvelLv2Ui&) = delete;

@@ -23,7 +23,8 @@ const TParamInfo& Row(TParamIndex index) { return QuorvelParams[static_cast<std:
 
 }  // namespace
 
-TQuorvelUiBinding::TQuorvelUiBinding(TQuorvelEditorLink& form, TQuorvelUiHost& host, const TQuorvelUiPorts& ports)
+TQuorvelUiBinding::TQuorvelUiBinding(TQuorvelEditorLink& form, TQuorvelUiHost& host,
+                                     const TQuorvelUiPorts& ports)
     : FForm(form), FUiHost(host), FPorts(ports) {
   FForm.SetEffect(this);
 }
@@ -113,7 +114,8 @@ float TQuorvelUiBinding::FormPortValue(TParamIndex index) const {
   // round trip through the units never nudges what the host set. Switches and the mode always
   // go in their canonical form.
   const std::optional<float>& held = FHostValues[Slot(index)];
-  if (row.Kind == TParamKind::Continuous && held && units::FromPlugin(row, *held) == stored) return *held;
+  if (row.Kind == TParamKind::Continuous && held && units::FromPlugin(row, *held) == stored)
+    return *held;
   return static_cast<float>(units::ToPlugin(row, stored));
 }
 

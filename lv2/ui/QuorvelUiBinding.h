@@ -72,9 +72,9 @@ class TQuorvelUiBinding final : public TQuorvelEffectLink {
   TQuorvelEditorLink& FForm;
   TQuorvelUiHost& FUiHost;
   const TQuorvelUiPorts FPorts;
-  bool FOpened = false;     // the first idle call has shown the opening values
-  bool FUpdating = false;   // values going into the form that must not travel back
-  bool FHostChange = false; // a host value going into the form
+  bool FOpened = false;      // the first idle call has shown the opening values
+  bool FUpdating = false;    // values going into the form that must not travel back
+  bool FHostChange = false;  // a host value going into the form
   bool FUserChanged = false;
   bool FReacted = false;
   std::optional<TParamIndex> FDragged;

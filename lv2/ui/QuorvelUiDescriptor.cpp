@@ -9,8 +9,9 @@
 
 namespace {
 
-LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* /*pluginUri*/, const char* /*bundlePath*/,
-                         LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* /*pluginUri*/,
+                         const char* /*bundlePath*/, LV2UI_Write_Function write,
+                         LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
   // Nothing unwinds into the host: a UI that cannot open says so by being null.
   try {
@@ -31,7 +32,8 @@ void Cleanup(LV2UI_Handle handle) {
   }
 }
 
-void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format,
+               const void* buffer) {
   try {
     Ui(handle).PortEvent(port, size, format, buffer);
   } catch (...) {
@@ -64,4 +66,6 @@ const LV2UI_Descriptor* DescriptorAt(uint32_t index) {
 }  // namespace
 
 // LV2_SYMBOL_EXPORT is extern "C" and visible.
-LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) { return DescriptorAt(index); }
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+  return DescriptorAt(index);
+}

@@ -7,12 +7,12 @@
 #include <lv2/ui/ui.h>
 
 struct TQuorvelUiFeatures {
-  std::uintptr_t Parent = 0;               // ui:parent, the X window to embed in
-  bool IdleInterface = false;              // the host will call our idle function
-  const LV2UI_Resize* Resize = nullptr;    // ui:resize
-  const LV2UI_Touch* Touch = nullptr;      // ui:touch
-  const LV2UI_Port_Map* PortMap = nullptr; // ui:portMap
-  float ScaleFactor = 1.0f;                // ui:scaleFactor among the options, through urid:map
+  std::uintptr_t Parent = 0;                // ui:parent, the X window to embed in
+  bool IdleInterface = false;               // the host will call our idle function
+  const LV2UI_Resize* Resize = nullptr;     // ui:resize
+  const LV2UI_Touch* Touch = nullptr;       // ui:touch
+  const LV2UI_Port_Map* PortMap = nullptr;  // ui:portMap
+  float ScaleFactor = 1.0f;                 // ui:scaleFactor among the options, through urid:map
 
   // The first required feature that is missing, or empty when all are there.
   std::string_view Missing() const;

@@ -112,12 +112,15 @@ class THeadlessBackend final : public TWindowBackend {
     FForm.ComposePending();
     if (!FForm.Visible() || !FHost->Pixels) return;
     const TBitmap& buffer = FForm.BackBuffer();
-    const TRect target = TRect{FForm.Left(), FForm.Top(), FForm.Left() + buffer.Width(), FForm.Top() + buffer.Height()}
+    const TRect target = TRect{FForm.Left(), FForm.Top(), FForm.Left() + buffer.Width(),
+                               FForm.Top() + buffer.Height()}
                              .Intersect({0, 0, FHost->Width, FHost->Height});
     if (target.Empty()) return;
     for (int y = target.Top; y < target.Bottom; ++y) {
       const std::uint32_t* from = buffer.Row(y - FForm.Top()) + (target.Left - FForm.Left());
-      std::uint32_t* to = FHost->Pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(FHost->Width) + target.Left;
+      std::uint32_t* to = FHost->Pixels +
+                          static_cast<std::size_t>(y) * static_cast<std::size_t>(FHost->Width) +
+                          target.Left;
       std::memcpy(to, from, static_cast<std::size_t>(target.Width()) * sizeof(std::uint32_t));
     }
   }
@@ -127,7 +130,9 @@ class THeadlessBackend final : public TWindowBackend {
     const TMouseButton which = button == QUORVEL_BUTTON_RIGHT    ? TMouseButton::mbRight
                                : button == QUORVEL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
                                                                  : TMouseButton::mbLeft;
-    const TShiftState flag = which == TMouseButton::mbRight ? ssRight : which == TMouseButton::mbMiddle ? ssMiddle : ssLeft;
+    const TShiftState flag = which == TMouseButton::mbRight    ? ssRight
+                             : which == TMouseButton::mbMiddle ? ssMiddle
+                                                               : ssLeft;
     const int lx = x - FForm.Left(), ly = y - FForm.Top();
     if (!FCaptured && !FForm.ClientRect().Contains({lx, ly})) return;
     switch (action) {
@@ -135,7 +140,9 @@ class THeadlessBackend final : public TWindowBackend {
         FButtons |= flag;
         FForm.MouseInput(TMouseAction::maDown, which, FButtons, lx, ly);
         break;
-      case QUORVEL_MOUSE_MOVE: FForm.MouseInput(TMouseAction::maMove, which, FButtons, lx, ly); break;
+      case QUORVEL_MOUSE_MOVE:
+        FForm.MouseInput(TMouseAction::maMove, which, FButtons, lx, ly);
+        break;
       case QUORVEL_MOUSE_UP:
         FButtons &= static_cast<TShiftState>(~flag);
         FForm.MouseInput(TMouseAction::maUp, which, FButtons, lx, ly);
@@ -147,13 +154,16 @@ class THeadlessBackend final : public TWindowBackend {
   // Entry points for the host: nothing may escape into it.
   static void Pump(QuorvelHeadlessWindow* window) {
     try {
-      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->FForm.Idle();
+      if (window && window->Embedded)
+        static_cast<THeadlessBackend*>(window->Embedded)->FForm.Idle();
     } catch (...) {
     }
   }
-  static void Mouse(QuorvelHeadlessWindow* window, int32_t action, int32_t button, int32_t x, int32_t y) {
+  static void Mouse(QuorvelHeadlessWindow* window, int32_t action, int32_t button, int32_t x,
+                    int32_t y) {
     try {
-      if (window && window->Embedded) static_cast<THeadlessBackend*>(window->Embedded)->Deliver(action, button, x, y);
+      if (window && window->Embedded)
+        static_cast<THeadlessBackend*>(window->Embedded)->Deliver(action, button, x, y);
     } catch (...) {
     }
   }
@@ -168,4 +178,6 @@ class THeadlessBackend final : public TWindowBackend {
 
 }  // namespace
 
-std::unique_ptr<TWindowBackend> CreateHeadlessBackend(TForm& form) { return std::make_unique<THeadlessBackend>(form); }
+std::unique_ptr<TWindowBackend> CreateHeadlessBackend(TForm& form) {
+  return std::make_unique<THeadlessBackend>(form);
+}

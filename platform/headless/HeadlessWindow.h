@@ -13,7 +13,8 @@
  *                       form's position, clipped to Width by Height.
  *   Mouse(w, a, b, x, y) delivers a press, move or release of button b at (x, y) in the window's
  *                       coordinates. A drag with the left button keeps going to the control that
- *                       was pressed, also outside the form; other input outside the form is dropped.
+ *                       was pressed, also outside the form; other input outside the form is
+ * dropped.
  *
  * The host's thread that created the editor is the window's. An editor destroyed from another
  * thread is destroyed by that thread's next Pump, and the destroying call waits for it, as a
@@ -36,13 +37,14 @@ typedef struct QuorvelHeadlessWindow QuorvelHeadlessWindow;
 
 struct QuorvelHeadlessWindow {
   /* Set by the host. */
-  int32_t Width;     /* size of Pixels in pixels */
+  int32_t Width; /* size of Pixels in pixels */
   int32_t Height;
-  uint32_t* Pixels;  /* Width * Height pixels, rows top to bottom, each 0x00BBGGRR; may be NULL */
+  uint32_t* Pixels; /* Width * Height pixels, rows top to bottom, each 0x00BBGGRR; may be NULL */
   /* Set by the library. */
-  void* Embedded;    /* the embedded form's window, or NULL */
+  void* Embedded; /* the embedded form's window, or NULL */
   void (*Pump)(QuorvelHeadlessWindow* window);
-  void (*Mouse)(QuorvelHeadlessWindow* window, int32_t action, int32_t button, int32_t x, int32_t y);
+  void (*Mouse)(QuorvelHeadlessWindow* window, int32_t action, int32_t button, int32_t x,
+                int32_t y);
 };
 
 #ifdef __cplusplus

@@ -2,4 +2,6 @@
 // another kind.
 #include "platform/WindowBackend.h"
 
-std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) { return CreateHeadlessBackend(form); }
+std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) {
+  return CreateHeadlessBackend(form);
+}

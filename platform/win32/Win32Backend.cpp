@@ -30,8 +30,9 @@ struct TSentWork {
 
 HMODULE ThisModule() {
   HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ThisModule), &module);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&ThisModule), &module);
   return module;
 }
 
@@ -49,7 +50,8 @@ const wchar_t* ClassName() {
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
@@ -122,7 +124,8 @@ class TWin32Backend final : public TWindowBackend {
   void SetParentWindow(std::intptr_t parent) override {
     FParent = reinterpret_cast<HWND>(parent);
     if (!FWindow) return;
-    const LONG_PTR style = GetWindowLongPtrW(FWindow, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD | WS_POPUP);
+    const LONG_PTR style =
+        GetWindowLongPtrW(FWindow, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_CHILD | WS_POPUP);
     SetWindowLongPtrW(FWindow, GWL_STYLE, style | (FParent ? WS_CHILD : WS_POPUP));
     ::SetParent(FWindow, FParent);
     SetWindowPos(FWindow, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(),
@@ -131,7 +134,8 @@ class TWin32Backend final : public TWindowBackend {
 
   void BoundsChanged() override {
     if (FWindow)
-      SetWindowPos(FWindow, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(FWindow, nullptr, FForm.Left(), FForm.Top(), FForm.Width(), FForm.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
   void VisibleChanged() override {
     if (FForm.Visible() && !FWindow) Create();  // showing a form creates its window
@@ -165,7 +169,10 @@ class TWin32Backend final : public TWindowBackend {
 
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-      case WM_PAINT: Paint(); result = 0; return true;
+      case WM_PAINT:
+        Paint();
+        result = 0;
+        return true;
       case WM_TIMER:
         if (wParam != kIdleTimer) return false;
         FForm.TakeHandedOverWork();
@@ -180,13 +187,20 @@ class TWin32Backend final : public TWindowBackend {
         return true;
       }
       case WM_ERASEBKGND: result = 1; return true;  // every pixel comes from the back buffer
-      case WM_LBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbLeft, wParam, lParam, result);
-      case WM_LBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbLeft, wParam, lParam, result);
-      case WM_RBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbRight, wParam, lParam, result);
-      case WM_RBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbRight, wParam, lParam, result);
-      case WM_MBUTTONDOWN: return Mouse(TMouseAction::maDown, TMouseButton::mbMiddle, wParam, lParam, result);
-      case WM_MBUTTONUP: return Mouse(TMouseAction::maUp, TMouseButton::mbMiddle, wParam, lParam, result);
-      case WM_MOUSEMOVE: return Mouse(TMouseAction::maMove, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_LBUTTONDOWN:
+        return Mouse(TMouseAction::maDown, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_LBUTTONUP:
+        return Mouse(TMouseAction::maUp, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_RBUTTONDOWN:
+        return Mouse(TMouseAction::maDown, TMouseButton::mbRight, wParam, lParam, result);
+      case WM_RBUTTONUP:
+        return Mouse(TMouseAction::maUp, TMouseButton::mbRight, wParam, lParam, result);
+      case WM_MBUTTONDOWN:
+        return Mouse(TMouseAction::maDown, TMouseButton::mbMiddle, wParam, lParam, result);
+      case WM_MBUTTONUP:
+        return Mouse(TMouseAction::maUp, TMouseButton::mbMiddle, wParam, lParam, result);
+      case WM_MOUSEMOVE:
+        return Mouse(TMouseAction::maMove, TMouseButton::mbLeft, wParam, lParam, result);
       case WM_NCDESTROY:
         // The host may destroy its window, and ours with it, before it frees the form.
         FWindow = nullptr;
@@ -207,8 +221,8 @@ class TWin32Backend final : public TWindowBackend {
     const DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (FParent ? WS_CHILD : WS_POPUP) |
                         (FForm.Visible() ? WS_VISIBLE : 0) | (FForm.Enabled() ? 0 : WS_DISABLED);
     const std::wstring caption = Wide(FForm.Caption());
-    FWindow = CreateWindowExW(0, ClassName(), caption.c_str(), style, FForm.Left(), FForm.Top(), FForm.Width(),
-                              FForm.Height(), FParent, nullptr, ThisModule(), this);
+    FWindow = CreateWindowExW(0, ClassName(), caption.c_str(), style, FForm.Left(), FForm.Top(),
+                              FForm.Width(), FForm.Height(), FParent, nullptr, ThisModule(), this);
     if (!FWindow) {
       ReleaseClass();
       throw std::runtime_error("cannot create the form's window");
@@ -216,7 +230,8 @@ class TWin32Backend final : public TWindowBackend {
     SetTimer(FWindow, kIdleTimer, kIdleMilliseconds, nullptr);
   }
 
-  bool Mouse(TMouseAction action, TMouseButton button, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  bool Mouse(TMouseAction action, TMouseButton button, WPARAM wParam, LPARAM lParam,
+             LRESULT& result) {
     // Signed: a captured drag reports points left of or above the window as negative.
     const int x = static_cast<short>(LOWORD(lParam));
     const int y = static_cast<short>(HIWORD(lParam));
@@ -231,10 +246,12 @@ class TWin32Backend final : public TWindowBackend {
     FForm.ComposePending();
     const TBitmap& buffer = FForm.BackBuffer();
     const TRect area =
-        TRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom}.Intersect({0, 0, buffer.Width(), buffer.Height()});
+        TRect{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom}.Intersect(
+            {0, 0, buffer.Width(), buffer.Height()});
     if (!area.Empty()) {
       // Device-independent pixels are 0x00RRGGBB; the back buffer holds 0x00BBGGRR.
-      FRows.resize(static_cast<std::size_t>(area.Width()) * static_cast<std::size_t>(area.Height()));
+      FRows.resize(static_cast<std::size_t>(area.Width()) *
+                   static_cast<std::size_t>(area.Height()));
       std::uint32_t* out = FRows.data();
       for (int y = area.Top; y < area.Bottom; ++y) {
         const std::uint32_t* in = buffer.Row(y) + area.Left;
@@ -250,8 +267,9 @@ class TWin32Backend final : public TWindowBackend {
       info.bmiHeader.biPlanes = 1;
       info.bmiHeader.biBitCount = 32;
       info.bmiHeader.biCompression = BI_RGB;
-      SetDIBitsToDevice(dc, area.Left, area.Top, static_cast<DWORD>(area.Width()), static_cast<DWORD>(area.Height()), 0, 0,
-                        0, static_cast<UINT>(area.Height()), FRows.data(), &info, DIB_RGB_COLORS);
+      SetDIBitsToDevice(dc, area.Left, area.Top, static_cast<DWORD>(area.Width()),
+                        static_cast<DWORD>(area.Height()), 0, 0, 0,
+                        static_cast<UINT>(area.Height()), FRows.data(), &info, DIB_RGB_COLORS);
     }
     EndPaint(FWindow, &ps);
   }
@@ -283,4 +301,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) { return std::make_unique<TWin32Backend>(form); }
+std::unique_ptr<TWindowBackend> CreateWindowBackend(TForm& form) {
+  return std::make_unique<TWin32Backend>(form);
+}

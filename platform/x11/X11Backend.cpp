@@ -47,8 +47,11 @@ class TX11Backend final : public TWindowBackend {
  public:
   TX11Backend(TForm& form, const TX11WindowOptions& options)
       : FForm(form),
-        FScale(options.Scale < 1 ? 1 : options.Scale > kMaxX11Scale ? kMaxX11Scale : options.Scale),
-        FDisplay(XOpenDisplay(options.DisplayName.empty() ? nullptr : options.DisplayName.c_str())) {
+        FScale(options.Scale < 1              ? 1
+               : options.Scale > kMaxX11Scale ? kMaxX11Scale
+                                              : options.Scale),
+        FDisplay(
+            XOpenDisplay(options.DisplayName.empty() ? nullptr : options.DisplayName.c_str())) {
     if (!FDisplay) throw std::runtime_error("cannot open the X display");
   }
   ~TX11Backend() override {
@@ -74,14 +77,15 @@ class TX11Backend final : public TWindowBackend {
       return;
     }
     TX11ErrorTrap trap(FDisplay.get());
-    XReparentWindow(FDisplay.get(), FWindow, ParentOrRoot(), FForm.Left() * FScale, FForm.Top() * FScale);
+    XReparentWindow(FDisplay.get(), FWindow, ParentOrRoot(), FForm.Left() * FScale,
+                    FForm.Top() * FScale);
   }
 
   void BoundsChanged() override {
     if (!FWindow) return;
     TX11ErrorTrap trap(FDisplay.get());
-    XMoveResizeWindow(FDisplay.get(), FWindow, FForm.Left() * FScale, FForm.Top() * FScale, WindowSize(FForm.Width()),
-                      WindowSize(FForm.Height()));
+    XMoveResizeWindow(FDisplay.get(), FWindow, FForm.Left() * FScale, FForm.Top() * FScale,
+                      WindowSize(FForm.Width()), WindowSize(FForm.Height()));
     SetSizeHints();
   }
   void VisibleChanged() override {
@@ -125,13 +129,16 @@ class TX11Backend final : public TWindowBackend {
 
  private:
   Window ParentOrRoot() const { return FParent ? FParent : DefaultRootWindow(FDisplay.get()); }
-  unsigned WindowSize(int formSize) const { return static_cast<unsigned>(std::max(formSize, 1) * FScale); }
+  unsigned WindowSize(int formSize) const {
+    return static_cast<unsigned>(std::max(formSize, 1) * FScale);
+  }
 
   void Create() {
     Display* d = FDisplay.get();
     TX11ErrorTrap trap(d);
     XWindowAttributes parent{};
-    if (!XGetWindowAttributes(d, ParentOrRoot(), &parent)) throw std::runtime_error("the parent window does not exist");
+    if (!XGetWindowAttributes(d, ParentOrRoot(), &parent))
+      throw std::runtime_error("the parent window does not exist");
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;  // every pixel comes from the form: nothing to clear first
     attributes.border_pixel = 0;
@@ -149,8 +156,9 @@ class TX11Backend final : public TWindowBackend {
       attributes.colormap = FColormap;
       mask |= CWColormap;
     }
-    FWindow = XCreateWindow(d, ParentOrRoot(), FForm.Left() * FScale, FForm.Top() * FScale, WindowSize(FForm.Width()),
-                            WindowSize(FForm.Height()), 0, depth, InputOutput, visual, mask, &attributes);
+    FWindow = XCreateWindow(d, ParentOrRoot(), FForm.Left() * FScale, FForm.Top() * FScale,
+                            WindowSize(FForm.Width()), WindowSize(FForm.Height()), 0, depth,
+                            InputOutput, visual, mask, &attributes);
     SetSizeHints();
     FGC = XCreateGC(d, FWindow, 0, nullptr);
     FImage.emplace(d, visual, depth);
@@ -166,8 +174,10 @@ class TX11Backend final : public TWindowBackend {
   void SetSizeHints() {
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize | PBaseSize;
-    hints.min_width = hints.max_width = hints.base_width = static_cast<int>(WindowSize(FForm.Width()));
-    hints.min_height = hints.max_height = hints.base_height = static_cast<int>(WindowSize(FForm.Height()));
+    hints.min_width = hints.max_width = hints.base_width =
+        static_cast<int>(WindowSize(FForm.Width()));
+    hints.min_height = hints.max_height = hints.base_height =
+        static_cast<int>(WindowSize(FForm.Height()));
     XSetWMNormalHints(FDisplay.get(), FWindow, &hints);
   }
 
@@ -187,7 +197,8 @@ class TX11Backend final : public TWindowBackend {
       case Expose: {
         const XExposeEvent& x = e.xexpose;
         // Every frame pixel the exposed window pixels show, partly shown ones included.
-        const TRect exposed{Unscale(x.x, FScale), Unscale(x.y, FScale), Unscale(x.x + x.width + FScale - 1, FScale),
+        const TRect exposed{Unscale(x.x, FScale), Unscale(x.y, FScale),
+                            Unscale(x.x + x.width + FScale - 1, FScale),
                             Unscale(x.y + x.height + FScale - 1, FScale)};
         FDamage = FDamage.Union(exposed);
         break;
@@ -195,7 +206,8 @@ class TX11Backend final : public TWindowBackend {
       case ButtonPress:
       case ButtonRelease: Button(e.xbutton); break;
       case MotionNotify:
-        Pointer(TMouseAction::maMove, TMouseButton::mbLeft, ShiftFrom(e.xmotion.state), e.xmotion.x, e.xmotion.y);
+        Pointer(TMouseAction::maMove, TMouseButton::mbLeft, ShiftFrom(e.xmotion.state), e.xmotion.x,
+                e.xmotion.y);
         break;
       case DestroyNotify:
         // The host destroyed its window and ours with it; what belongs to the connection goes too.
@@ -209,7 +221,8 @@ class TX11Backend final : public TWindowBackend {
   }
 
   void Button(const XButtonEvent& e) {
-    static constexpr TMouseButton kButtons[] = {TMouseButton::mbLeft, TMouseButton::mbMiddle, TMouseButton::mbRight};
+    static constexpr TMouseButton kButtons[] = {TMouseButton::mbLeft, TMouseButton::mbMiddle,
+                                                TMouseButton::mbRight};
     static constexpr TShiftState kFlags[] = {ssLeft, ssMiddle, ssRight};
     if (e.button < Button1 || e.button > Button3) return;  // the wheel's buttons
     const std::size_t i = e.button - Button1;
@@ -228,7 +241,8 @@ class TX11Backend final : public TWindowBackend {
   void Present() {
     const TRect rect = FDamage.Intersect(FForm.ClientRect());
     FDamage = {};
-    if (!FWindow || !FForm.Visible() || rect.Empty()) return;  // a window mapped later is exposed whole
+    if (!FWindow || !FForm.Visible() || rect.Empty())
+      return;  // a window mapped later is exposed whole
     FImage->Show(FForm.BackBuffer(), rect, FScale, FWindow, FGC);
   }
 
@@ -254,5 +268,7 @@ TWindowBackendFactory X11WindowBackend(TX11WindowOptions options) {
 int X11ScaleFor(float factor) {
   if (!std::isfinite(factor)) return 1;
   const float whole = std::nearbyint(factor);
-  return whole < 1.0f ? 1 : whole > static_cast<float>(kMaxX11Scale) ? kMaxX11Scale : static_cast<int>(whole);
+  return whole < 1.0f                               ? 1
+         : whole > static_cast<float>(kMaxX11Scale) ? kMaxX11Scale
+                                                    : static_cast<int>(whole);
 }

@@ -15,11 +15,13 @@ bool NativeByteOrder(const XImage& image) {
 }  // namespace
 
 unsigned long TX11Image::TChannel::Place(std::uint32_t value8) const {
-  const unsigned long v = Bits <= 8 ? value8 >> (8 - Bits) : static_cast<unsigned long>(value8) << (Bits - 8);
+  const unsigned long v =
+      Bits <= 8 ? value8 >> (8 - Bits) : static_cast<unsigned long>(value8) << (Bits - 8);
   return v << Shift;
 }
 
-TX11Image::TX11Image(Display* display, Visual* visual, int depth) : FDisplay(display), FVisual(visual), FDepth(depth) {
+TX11Image::TX11Image(Display* display, Visual* visual, int depth)
+    : FDisplay(display), FVisual(visual), FDepth(depth) {
   const auto channel = [](unsigned long mask) {
     return TChannel{mask ? std::countr_zero(mask) : 0, std::popcount(mask)};
   };
@@ -50,7 +52,8 @@ void TX11Image::Resize(int width, int height) {
   FImage = XCreateImage(FDisplay, FVisual, static_cast<unsigned>(FDepth), ZPixmap, 0, nullptr,
                         static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (!FImage) throw std::runtime_error("cannot make the window's picture");
-  FData.assign(static_cast<std::size_t>(FImage->bytes_per_line) * static_cast<std::size_t>(height), 0);
+  FData.assign(static_cast<std::size_t>(FImage->bytes_per_line) * static_cast<std::size_t>(height),
+               0);
   FImage->data = FData.data();
 }
 
@@ -72,7 +75,8 @@ void TX11Image::Fill(const TBitmap& frame, const TRect& rect, int scale) {
         auto* to = reinterpret_cast<std::uint32_t*>(line) + left;
         for (std::size_t i = 0; i < FRow.size(); ++i) to[i] = static_cast<std::uint32_t>(FRow[i]);
       } else {
-        for (std::size_t i = 0; i < FRow.size(); ++i) XPutPixel(FImage, left + static_cast<int>(i), row, FRow[i]);
+        for (std::size_t i = 0; i < FRow.size(); ++i)
+          XPutPixel(FImage, left + static_cast<int>(i), row, FRow[i]);
       }
     }
   }

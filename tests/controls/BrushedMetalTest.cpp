@@ -62,8 +62,8 @@ TEST_F(MetalTest, EditorSurfaceShadesByDiagonalBands) {
   const TBitmap& tie = Render();
   EXPECT_EQ(tie.Pixel(10, 0), RGBColor(200, 150, 100));  // 0.5 rounds to 0
   EXPECT_EQ(tie.Pixel(11, 0), RGBColor(196, 146, 96));
-  EXPECT_EQ(tie.Pixel(10, 5), RGBColor(196, 146, 96));   // 1.0
-  EXPECT_EQ(tie.Pixel(19, 9), RGBColor(192, 142, 92));   // 1.85
+  EXPECT_EQ(tie.Pixel(10, 5), RGBColor(196, 146, 96));  // 1.0
+  EXPECT_EQ(tie.Pixel(19, 9), RGBColor(192, 142, 92));  // 1.85
 }
 
 TEST_F(MetalTest, NoShadingLeavesOnlyGrainColours) {
@@ -96,7 +96,8 @@ TEST_F(MetalTest, PicksFollowTheGrainWeights) {
   metal->SetDark(RGBColor(4, 0, 0));
   const TBitmap& cache = Render();
   std::array<int, 5> count{};
-  for (int y = 0; y < cache.Height(); ++y) ++count[static_cast<std::size_t>(RedOf(cache.Pixel(0, y)))];
+  for (int y = 0; y < cache.Height(); ++y)
+    ++count[static_cast<std::size_t>(RedOf(cache.Pixel(0, y)))];
   const double rows = 20200.0;
   const double weights[] = {0, 9, 43, 43, 5};
   for (int k = 1; k <= 4; ++k) {

@@ -182,7 +182,8 @@ TEST(ControlClasses, UnknownKitPropertyFailsTheLoad) {
   RegisterControlClasses();
   RegisterBaseClass<TForm>("TKitTestForm", "TForm");
   TForm form(nullptr);
-  EXPECT_THROW(form.LoadDescriptionText("object F: TKitTestForm\n object K: TRubberKnob\n  Shimmer5 = nil\n end\nend\n"),
+  EXPECT_THROW(form.LoadDescriptionText(
+                   "object F: TKitTestForm\n object K: TRubberKnob\n  Shimmer5 = nil\n end\nend\n"),
                ELoadError);
 }
 

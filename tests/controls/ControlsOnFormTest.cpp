@@ -35,7 +35,8 @@ class KnobOnFormTest : public OnFormTest {
     knob->SetDiameter(50);
     knob->SetMainImage(SolidImage(&form, 54, 54, clGray));
     knob->SetDisabledImage(SolidImage(&form, 54, 54, clSilver));
-    for (int i = 1; i <= 4; ++i) knob->SetShimmer(i, SolidImage(&form, 20, 20, RGBColor(10 * i, 0, 0)));
+    for (int i = 1; i <= 4; ++i)
+      knob->SetShimmer(i, SolidImage(&form, 20, 20, RGBColor(10 * i, 0, 0)));
     // A blue dot on white, the white keyed out by its bottom-left pixel.
     TImage* dot = SolidImage(&form, 8, 8, clWhite);
     for (int y = 2; y < 6; ++y)
@@ -59,11 +60,11 @@ TEST_F(KnobOnFormTest, DotIsADisabledSiblingAboveTheKnob) {
 
 TEST_F(KnobOnFormTest, FaceShowsThroughItsTransparentColour) {
   Compose();
-  EXPECT_EQ(At(21, 31), kFormColour);                    // face background left out
-  EXPECT_EQ(At(20 + 27, 30 + 27), clGray);                // knob picture corner
+  EXPECT_EQ(At(21, 31), kFormColour);                            // face background left out
+  EXPECT_EQ(At(20 + 27, 30 + 27), clGray);                       // knob picture corner
   EXPECT_EQ(At(20 + 52, 30 + 52), Frame(knob->ShimmerIndex()));  // shimmer over the centre
   const TPoint dot{knob->Dot()->Left() + 4, knob->Dot()->Top() + 4};
-  EXPECT_EQ(At(dot.X, dot.Y), clBlue);  // the dot, drawn after the knob
+  EXPECT_EQ(At(dot.X, dot.Y), clBlue);                             // the dot, drawn after the knob
   EXPECT_EQ(At(knob->Dot()->Left(), knob->Dot()->Top()), clGray);  // its white corner keyed out
 }
 
@@ -141,7 +142,8 @@ TEST_F(ButtonOnFormTest, PicturesAreDrawnAtTheTopLeftOnly) {
 TEST_F(ButtonOnFormTest, StateSetterPaintsAtOnce) {
   Compose();
   const TRubberLEDButtonState states[] = {rlbUpOn, rlbDownOn, rlbDownOff, rlbUpOff};
-  const TColor colours[] = {RGBColor(30, 0, 0), RGBColor(40, 0, 0), RGBColor(20, 0, 0), RGBColor(10, 0, 0)};
+  const TColor colours[] = {RGBColor(30, 0, 0), RGBColor(40, 0, 0), RGBColor(20, 0, 0),
+                            RGBColor(10, 0, 0)};
   for (int i = 0; i < 4; ++i) {
     button->SetButtonState(states[i]);
     EXPECT_EQ(At(110, 60), colours[i]) << i;

@@ -21,13 +21,20 @@ TEST(PanelColours, GradientBlendsPerChannelTruncatingTheStep) {
       {"at hi", RGBColor(0, 255, 0), RGBColor(0, 128, 0), 0, 2, 2, RGBColor(0, 128, 0)},
       {"halfway, the step truncated toward zero", RGBColor(0, 255, 0), RGBColor(0, 128, 0), 0, 2, 1,
        RGBColor(0, 192, 0)},  // 255 + trunc(-63.5)
-      {"rising step truncated down", RGBColor(10, 0, 0), RGBColor(13, 0, 0), 0, 2, 1, RGBColor(11, 0, 0)},
-      {"each channel on its own", RGBColor(10, 20, 30), RGBColor(30, 20, 10), 0, 1, 0.5, RGBColor(20, 20, 20)},
-      {"equal ends give the first colour", RGBColor(1, 2, 3), RGBColor(200, 200, 200), 1, 1, 5, RGBColor(1, 2, 3)},
-      {"beyond hi the blend runs on", RGBColor(0, 100, 0), RGBColor(0, 50, 0), 0, 2, 3, RGBColor(0, 25, 0)},
-      {"far beyond hi it is held at 0", RGBColor(0, 100, 0), RGBColor(0, 50, 0), 0, 2, 10, RGBColor(0, 0, 0)},
-      {"far beyond hi it is held at 255", RGBColor(0, 100, 0), RGBColor(0, 200, 0), 0, 2, 10, RGBColor(0, 255, 0)},
-      {"below lo it is held too", RGBColor(0, 100, 0), RGBColor(0, 200, 0), 0, 2, -4, RGBColor(0, 0, 0)},
+      {"rising step truncated down", RGBColor(10, 0, 0), RGBColor(13, 0, 0), 0, 2, 1,
+       RGBColor(11, 0, 0)},
+      {"each channel on its own", RGBColor(10, 20, 30), RGBColor(30, 20, 10), 0, 1, 0.5,
+       RGBColor(20, 20, 20)},
+      {"equal ends give the first colour", RGBColor(1, 2, 3), RGBColor(200, 200, 200), 1, 1, 5,
+       RGBColor(1, 2, 3)},
+      {"beyond hi the blend runs on", RGBColor(0, 100, 0), RGBColor(0, 50, 0), 0, 2, 3,
+       RGBColor(0, 25, 0)},
+      {"far beyond hi it is held at 0", RGBColor(0, 100, 0), RGBColor(0, 50, 0), 0, 2, 10,
+       RGBColor(0, 0, 0)},
+      {"far beyond hi it is held at 255", RGBColor(0, 100, 0), RGBColor(0, 200, 0), 0, 2, 10,
+       RGBColor(0, 255, 0)},
+      {"below lo it is held too", RGBColor(0, 100, 0), RGBColor(0, 200, 0), 0, 2, -4,
+       RGBColor(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,21 +107,22 @@ TEST_F(PanelTest, OutlineSplitsAtTheCornerCentres) {
   panel->SetBorder2(b2);
   const TBitmap& cache = Render();
   // half = 5: columns from 195 and rows from 95 take Border2.
-  EXPECT_EQ(cache.Pixel(100, 0), b1);   // top
-  EXPECT_EQ(cache.Pixel(0, 50), b1);    // left
-  EXPECT_EQ(cache.Pixel(199, 50), b2);  // right
-  EXPECT_EQ(cache.Pixel(100, 99), b2);  // bottom
-  EXPECT_EQ(cache.Pixel(194, 0), b1);   // top edge before the split
-  EXPECT_EQ(cache.Pixel(196, 0), b2);   // and beyond it, in the top-right arc
-  EXPECT_EQ(cache.Pixel(0, 0), clWhite);    // outside the rounding
-  EXPECT_EQ(cache.Pixel(0, 99), clWhite);   // bottom-left: the transparent colour
+  EXPECT_EQ(cache.Pixel(100, 0), b1);      // top
+  EXPECT_EQ(cache.Pixel(0, 50), b1);       // left
+  EXPECT_EQ(cache.Pixel(199, 50), b2);     // right
+  EXPECT_EQ(cache.Pixel(100, 99), b2);     // bottom
+  EXPECT_EQ(cache.Pixel(194, 0), b1);      // top edge before the split
+  EXPECT_EQ(cache.Pixel(196, 0), b2);      // and beyond it, in the top-right arc
+  EXPECT_EQ(cache.Pixel(0, 0), clWhite);   // outside the rounding
+  EXPECT_EQ(cache.Pixel(0, 99), clWhite);  // bottom-left: the transparent colour
   EXPECT_TRUE(cache.Transparent());
   EXPECT_EQ(cache.TransparentColor(), clWhite);
   // Every pixel is outline, noisy fill or white.
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) {
       const TColor p = cache.Pixel(x, y);
-      ASSERT_TRUE(p == b1 || p == b2 || p == clWhite || (RedOf(p) <= 1 && BlueOf(p) <= 1)) << x << "," << y;
+      ASSERT_TRUE(p == b1 || p == b2 || p == clWhite || (RedOf(p) <= 1 && BlueOf(p) <= 1))
+          << x << "," << y;
     }
 }
 
@@ -169,7 +177,7 @@ TEST_F(PanelTest, WhiteInteriorIsLeftOutWhenDrawn) {
   surface.Canvas().Brush.Color = clRed;
   surface.Canvas().FillRect({0, 0, 20, 10});
   surface.Canvas().Draw(0, 0, cache);
-  EXPECT_EQ(surface.Pixel(10, 5), clRed);            // interior: white, so left out
+  EXPECT_EQ(surface.Pixel(10, 5), clRed);             // interior: white, so left out
   EXPECT_EQ(surface.Pixel(10, 0), panel->Border1());  // outline drawn
 }
 
@@ -202,9 +210,9 @@ TEST_F(PanelTest, EditorPanelsFromTheFirstGeneratorStateAreFixed) {
     std::uint64_t checksum;
   };
   const Case cases[] = {{513, 41, 6967778429495911814ull},
-                       {393, 110, 3665455829123694592ull},
-                       {393, 113, 14642307454539901124ull},
-                       {113, 227, 10320533434805776171ull}};
+                        {393, 110, 3665455829123694592ull},
+                        {393, 113, 14642307454539901124ull},
+                        {113, 227, 10320533434805776171ull}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
     panel->SetBounds(0, 0, c.w, c.h);

@@ -72,7 +72,13 @@ TEST_F(FaceTest, TickBlocks) {
       {"shadow only: 3 by 3 from (-1, -1)",
        false,
        true,
-       {{{-1, -1}, c}, {{0, -1}, c}, {{-1, 0}, c}, {{0, 0}, c}, {{1, 0}, s}, {{0, 1}, s}, {{1, 1}, s}}},
+       {{{-1, -1}, c},
+        {{0, -1}, c},
+        {{-1, 0}, c},
+        {{0, 0}, c},
+        {{1, 0}, s},
+        {{0, 1}, s},
+        {{1, 1}, s}}},
       {"both: 4 by 4 from (-1, -1)",
        true,
        true,
@@ -89,8 +95,17 @@ TEST_F(FaceTest, TickBlocks) {
       {"hilight only",
        true,
        false,
-       {{{-1, -1}, h}, {{0, -1}, h}, {{-1, 0}, h}, {{0, 0}, c}, {{1, 0}, c}, {{0, 1}, c}, {{1, 1}, c}}},
-      {"neither: 2 by 2 from the point", false, false, {{{0, 0}, c}, {{1, 0}, c}, {{0, 1}, c}, {{1, 1}, c}}},
+       {{{-1, -1}, h},
+        {{0, -1}, h},
+        {{-1, 0}, h},
+        {{0, 0}, c},
+        {{1, 0}, c},
+        {{0, 1}, c},
+        {{1, 1}, c}}},
+      {"neither: 2 by 2 from the point",
+       false,
+       false,
+       {{{0, 0}, c}, {{1, 0}, c}, {{0, 1}, c}, {{1, 1}, c}}},
   };
   knob->SetTicks(1);  // one tick, at the top
   knob->SetHilight(h);
@@ -104,7 +119,8 @@ TEST_F(FaceTest, TickBlocks) {
     EXPECT_EQ(drawn.size(), tc.pixels.size());
     const TBitmap& face = knob->FaceCache();
     for (const auto& [offset, colour] : tc.pixels)
-      EXPECT_EQ(face.Pixel(top.X + offset.X, top.Y + offset.Y), colour) << offset.X << "," << offset.Y;
+      EXPECT_EQ(face.Pixel(top.X + offset.X, top.Y + offset.Y), colour)
+          << offset.X << "," << offset.Y;
   }
 }
 
@@ -225,7 +241,7 @@ TEST_F(FaceTest, PixelsOfTheTextColoursNearTheTickCircleAreProtected) {
     // Offsets from the centre (52, 52), in all four diagonal corners.
     for (int sx : {-1, 1}) {
       for (int sy : {-1, 1}) {
-        EXPECT_EQ(face.Pixel(52 + sx * 22, 52 + sy * 22), kept);  // r 31.1
+        EXPECT_EQ(face.Pixel(52 + sx * 22, 52 + sy * 22), kept);    // r 31.1
         EXPECT_EQ(face.Pixel(52 + sx * 22, 52 + sy * 20), clGray);  // dy at the limit 21 or below
         EXPECT_EQ(face.Pixel(52 + sx * 21, 52 + sy * 21), clGray);  // r 29.7 but dx = lim
         EXPECT_EQ(face.Pixel(52 + sx * 23, 52 + sy * 23), clGray);  // r 32.5
@@ -393,7 +409,9 @@ TEST_F(ShimmerTest, FramesArePackedAndEmptiedBySetters) {
 TEST_F(ShimmerTest, StepsOnlyWhenTheDotMovesAlongBothAxes) {
   Face();
   knob->SetDotImage(SolidImage(&form, 8, 8, clRed));  // the dot at value 0
-  const auto at = [this](float v) { return ValuePoint(52, 52, knob->DotRadius(), knob->Wedge(), v); };
+  const auto at = [this](float v) {
+    return ValuePoint(52, 52, knob->DotRadius(), knob->Wedge(), v);
+  };
   // 0.7 mirrors 0.3 across the vertical line, 0.11667 across the horizontal one.
   ASSERT_EQ(at(0.7f).Y, at(0.3f).Y);
   ASSERT_NE(at(0.7f).X, at(0.3f).X);
@@ -405,8 +423,12 @@ TEST_F(ShimmerTest, StepsOnlyWhenTheDotMovesAlongBothAxes) {
     bool steps;
   };
   const Step steps[] = {
-      {"both axes", 0.3f, true},        {"same point", 0.3f, false},       {"only x", 0.7f, false},
-      {"only y", 0.11667f, false},      {"both axes again", 0.5f, true},   {"same pixel", 0.5001f, false},
+      {"both axes", 0.3f, true},
+      {"same point", 0.3f, false},
+      {"only x", 0.7f, false},
+      {"only y", 0.11667f, false},
+      {"both axes again", 0.5f, true},
+      {"same pixel", 0.5001f, false},
       {"both axes, into the gap", 1.1f, true},
   };
   for (const Step& s : steps) {

@@ -25,15 +25,19 @@ class LEDTest : public ::testing::Test {
   LEDTest() : button(new TRubberLEDButton(&form)) {
     button->OnLEDChange = [this](TObject* sender) {
       EXPECT_EQ(sender, button);
-      log.push_back(std::string("led:") + (button->FLEDOn ? "on" : "off") + "/" + Name(button->ButtonState()));
+      log.push_back(std::string("led:") + (button->FLEDOn ? "on" : "off") + "/" +
+                    Name(button->ButtonState()));
     };
     button->OnChange = [this](TObject* sender) {
       EXPECT_EQ(sender, button);
-      log.push_back(std::string("change:") + (button->FLEDOn ? "on" : "off") + "/" + Name(button->ButtonState()));
+      log.push_back(std::string("change:") + (button->FLEDOn ? "on" : "off") + "/" +
+                    Name(button->ButtonState()));
     };
   }
   void Press(TMouseButton b = TMouseButton::mbLeft) { button->MouseDown(b, 0, 5, 5); }
-  void Release(TMouseButton b = TMouseButton::mbLeft, int x = 5, int y = 5) { button->MouseUp(b, 0, x, y); }
+  void Release(TMouseButton b = TMouseButton::mbLeft, int x = 5, int y = 5) {
+    button->MouseUp(b, 0, x, y);
+  }
 
   TComponent form{nullptr};
   TRubberLEDButton* button;

@@ -35,8 +35,13 @@ TEST(DelayLimits, AStreamRunsAtTheNearestWholeRateItsLinesHold) {
     std::optional<std::int32_t> Stream;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const TCase cases[] = {{44100.4, 44100}, {47999.6, 48000}, {1.0, 1}, {0.0, std::nullopt},
-                         {-48000, std::nullopt}, {nan, std::nullopt}, {1e12, std::nullopt},
+  const TCase cases[] = {{44100.4, 44100},
+                         {47999.6, 48000},
+                         {1.0, 1},
+                         {0.0, std::nullopt},
+                         {-48000, std::nullopt},
+                         {nan, std::nullopt},
+                         {1e12, std::nullopt},
                          {double(delays::MaxSampleRate()), delays::MaxSampleRate()},
                          {double(delays::MaxSampleRate()) + 1, std::nullopt}};
   for (const TCase& c : cases) EXPECT_EQ(delays::StreamRate(c.Host), c.Stream) << c.Host;

@@ -24,7 +24,8 @@ TEST(ParameterState, ReadsBackTheSameBitsOfEveryValue) {
   const state::TBytes bytes = state::Save(saved);
   ASSERT_TRUE(state::Load(bytes, loaded));
   for (int i = 0; i < QuorvelParamCount; ++i) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(loaded.Get(i)), std::bit_cast<std::uint32_t>(saved.Get(i)))
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(loaded.Get(i)),
+              std::bit_cast<std::uint32_t>(saved.Get(i)))
         << i;
   }
   EXPECT_EQ(state::Save(loaded), bytes);
@@ -39,7 +40,8 @@ std::vector<std::uint8_t> Resealed(std::vector<std::uint8_t> bytes) {
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   crc = ~crc;
-  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[bytes.size() - 4 + std::size_t(i)] = std::uint8_t(crc >> (8 * i));
   return bytes;
 }
 
@@ -56,12 +58,38 @@ TEST(ParameterState, RefusesWhatIsNotAWholeStateOfThisVersionAndChangesNothing) 
   const TCase cases[] = {
       {"empty", [] { return std::vector<std::uint8_t>{}; }},
       {"cut short", [&] { return std::vector<std::uint8_t>(whole.begin(), whole.end() - 1); }},
-      {"one byte more", [&] { auto b = whole; b.push_back(0); return b; }},
-      {"another format", [&] { auto b = whole; b[0] = 'X'; return Resealed(b); }},
-      {"a later version", [&] { auto b = whole; b[4] = 2; return Resealed(b); }},
-      {"another count", [&] { auto b = whole; b[6] = 8; return Resealed(b); }},
-      {"a flipped bit", [&] { auto b = whole; b[20] ^= 0x10; return b; }},
-      {"not a number", [&] {
+      {"one byte more",
+       [&] {
+         auto b = whole;
+         b.push_back(0);
+         return b;
+       }},
+      {"another format",
+       [&] {
+         auto b = whole;
+         b[0] = 'X';
+         return Resealed(b);
+       }},
+      {"a later version",
+       [&] {
+         auto b = whole;
+         b[4] = 2;
+         return Resealed(b);
+       }},
+      {"another count",
+       [&] {
+         auto b = whole;
+         b[6] = 8;
+         return Resealed(b);
+       }},
+      {"a flipped bit",
+       [&] {
+         auto b = whole;
+         b[20] ^= 0x10;
+         return b;
+       }},
+      {"not a number",
+       [&] {
          auto b = whole;
          const auto bits = std::bit_cast<std::uint32_t>(nan);
          for (int i = 0; i < 4; ++i) b[8 + std::size_t(i)] = std::uint8_t(bits >> (8 * i));

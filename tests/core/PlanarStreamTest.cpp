@@ -41,8 +41,8 @@ TOut Silence(std::size_t n) { return {std::vector<float>(n), std::vector<float>(
 
 TEST(PlanarStream, AChangeTimedToAFrameSoundsAsTheBlockSplitThere) {
   const std::vector<float> in = NoiseBuffer(4000, 0.5f, 11);
-  const TTimedChange changes[] = {{1234, piDelay, 0.1f}, {1234, piMix, 0.4f},
-                                  {3001, piChannelMode, 1.0f}};
+  const TTimedChange changes[] = {
+      {1234, piDelay, 0.1f}, {1234, piMix, 0.4f}, {3001, piChannelMode, 1.0f}};
   TStream timed, split;
   TOut a = Silence(in.size()), b = Silence(in.size());
   timed.Run(in, 0, in.size(), a, changes);
@@ -63,8 +63,11 @@ TEST(PlanarStream, TheSameChangesInBlocksOfAnySizeSoundTheSame) {
     TParamIndex Index;
     float Value;
   };
-  const TAt timeline[] = {{0, piRate, 0.8f}, {700, piFeedback, 0.7f}, {2047, piDepth, 0.1f},
-                          {2048, piCutoff, 0.9f}, {5999, piMix, 0.2f}};
+  const TAt timeline[] = {{0, piRate, 0.8f},
+                          {700, piFeedback, 0.7f},
+                          {2047, piDepth, 0.1f},
+                          {2048, piCutoff, 0.9f},
+                          {5999, piMix, 0.2f}};
   TStream whole;
   TOut reference = Silence(in.size());
   std::vector<TTimedChange> all;
@@ -79,7 +82,8 @@ TEST(PlanarStream, TheSameChangesInBlocksOfAnySizeSoundTheSame) {
       const std::size_t to = std::min(in.size(), from + 1 + random() % 900);
       std::vector<TTimedChange> these;
       for (const TAt& t : timeline) {
-        if (t.Frame >= from && t.Frame < to) these.push_back({std::uint32_t(t.Frame - from), t.Index, t.Value});
+        if (t.Frame >= from && t.Frame < to)
+          these.push_back({std::uint32_t(t.Frame - from), t.Index, t.Value});
       }
       pieces.Run(in, from, to, out, these);
       from = to;

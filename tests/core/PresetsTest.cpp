@@ -18,14 +18,18 @@ struct TPresetText {
 
 const TPresetText Texts[] = {
     {"default", ""},
-    {"classic-chorus", "bass-mode=on cutoff=120Hz delay=12ms depth=45% rate=0.7Hz feedback=10% "
-                       "channel-mode=stereo lo-fi=off mix=55%"},
-    {"jet-flanger", "bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.16Hz feedback=75% "
-                    "channel-mode=mono lo-fi=off mix=50%"},
-    {"wide-dual", "bass-mode=on cutoff=150Hz delay=15ms depth=40% rate=0.3Hz feedback=20% "
-                  "channel-mode=dual lo-fi=off mix=70%"},
-    {"haas-widener", "bass-mode=on cutoff=150Hz delay=15ms depth=0% feedback=0% "
-                     "channel-mode=haas lo-fi=off mix=100%"},
+    {"classic-chorus",
+     "bass-mode=on cutoff=120Hz delay=12ms depth=45% rate=0.7Hz feedback=10% "
+     "channel-mode=stereo lo-fi=off mix=55%"},
+    {"jet-flanger",
+     "bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.16Hz feedback=75% "
+     "channel-mode=mono lo-fi=off mix=50%"},
+    {"wide-dual",
+     "bass-mode=on cutoff=150Hz delay=15ms depth=40% rate=0.3Hz feedback=20% "
+     "channel-mode=dual lo-fi=off mix=70%"},
+    {"haas-widener",
+     "bass-mode=on cutoff=150Hz delay=15ms depth=0% feedback=0% "
+     "channel-mode=haas lo-fi=off mix=100%"},
 };
 
 TEST(Presets, EachSetsTheValuesItsSettingsTextReadsAs) {
@@ -45,7 +49,8 @@ TEST(Presets, EachSetsTheValuesItsSettingsTextReadsAs) {
         if (r.CommandLineName == name) row = &r;
       }
       ASSERT_NE(row, nullptr) << name;
-      expected[std::size_t(row->Index)] = units::ParseValue(*row, word.substr(equals + 1), expected);
+      expected[std::size_t(row->Index)] =
+          units::ParseValue(*row, word.substr(equals + 1), expected);
     }
     EXPECT_EQ(preset->StoredValues(), expected);
   }

@@ -15,8 +15,8 @@ struct TSetting {
   TParamIndex Index;
   float Value;
 };
-const TSetting Preset[] = {{piCutoff, 0.6f}, {piDelay, 0.05f},       {piDepth, 0.8f},
-                           {piRate, 0.2f},   {piFeedback, 0.75f},     {piChannelMode, 0.0f},
+const TSetting Preset[] = {{piCutoff, 0.6f}, {piDelay, 0.05f},    {piDepth, 0.8f},
+                           {piRate, 0.2f},   {piFeedback, 0.75f}, {piChannelMode, 0.0f},
                            {piMix, 0.5f}};
 
 std::vector<float> Processed(TQuorvelCore& core, const std::vector<float>& in) {

@@ -19,8 +19,9 @@ class TRecordingEffect : public TQuorvelEffectLink {
   explicit TRecordingEffect(const TQuorvelEditForm& form) : FForm(form) {}
   void ReadEditorValues() override {
     Reports.push_back(FForm.EditorValues());
-    KnobValuesAtReport.push_back({FForm.rkCutoff->Value(), FForm.rkDelay->Value(), FForm.rkDepth->Value(),
-                                  FForm.rkRate->Value(), FForm.rkFeedback->Value(), FForm.rkMix->Value()});
+    KnobValuesAtReport.push_back({FForm.rkCutoff->Value(), FForm.rkDelay->Value(),
+                                  FForm.rkDepth->Value(), FForm.rkRate->Value(),
+                                  FForm.rkFeedback->Value(), FForm.rkMix->Value()});
   }
   std::vector<TQuorvelEditorValues> Reports;
   std::vector<std::array<float, 6>> KnobValuesAtReport;
@@ -52,12 +53,18 @@ TEST_F(EditForm, CreationHidesTheFacePlatesCopiesAndSetsTheStartingValues) {
   EXPECT_EQ(form.Effect(), nullptr);
 
   // Only the face plate, the knobs, the buttons and their recesses stay visible.
-  const std::vector<std::string> shown{"IFacePlate", "rkDepth", "rkRate", "rkFeedback", "iLoFiButtonHole",
-                                       "rbLoFi", "rkMix", "i4ButtonHole", "rbHaas", "rbMono", "rbStereo",
-                                       "rbDual", "rkCutoff", "iBassModeButtonHole", "rbBassMode", "rkDelay"};
+  const std::vector<std::string> shown{"IFacePlate",      "rkDepth",
+                                       "rkRate",          "rkFeedback",
+                                       "iLoFiButtonHole", "rbLoFi",
+                                       "rkMix",           "i4ButtonHole",
+                                       "rbHaas",          "rbMono",
+                                       "rbStereo",        "rbDual",
+                                       "rkCutoff",        "iBassModeButtonHole",
+                                       "rbBassMode",      "rkDelay"};
   std::vector<std::string> visible;
   for (int i = 0; i < form.ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(form.Components(i)); c && c->Visible()) visible.push_back(c->Name());
+    if (auto* c = dynamic_cast<TControl*>(form.Components(i)); c && c->Visible())
+      visible.push_back(c->Name());
   EXPECT_EQ(visible, shown);
   for (int i = 0; i < form.ControlCount(); ++i)
     if (auto* k = dynamic_cast<TRubberKnob*>(form.Controls(i))) {
@@ -69,7 +76,8 @@ TEST_F(EditForm, CreationHidesTheFacePlatesCopiesAndSetsTheStartingValues) {
   EXPECT_EQ(form.rbBassMode->ButtonState(), rlbUpOn);
   EXPECT_EQ(form.rbLoFi->ButtonState(), rlbUpOff);
   EXPECT_EQ(ModeStates(), (S{rlbUpOn, rlbUpOff, rlbUpOff, rlbUpOff}));
-  for (TRubberKnob* k : {form.rkCutoff, form.rkDelay, form.rkDepth, form.rkRate, form.rkFeedback, form.rkMix}) {
+  for (TRubberKnob* k :
+       {form.rkCutoff, form.rkDelay, form.rkDepth, form.rkRate, form.rkFeedback, form.rkMix}) {
     EXPECT_TRUE(k->Enabled()) << k->Name();
     EXPECT_EQ(k->Value(), k == form.rkMix ? 1.0f : 0.0f) << k->Name();
   }
@@ -108,7 +116,9 @@ TEST_F(EditForm, EachSetterShowsItsValueOnItsControlBeforeReportingOnce) {
       {"lo-fi on", [](auto& f) { f.SetLoFi(true); },
        [](auto& f, auto& v) { return v.FLoFi && f.rbLoFi->ButtonState() == rlbUpOn; }},
       {"dual", [](auto& f) { f.SetChannelMode(cmDual); },
-       [](auto& f, auto& v) { return v.FChannelMode == cmDual && f.rbDual->ButtonState() == rlbUpOn; }},
+       [](auto& f, auto& v) {
+         return v.FChannelMode == cmDual && f.rbDual->ButtonState() == rlbUpOn;
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -117,7 +127,8 @@ TEST_F(EditForm, EachSetterShowsItsValueOnItsControlBeforeReportingOnce) {
     f.SetEffect(&link);
     c.Set(f);
     ASSERT_EQ(link.Reports.size(), 1u);
-    EXPECT_TRUE(c.Shows(f, link.Reports[0])) << "the control shows the value when the effect reads it";
+    EXPECT_TRUE(c.Shows(f, link.Reports[0]))
+        << "the control shows the value when the effect reads it";
   }
 }
 
@@ -134,9 +145,12 @@ TEST_F(EditForm, ExactlyTheChosenModeIsLitAndAModeOutsideTheFourLightsNone) {
     int Mode;
     S States;
   } cases[] = {
-      {cmStereo, {rlbUpOff, rlbUpOn, rlbUpOff, rlbUpOff}}, {cmDual, {rlbUpOff, rlbUpOff, rlbUpOn, rlbUpOff}},
-      {cmHaas, {rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOn}},   {cmMono, {rlbUpOn, rlbUpOff, rlbUpOff, rlbUpOff}},
-      {4, {rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOff}},       {255, {rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOff}},
+      {cmStereo, {rlbUpOff, rlbUpOn, rlbUpOff, rlbUpOff}},
+      {cmDual, {rlbUpOff, rlbUpOff, rlbUpOn, rlbUpOff}},
+      {cmHaas, {rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOn}},
+      {cmMono, {rlbUpOn, rlbUpOff, rlbUpOff, rlbUpOff}},
+      {4, {rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOff}},
+      {255, {rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOff}},
   };
   for (const auto& c : cases) {
     form.SetChannelMode(static_cast<TChannelMode>(c.Mode));
@@ -260,7 +274,7 @@ TEST_F(EditForm, TurningAKnobChangesItsValueOnlyAtTheRelease) {
   const int cx = knob.Left() + knob.Centre().X, cy = knob.Top() + knob.Centre().Y;
   editor_test::Press(form, cx - 30, cy + 20);  // lower left: near the start of the scale
   const float pressed = knob.Value();
-  editor_test::MoveTo(form, cx, cy - 40);      // straight up: the middle
+  editor_test::MoveTo(form, cx, cy - 40);       // straight up: the middle
   editor_test::MoveTo(form, cx + 30, cy - 10);  // towards the end
   const float turned = knob.Value();
   EXPECT_LT(pressed, 0.3f);

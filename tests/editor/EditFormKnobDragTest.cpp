@@ -149,8 +149,9 @@ TEST_F(KnobDrag, ADragCutShortEndsWithoutAValue) {
 // The form in its own window, a child of a host's: the drag as Windows delivers it, and a capture
 // that another window takes.
 TEST(KnobDragWin32, TheFormsWindowDeliversTheDragAndItsLossOfThePointer) {
-  const HWND host = CreateWindowExW(0, L"STATIC", L"Quorvel test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                    0, 0, 600, 320, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND host =
+      CreateWindowExW(0, L"STATIC", L"Quorvel test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                      600, 320, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!host) GTEST_SKIP() << "no display for real windows";
   {
     TQuorvelEditForm form(nullptr);

@@ -128,7 +128,9 @@ class StoredEditForm : public ::testing::Test {
  protected:
   TStoredEditForm form;
   template <class T>
-  T& Get(const char* name) { return form.Child<T>(name); }
+  T& Get(const char* name) {
+    return form.Child<T>(name);
+  }
 };
 
 TEST_F(StoredEditForm, FormPropertiesAreThoseOfABorderlessFixedPanel) {
@@ -157,7 +159,8 @@ TEST_F(StoredEditForm, EveryControlInCreationOrderWithClassPlaceSizeAndVisibilit
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Name(), row.Name);
     EXPECT_EQ(ClassNameOf(c), row.Class);
-    EXPECT_EQ(c->BoundsRect(), (TRect{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height}));
+    EXPECT_EQ(c->BoundsRect(),
+              (TRect{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height}));
     EXPECT_EQ(c->Parent(), &form);
     EXPECT_EQ(c->Visible(), row.Use == kShown || row.Use == kHiddenAtCreation);
     EXPECT_EQ(c->Enabled(), row.Use != kHiddenDisabled);
@@ -205,7 +208,8 @@ TEST_F(StoredEditForm, KnobsShareTheirPicturesAndSettingsAndDifferInTicksLabelsA
     EXPECT_EQ(k.MainImage(), &Get<TImage>("iKnob"));
     EXPECT_EQ(k.DisabledImage(), &Get<TImage>("iKnobDisabled"));
     EXPECT_EQ(k.DotImage(), &Get<TImage>("InnerDot"));
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(k.Shimmer(i), &Get<TImage>(("IShimmer" + std::to_string(i)).c_str()));
+    for (int i = 1; i <= 4; ++i)
+      EXPECT_EQ(k.Shimmer(i), &Get<TImage>(("IShimmer" + std::to_string(i)).c_str()));
     EXPECT_EQ(k.Diameter(), 50);
     EXPECT_EQ(k.Wedge(), 0.142857149f);  // 1/7 in single precision
     EXPECT_FALSE(k.Quantise());
@@ -276,9 +280,12 @@ TEST_F(StoredEditForm, LabelsComeInPairsOfGreyShadowAndMainTextInTheirOrder) {
     auto* label = dynamic_cast<TLabel*>(form.Components(static_cast<int>(first + i)));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Name(), row.Name);
-    if (row.Caption) EXPECT_EQ(label->Caption(), row.Caption);
-    else EXPECT_FALSE(label->Caption().empty());
-    EXPECT_EQ(label->BoundsRect(), (TRect{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height}));
+    if (row.Caption)
+      EXPECT_EQ(label->Caption(), row.Caption);
+    else
+      EXPECT_FALSE(label->Caption().empty());
+    EXPECT_EQ(label->BoundsRect(),
+              (TRect{row.Left, row.Top, row.Left + row.Width, row.Top + row.Height}));
     EXPECT_EQ(label->Font(), (TFont{"MS Sans Serif", row.FontHeight, row.Bold, row.Colour}));
     EXPECT_FALSE(label->ParentFont());
     EXPECT_TRUE(label->Transparent());
@@ -289,7 +296,8 @@ TEST_F(StoredEditForm, LabelsComeInPairsOfGreyShadowAndMainTextInTheirOrder) {
   for (const TLabelRow& row : rows) {
     const std::string name = row.Name;
     if (!name.ends_with("Shadow")) continue;
-    EXPECT_EQ(Get<TLabel>(name.c_str()).Caption(), Get<TLabel>(name.substr(0, name.size() - 6).c_str()).Caption())
+    EXPECT_EQ(Get<TLabel>(name.c_str()).Caption(),
+              Get<TLabel>(name.substr(0, name.size() - 6).c_str()).Caption())
         << name;
   }
   EXPECT_NE(Get<TLabel>("labNotice").Caption().find("Quorvel"), std::string::npos);
@@ -303,13 +311,27 @@ TEST_F(StoredEditForm, PicturesHaveTheirSizesAndTransparency) {
   };
   const TPictureRow rows[] = {
       {"IFacePlate", 560, 285, false},
-      {"iUpOff", 38, 45, false},       {"IUpOff2", 38, 45, false},     {"IUpOff3", 38, 45, false},
-      {"IUpOff4", 38, 45, false},      {"iDownOff", 38, 45, false},    {"iUpOn", 38, 45, false},
-      {"iDownOn", 38, 45, false},      {"iKnob", 54, 54, true},        {"iKnobDisabled", 54, 54, true},
-      {"InnerDot", 6, 6, true},        {"IShimmer1", 36, 36, false},   {"IShimmer2", 36, 36, false},
-      {"IShimmer3", 36, 36, false},    {"IShimmer4", 36, 36, false},   {"iBassModeButtonHole", 44, 51, false},
-      {"iLoFiButtonHole", 44, 51, false}, {"i4ButtonHole", 161, 51, false}, {"LogoImage", 155, 39, true},
-      {"imageScrew1", 12, 12, true},   {"imageScrew2", 12, 12, true},  {"imageScrew3", 12, 12, true},
+      {"iUpOff", 38, 45, false},
+      {"IUpOff2", 38, 45, false},
+      {"IUpOff3", 38, 45, false},
+      {"IUpOff4", 38, 45, false},
+      {"iDownOff", 38, 45, false},
+      {"iUpOn", 38, 45, false},
+      {"iDownOn", 38, 45, false},
+      {"iKnob", 54, 54, true},
+      {"iKnobDisabled", 54, 54, true},
+      {"InnerDot", 6, 6, true},
+      {"IShimmer1", 36, 36, false},
+      {"IShimmer2", 36, 36, false},
+      {"IShimmer3", 36, 36, false},
+      {"IShimmer4", 36, 36, false},
+      {"iBassModeButtonHole", 44, 51, false},
+      {"iLoFiButtonHole", 44, 51, false},
+      {"i4ButtonHole", 161, 51, false},
+      {"LogoImage", 155, 39, true},
+      {"imageScrew1", 12, 12, true},
+      {"imageScrew2", 12, 12, true},
+      {"imageScrew3", 12, 12, true},
       {"imageScrew4", 12, 12, true},
   };
   for (const TPictureRow& row : rows) {
@@ -338,8 +360,9 @@ TEST_F(StoredEditForm, PicturesHaveTheirSizesAndTransparency) {
         for (int x = 0; x < 38; ++x) {
           const TColor ca = pa.Pixel(x, y), cb = pb.Pixel(x, y);
           differing += ca != cb;
-          worst = std::max({worst, std::abs(RedOf(ca) - RedOf(cb)), std::abs(GreenOf(ca) - GreenOf(cb)),
-                            std::abs(BlueOf(ca) - BlueOf(cb))});
+          worst =
+              std::max({worst, std::abs(RedOf(ca) - RedOf(cb)), std::abs(GreenOf(ca) - GreenOf(cb)),
+                        std::abs(BlueOf(ca) - BlueOf(cb))});
         }
       EXPECT_GT(differing, 0) << grains[a] << " vs " << grains[b];
       EXPECT_LE(worst, 16) << grains[a] << " vs " << grains[b];
@@ -353,15 +376,24 @@ TEST_F(StoredEditForm, EventsReachTheirHandlersWithTheControlAsSender) {
     const char* Handler;  // nullptr: not bound
   };
   const TEventRow rows[] = {
-      {"rkCutoff", "OnChange", "rkCutoffChange"},     {"rkDelay", "OnChange", "rkDelayChange"},
-      {"rkDepth", "OnChange", "rkDepthChange"},       {"rkRate", "OnChange", "rkRateChange"},
-      {"rkFeedback", "OnChange", "rkFeedbackChange"}, {"rkMix", "OnChange", "rkMixChange"},
-      {"rbBassMode", "OnChange", "rbBassModeChange"}, {"rbBassMode", "OnLEDChange", nullptr},
-      {"rbLoFi", "OnChange", "rbLoFiChange"},         {"rbLoFi", "OnLEDChange", nullptr},
-      {"rbMono", "OnChange", "rbModeChange"},         {"rbMono", "OnLEDChange", "rbMonoLEDChange"},
-      {"rbStereo", "OnChange", "rbModeChange"},       {"rbStereo", "OnLEDChange", "rbMonoLEDChange"},
-      {"rbDual", "OnChange", "rbModeChange"},         {"rbDual", "OnLEDChange", "rbMonoLEDChange"},
-      {"rbHaas", "OnChange", "rbModeChange"},         {"rbHaas", "OnLEDChange", "rbMonoLEDChange"},
+      {"rkCutoff", "OnChange", "rkCutoffChange"},
+      {"rkDelay", "OnChange", "rkDelayChange"},
+      {"rkDepth", "OnChange", "rkDepthChange"},
+      {"rkRate", "OnChange", "rkRateChange"},
+      {"rkFeedback", "OnChange", "rkFeedbackChange"},
+      {"rkMix", "OnChange", "rkMixChange"},
+      {"rbBassMode", "OnChange", "rbBassModeChange"},
+      {"rbBassMode", "OnLEDChange", nullptr},
+      {"rbLoFi", "OnChange", "rbLoFiChange"},
+      {"rbLoFi", "OnLEDChange", nullptr},
+      {"rbMono", "OnChange", "rbModeChange"},
+      {"rbMono", "OnLEDChange", "rbMonoLEDChange"},
+      {"rbStereo", "OnChange", "rbModeChange"},
+      {"rbStereo", "OnLEDChange", "rbMonoLEDChange"},
+      {"rbDual", "OnChange", "rbModeChange"},
+      {"rbDual", "OnLEDChange", "rbMonoLEDChange"},
+      {"rbHaas", "OnChange", "rbModeChange"},
+      {"rbHaas", "OnLEDChange", "rbMonoLEDChange"},
       {"LogoImage", "OnClick", "LogoImageClick"},
   };
   for (const TEventRow& row : rows) {

@@ -21,7 +21,8 @@ TEST_F(EditFormRendering, KnobsDrawNothingBeyondTheirDialsSoTheFacePlatesScaleTe
   const TBitmap& plate = form.IFacePlate->Picture();
   // Ticks lie on radius 30; the face plate's own art starts beyond that.
   constexpr int kDialRadius = 34;
-  const TRubberKnob* knobs[] = {form.rkCutoff, form.rkDelay, form.rkDepth, form.rkRate, form.rkFeedback, form.rkMix};
+  const TRubberKnob* knobs[] = {form.rkCutoff, form.rkDelay,    form.rkDepth,
+                                form.rkRate,   form.rkFeedback, form.rkMix};
   auto nearADial = [&](int x, int y) {
     for (const TRubberKnob* k : knobs) {
       const int dx = x - (k->Left() + k->Centre().X), dy = y - (k->Top() + k->Centre().Y);
@@ -34,7 +35,8 @@ TEST_F(EditFormRendering, KnobsDrawNothingBeyondTheirDialsSoTheFacePlatesScaleTe
     int differing = 0;
     for (int y = k->Top(); y < k->Top() + k->Height(); ++y)
       for (int x = k->Left(); x < k->Left() + k->Width(); ++x)
-        if (!nearADial(x, y) && form.ControlAtPos({x, y}, true) == k) differing += shown.Pixel(x, y) != plate.Pixel(x, y);
+        if (!nearADial(x, y) && form.ControlAtPos({x, y}, true) == k)
+          differing += shown.Pixel(x, y) != plate.Pixel(x, y);
     EXPECT_EQ(differing, 0);
   }
 }
@@ -44,9 +46,12 @@ TEST_F(EditFormRendering, EachButtonsRightAndBottomStripShowsItsRecess) {
     TRubberLEDButton* Button;
     TImage* Recess;
     int Dx;  // from the recess's left edge
-  } pairs[] = {{form.rbBassMode, form.iBassModeButtonHole, 3}, {form.rbLoFi, form.iLoFiButtonHole, 3},
-               {form.rbMono, form.i4ButtonHole, 3},            {form.rbStereo, form.i4ButtonHole, 42},
-               {form.rbDual, form.i4ButtonHole, 81},           {form.rbHaas, form.i4ButtonHole, 120}};
+  } pairs[] = {{form.rbBassMode, form.iBassModeButtonHole, 3},
+               {form.rbLoFi, form.iLoFiButtonHole, 3},
+               {form.rbMono, form.i4ButtonHole, 3},
+               {form.rbStereo, form.i4ButtonHole, 42},
+               {form.rbDual, form.i4ButtonHole, 81},
+               {form.rbHaas, form.i4ButtonHole, 120}};
   const TBitmap& shown = form.BackBuffer();
   for (const auto& p : pairs) {
     SCOPED_TRACE(p.Button->Name());
@@ -59,7 +64,8 @@ TEST_F(EditFormRendering, EachButtonsRightAndBottomStripShowsItsRecess) {
         const int sx = b.Left() + x, sy = b.Top() + y;
         const TControl* top = form.ControlAtPos({sx, sy}, true);
         if (top != &b) continue;  // a neighbouring button drawn over this one
-        EXPECT_EQ(shown.Pixel(sx, sy), p.Recess->Picture().Pixel(sx - p.Recess->Left(), sy - p.Recess->Top()))
+        EXPECT_EQ(shown.Pixel(sx, sy),
+                  p.Recess->Picture().Pixel(sx - p.Recess->Left(), sy - p.Recess->Top()))
             << x << "," << y;
       }
   }

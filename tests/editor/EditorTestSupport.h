@@ -34,9 +34,9 @@ struct THandlerCall {
 
 inline const std::vector<std::string>& HandlerNames() {
   static const std::vector<std::string> names{
-      "FormCreate",       "rkCutoffChange", "rkDelayChange", "rkDepthChange",
-      "rkRateChange",     "rkFeedbackChange", "rkMixChange", "rbBassModeChange",
-      "rbLoFiChange",     "rbModeChange",   "rbMonoLEDChange", "LogoImageClick"};
+      "FormCreate",   "rkCutoffChange",   "rkDelayChange",   "rkDepthChange",
+      "rkRateChange", "rkFeedbackChange", "rkMixChange",     "rbBassModeChange",
+      "rbLoFiChange", "rbModeChange",     "rbMonoLEDChange", "LogoImageClick"};
   return names;
 }
 
@@ -66,7 +66,9 @@ inline void Click(TForm& form, int x, int y) {
   Release(form, x, y);
 }
 // The middle of a control, in the form's client coordinates.
-inline TPoint MiddleOf(const TControl& c) { return {c.Left() + c.Width() / 2, c.Top() + c.Height() / 2}; }
+inline TPoint MiddleOf(const TControl& c) {
+  return {c.Left() + c.Width() / 2, c.Top() + c.Height() / 2};
+}
 inline void ClickOn(TForm& form, const TControl& c) {
   const TPoint p = MiddleOf(c);
   Click(form, p.X, p.Y);

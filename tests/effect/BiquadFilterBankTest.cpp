@@ -50,10 +50,37 @@ TReference Cookbook(TFilterType type, double freq, double q, double gainDB, doub
   double b0 = 0, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
   switch (type) {
     case ftGain: b0 = A; break;
-    case ftLowPass: b0 = A * (1 - cs) / 2; b1 = A * (1 - cs); b2 = b0; a0 = 1 + alpha; a1 = -2 * cs; a2 = 1 - alpha; break;
-    case ftHighPass: b0 = A * (1 + cs) / 2; b1 = -A * (1 + cs); b2 = b0; a0 = 1 + alpha; a1 = -2 * cs; a2 = 1 - alpha; break;
-    case ftBandPass: b0 = A * alpha; b2 = -b0; a0 = 1 + alpha; a1 = -2 * cs; a2 = 1 - alpha; break;
-    case ftNotch: b0 = A; b1 = -2 * cs * A; b2 = A; a0 = 1 + alpha; a1 = -2 * cs; a2 = 1 - alpha; break;
+    case ftLowPass:
+      b0 = A * (1 - cs) / 2;
+      b1 = A * (1 - cs);
+      b2 = b0;
+      a0 = 1 + alpha;
+      a1 = -2 * cs;
+      a2 = 1 - alpha;
+      break;
+    case ftHighPass:
+      b0 = A * (1 + cs) / 2;
+      b1 = -A * (1 + cs);
+      b2 = b0;
+      a0 = 1 + alpha;
+      a1 = -2 * cs;
+      a2 = 1 - alpha;
+      break;
+    case ftBandPass:
+      b0 = A * alpha;
+      b2 = -b0;
+      a0 = 1 + alpha;
+      a1 = -2 * cs;
+      a2 = 1 - alpha;
+      break;
+    case ftNotch:
+      b0 = A;
+      b1 = -2 * cs * A;
+      b2 = A;
+      a0 = 1 + alpha;
+      a1 = -2 * cs;
+      a2 = 1 - alpha;
+      break;
     case ftLowShelf:
       b0 = A * ((A + 1) - (A - 1) * cs + beta);
       b1 = 2 * A * ((A - 1) - (A + 1) * cs);
@@ -71,8 +98,12 @@ TReference Cookbook(TFilterType type, double freq, double q, double gainDB, doub
       a2 = (A + 1) - (A - 1) * cs - beta;
       break;
     case ftPeaking:
-      b0 = 1 + alpha * A; b1 = -2 * cs; b2 = 1 - alpha * A;
-      a0 = 1 + alpha / A; a1 = -2 * cs; a2 = 1 - alpha / A;
+      b0 = 1 + alpha * A;
+      b1 = -2 * cs;
+      b2 = 1 - alpha * A;
+      a0 = 1 + alpha / A;
+      a1 = -2 * cs;
+      a2 = 1 - alpha / A;
       break;
   }
   return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
@@ -84,7 +115,10 @@ std::vector<double> ReferenceImpulse(const TReference& c, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const double x = i == 0 ? 1.0 : 0.0;
     y[i] = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
-    x2 = x1; x1 = x; y2 = y1; y1 = y[i];
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y[i];
   }
   return y;
 }
@@ -105,7 +139,8 @@ TEST_P(CookbookDesignTest, ImpulseResponseMatchesTheCookbook) {
   const TDesignCase& c = GetParam();
   TBankAt bank(44100);
   bank.DesignFilter(2, c.Type, c.Freq, c.Q, c.GainDB);
-  const std::vector<double> ref = ReferenceImpulse(Cookbook(c.Type, c.Freq, c.Q, c.GainDB, 44100), 300);
+  const std::vector<double> ref =
+      ReferenceImpulse(Cookbook(c.Type, c.Freq, c.Q, c.GainDB, 44100), 300);
   std::vector<float> input(ref.size(), 0.0f);
   input[0] = 1.0f;
   const std::vector<float> out = RunAll(bank, 2, input);
@@ -115,17 +150,16 @@ TEST_P(CookbookDesignTest, ImpulseResponseMatchesTheCookbook) {
     ASSERT_NEAR(out[i], ref[i], 2e-5 * peak + 1e-7) << "sample " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllTypes, CookbookDesignTest,
-    ::testing::Values(TDesignCase{"Gain", ftGain, 1000, 0.7f, 6},
-                      TDesignCase{"LowPass", ftLowPass, 1000, 0.7f, 3},
-                      TDesignCase{"HighPass", ftHighPass, 2500, 1.5f, -4},
-                      TDesignCase{"BandPass", ftBandPass, 1000, 2, 2},
-                      TDesignCase{"Notch", ftNotch, 3000, 0.8f, 1},
-                      TDesignCase{"LowShelf", ftLowShelf, 400, 0.7f, 9},
-                      TDesignCase{"HighShelf", ftHighShelf, 5000, 0.7f, -6},
-                      TDesignCase{"Peaking", ftPeaking, 1200, 1.2f, 8}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(AllTypes, CookbookDesignTest,
+                         ::testing::Values(TDesignCase{"Gain", ftGain, 1000, 0.7f, 6},
+                                           TDesignCase{"LowPass", ftLowPass, 1000, 0.7f, 3},
+                                           TDesignCase{"HighPass", ftHighPass, 2500, 1.5f, -4},
+                                           TDesignCase{"BandPass", ftBandPass, 1000, 2, 2},
+                                           TDesignCase{"Notch", ftNotch, 3000, 0.8f, 1},
+                                           TDesignCase{"LowShelf", ftLowShelf, 400, 0.7f, 9},
+                                           TDesignCase{"HighShelf", ftHighShelf, 5000, 0.7f, -6},
+                                           TDesignCase{"Peaking", ftPeaking, 1200, 1.2f, 8}),
+                         [](const auto& info) { return info.param.Name; });
 
 // The crossover at its default settings, to single precision.
 TEST(BiquadFilterBankTest, DefaultCrossoverCoefficients) {
@@ -294,14 +328,18 @@ TEST(BiquadFilterBankTest, PairOfSlotsMatchesOneByOne) {
   struct TPairCase {
     TFilterType First, Second;
   };
-  const TPairCase cases[] = {{ftLowPass, ftHighPass}, {ftNotch, ftLowPass},
-                             {ftLowPass, ftPeaking}, {ftLowShelf, ftHighPass},
+  const TPairCase cases[] = {{ftLowPass, ftHighPass},
+                             {ftNotch, ftLowPass},
+                             {ftLowPass, ftPeaking},
+                             {ftLowShelf, ftHighPass},
                              {ftGain, static_cast<TFilterType>(9)}};
   std::vector<float> input(400);
-  for (std::size_t i = 0; i < input.size(); ++i) input[i] = std::sin(0.05f * i) + (i % 13 == 0 ? 1.0f : 0.0f);
+  for (std::size_t i = 0; i < input.size(); ++i)
+    input[i] = std::sin(0.05f * i) + (i % 13 == 0 ? 1.0f : 0.0f);
   for (const TPairCase& c : cases) {
     TBankAt pair(44100), single(44100);
-    for (TBiquadFilterBank* bank : {static_cast<TBiquadFilterBank*>(&pair), static_cast<TBiquadFilterBank*>(&single)}) {
+    for (TBiquadFilterBank* bank :
+         {static_cast<TBiquadFilterBank*>(&pair), static_cast<TBiquadFilterBank*>(&single)}) {
       bank->DesignFilter(0, c.First, 150, 0.7f, 2);
       bank->DesignFilter(1, c.Second, 300, 0.9f, -3);
     }

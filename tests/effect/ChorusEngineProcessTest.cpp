@@ -15,8 +15,8 @@ namespace {
 using namespace enginetest;
 
 // Expects exactly `height` at the listed frames and 0 everywhere else.
-void ExpectPulses(const std::vector<float>& channel, const std::vector<std::pair<std::size_t, float>>& pulses,
-                  const char* name) {
+void ExpectPulses(const std::vector<float>& channel,
+                  const std::vector<std::pair<std::size_t, float>>& pulses, const char* name) {
   std::vector<float> expected(channel.size(), 0.0f);
   for (const auto& [frame, height] : pulses) expected[frame] = height;
   for (std::size_t i = 0; i < channel.size(); ++i)
@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         TImpulseCase{"Dual", 2.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
         TImpulseCase{"Haas", 1.0f, 0.0f, {{0, 1}}, {{1, 1}}},
         TImpulseCase{"HaasIgnoresFeedback", 1.0f, 0.7f, {{0, 1}}, {{1, 1}}},
-        TImpulseCase{"MonoFeedback", 0.0f, 0.5f,
+        TImpulseCase{"MonoFeedback",
+                     0.0f,
+                     0.5f,
                      {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}},
                      {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}}}),
     [](const auto& info) { return info.param.Name; });
@@ -83,7 +85,10 @@ std::vector<float> Ramp(std::size_t frames, float start = 0.0f) {
 TEST(ChorusEngineProcessTest, DualSweepsTheTwoTapsInOppositeDirections) {
   for (const bool interpolate : {false, true}) {
     const auto q = MakeEngine(PlainDelay);
-    Apply(*q, {{piChannelMode, 2.0f / 3.0f}, {piRate, 1.0f}, {piDepth, 1.0f}, {piDelay, 0.0f},
+    Apply(*q, {{piChannelMode, 2.0f / 3.0f},
+               {piRate, 1.0f},
+               {piDepth, 1.0f},
+               {piDelay, 0.0f},
                {piHiFi, interpolate ? 1.0f : 0.0f}});
     const int offset = q->DelayOffset(), depth = q->DepthSamples();
     ASSERT_EQ(depth, 33);
@@ -111,9 +116,13 @@ TEST(ChorusEngineProcessTest, LoFiRoundsHalvesToEvenAndHiFiInterpolates) {
     std::size_t Frame;
     double ExtraDelay;
   };
-  for (const TCase c : {TCase{0.0f, 249, 2.0}, {0.0f, 349, 4.0}, {1.0f, 249, 2.5}, {1.0f, 349, 3.5}}) {
+  for (const TCase c :
+       {TCase{0.0f, 249, 2.0}, {0.0f, 349, 4.0}, {1.0f, 249, 2.5}, {1.0f, 349, 3.5}}) {
     const auto q = MakeEngine(PlainDelay, 40000);
-    Apply(*q, {{piRate, 1.0f}, {piDepth, 2.0f / 3.0f}, {piDelay, 0.0f}, {piChannelMode, 0.0f},
+    Apply(*q, {{piRate, 1.0f},
+               {piDepth, 2.0f / 3.0f},
+               {piDelay, 0.0f},
+               {piChannelMode, 0.0f},
                {piHiFi, c.HiFi}});
     ASSERT_EQ(q->LFOHalf(), 2000);
     ASSERT_EQ(q->DepthSamples(), 20);
@@ -175,7 +184,8 @@ TEST(ChorusEngineProcessTest, MixZeroWithBassModeIsFlatFromTwentyHertzToTwentyKi
       const auto q = MakeEngine({{piMix, 0.0f}, {piCutoff, mapping::CutoffValue(cutoffHz)}});
       // Half a second to settle, then a whole number of periods measured.
       const auto periods = static_cast<std::size_t>(std::ceil(0.5 * f));
-      const auto window = static_cast<std::size_t>(std::lround(static_cast<double>(periods) * Rate / f));
+      const auto window =
+          static_cast<std::size_t>(std::lround(static_cast<double>(periods) * Rate / f));
       const std::size_t settle = 22050;
       std::vector<float> in(settle + window);
       for (std::size_t n = 0; n < in.size(); ++n)
@@ -190,8 +200,8 @@ TEST(ChorusEngineProcessTest, MixZeroWithBassModeIsFlatFromTwentyHertzToTwentyKi
       lowest = std::min(lowest, db);
       highest = std::max(highest, db);
     }
-    EXPECT_LE(highest - lowest, 0.2) << "cutoff " << cutoffHz << " Hz: " << lowest << " to "
-                                     << highest << " dB";
+    EXPECT_LE(highest - lowest, 0.2)
+        << "cutoff " << cutoffHz << " Hz: " << lowest << " to " << highest << " dB";
   }
 }
 
@@ -199,8 +209,12 @@ TEST(ChorusEngineProcessTest, MixZeroWithBassModeIsFlatFromTwentyHertzToTwentyKi
 // instead of growing for as long as it plays.
 TEST(ChorusEngineProcessTest, FullFeedbackAtACombPeakStaysBounded) {
   constexpr double Pi = 3.14159265358979323846;
-  const auto q = MakeEngine({{piFeedback, 1.0f}, {piBassMode, 0.0f}, {piChannelMode, 0.0f},
-                             {piHiFi, 0.0f}, {piDepth, 0.0f}, {piMix, 1.0f},
+  const auto q = MakeEngine({{piFeedback, 1.0f},
+                             {piBassMode, 0.0f},
+                             {piChannelMode, 0.0f},
+                             {piHiFi, 0.0f},
+                             {piDepth, 0.0f},
+                             {piMix, 1.0f},
                              {piDelay, QuorvelParams[piDelay].FromUser(1.0)}});
   const std::int32_t loop = q->DelayOffset();  // the line's delay: depth 0, no interpolation
   ASSERT_GT(loop, 8);
@@ -220,7 +234,8 @@ TEST(ChorusEngineProcessTest, FullFeedbackAtACombPeakStaysBounded) {
     peaks.push_back(peak);
   }
   for (const float peak : peaks) ASSERT_LT(peak, 200 * Amplitude);
-  EXPECT_LE(peaks[59], peaks[9] * 1.0001f) << "second 10: " << peaks[9] << ", second 60: " << peaks[59];
+  EXPECT_LE(peaks[59], peaks[9] * 1.0001f)
+      << "second 10: " << peaks[9] << ", second 60: " << peaks[59];
 }
 
 TEST(ChorusEngineProcessTest, RightInputChannelIsIgnored) {
@@ -241,8 +256,10 @@ TEST(ChorusEngineProcessTest, FramesWritten) {
     std::int32_t Frames;
     TProcessOutcome Outcome;
   };
-  for (const TCase c : {TCase{1, 512, TProcessOutcome::Processed}, {2, 512, TProcessOutcome::Processed},
-                        {1, 0, TProcessOutcome::Refused}, {2, 0, TProcessOutcome::Refused},
+  for (const TCase c : {TCase{1, 512, TProcessOutcome::Processed},
+                        {2, 512, TProcessOutcome::Processed},
+                        {1, 0, TProcessOutcome::Refused},
+                        {2, 0, TProcessOutcome::Refused},
                         {1, -4, TProcessOutcome::Refused}}) {
     const auto q = MakeEngine();
     const std::size_t frames = c.Frames > 0 ? static_cast<std::size_t>(c.Frames) : 0;
@@ -265,7 +282,10 @@ TEST(ChorusEngineProcessTest, UnusableInputProcessesNothing) {
     std::int32_t InChannels;
     bool Input, Output;
   };
-  for (const TCase c : {TCase{0, true, true}, {3, true, true}, {-1, true, true}, {1, false, true},
+  for (const TCase c : {TCase{0, true, true},
+                        {3, true, true},
+                        {-1, true, true},
+                        {1, false, true},
                         {1, true, false}}) {
     const auto q = MakeEngine();
     std::vector<float> in(64 * 3, 1.0f), out(128, -5.0f);
@@ -287,8 +307,8 @@ TEST(ChorusEngineProcessTest, SplittingTheBufferChangesNothing) {
   const std::vector<std::vector<std::size_t>> splits{{777}, {1}, {2}, {3}, {1, 2, 3, 64, 65, 5}};
   for (const float mode : {0.0f, 0.34f, 0.67f, 1.0f})
     for (const float switches : {0.0f, 1.0f}) {
-      const TParamSettings params{{piFeedback, 0.6f}, {piChannelMode, mode}, {piHiFi, switches},
-                                  {piBassMode, switches}};
+      const TParamSettings params{
+          {piFeedback, 0.6f}, {piChannelMode, mode}, {piHiFi, switches}, {piBassMode, switches}};
       const auto whole = MakeEngine(params);
       const TOutput<float> reference = Process(*whole, in);
       for (const std::vector<std::size_t>& sizes : splits) {
@@ -314,7 +334,7 @@ TEST(ChorusEngineProcessTest, EveryFrameKernelGivesTheSameBits) {
   for (const float mode : {0.0f, 0.34f, 0.67f, 1.0f})
     for (const float switches : {0.0f, 1.0f}) {
       const TParamSettings params{{piChannelMode, mode}, {piHiFi, switches}, {piBassMode, switches},
-                                  {piFeedback, 0.8f}, {piDepth, 1.0f}, {piRate, 1.0f}};
+                                  {piFeedback, 0.8f},    {piDepth, 1.0f},    {piRate, 1.0f}};
       const auto plain = MakeEngine(params);
       ASSERT_TRUE(plain->UseFrameKernel(TFrameKernel::Plain));
       const TOutput<float> reference = Process(*plain, in);
@@ -329,7 +349,8 @@ TEST(ChorusEngineProcessTest, EveryFrameKernelGivesTheSameBits) {
         const TOutput<float> out = Process(*q, in);
         EXPECT_EQ(0, std::memcmp(out.Samples.data(), reference.Samples.data(),
                                  reference.Samples.size() * sizeof(float)))
-            << "kernel " << static_cast<int>(kernel) << " mode " << mode << " switches " << switches;
+            << "kernel " << static_cast<int>(kernel) << " mode " << mode << " switches "
+            << switches;
       }
     }
 }
@@ -359,7 +380,8 @@ TEST(ChorusEngineProcessTest, DefaultSettingsGiveFiniteOutput) {
     const auto q = MakeEngine();
     if (pcm) {
       std::vector<std::int16_t> in(8000);
-      for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<std::int16_t>((i * 131) % 20000 - 10000);
+      for (std::size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<std::int16_t>((i * 131) % 20000 - 10000);
       const TOutput<std::int16_t> out = Process(*q, in, 2);
       EXPECT_EQ(out.Outcome, TProcessOutcome::Processed);
     } else {

@@ -65,19 +65,18 @@ TEST_P(ClampedProcessingTest, SoundsLikeTheClampedValue) {
   for (float s : outA.Samples) ASSERT_TRUE(std::isfinite(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parameters, ClampedProcessingTest,
-    ::testing::Values(TClampCase{"FeedbackAbove", piFeedback, 4.0f, 1.0f},
-                      TClampCase{"FeedbackBelow", piFeedback, -2.0f, 0.0f},
-                      TClampCase{"FeedbackNaN", piFeedback, NaN, 0.0f},
-                      TClampCase{"MixAbove", piMix, 2.5f, 1.0f},
-                      TClampCase{"MixBelow", piMix, -1.0f, 0.0f},
-                      TClampCase{"MixNaN", piMix, NaN, 0.0f},
-                      TClampCase{"ModeAbove", piChannelMode, 9.0f, 1.0f},
-                      TClampCase{"DelayBelow", piDelay, -5.0f, 0.0f},
-                      TClampCase{"RateAbove", piRate, 1e9f, 1.0f},
-                      TClampCase{"DepthNaN", piDepth, NaN, 0.0f}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Parameters, ClampedProcessingTest,
+                         ::testing::Values(TClampCase{"FeedbackAbove", piFeedback, 4.0f, 1.0f},
+                                           TClampCase{"FeedbackBelow", piFeedback, -2.0f, 0.0f},
+                                           TClampCase{"FeedbackNaN", piFeedback, NaN, 0.0f},
+                                           TClampCase{"MixAbove", piMix, 2.5f, 1.0f},
+                                           TClampCase{"MixBelow", piMix, -1.0f, 0.0f},
+                                           TClampCase{"MixNaN", piMix, NaN, 0.0f},
+                                           TClampCase{"ModeAbove", piChannelMode, 9.0f, 1.0f},
+                                           TClampCase{"DelayBelow", piDelay, -5.0f, 0.0f},
+                                           TClampCase{"RateAbove", piRate, 1e9f, 1.0f},
+                                           TClampCase{"DepthNaN", piDepth, NaN, 0.0f}),
+                         [](const auto& info) { return info.param.Name; });
 
 // Feedback clamped to 1 never runs away: in Mono a pulse then recirculates at constant height.
 TEST(ChorusEngineRobustnessTest, FeedbackAboveOneDoesNotGrow) {
@@ -160,8 +159,8 @@ TEST(ChorusEngineRobustnessTest, SixteenBitOverloadSaturates) {
     std::int16_t Pulse;
     std::int16_t Expected;
   };
-  for (const TCase c : {TCase{20000, 32767}, {16384, 32767}, {-20000, -32768}, {-16384, -32768},
-                        {16383, 32766}}) {
+  for (const TCase c :
+       {TCase{20000, 32767}, {16384, 32767}, {-20000, -32768}, {-16384, -32768}, {16383, 32766}}) {
     const auto q = MakeEngine(PlainDelay);
     Apply(*q, {{piChannelMode, 0.0f}, {piDelay, 0.1f}});
     const std::size_t d = static_cast<std::size_t>(q->DelayOffset());
@@ -223,7 +222,8 @@ TEST(ChorusEngineRobustnessTest, MaskedSseExceptionsStayMaskedWithTheCallersMode
       SCOPED_TRACE("frames " + std::to_string(frames) + ", modes " + std::to_string(mode));
       const TFloatModes unmasked = (mode & ~MxcsrExceptionMasks) | 0x01;  // a stale invalid flag
       LoadFloatModes(unmasked);
-      const TProcessOutcome outcome = q->Process(in.data(), 1, out.data(), frames, TSseExceptions::Masked);
+      const TProcessOutcome outcome =
+          q->Process(in.data(), 1, out.data(), frames, TSseExceptions::Masked);
       const TFloatModes after = FloatModes();
       LoadFloatModes(CallerModes[0]);
       EXPECT_EQ(outcome, frames > 0 ? TProcessOutcome::Processed : TProcessOutcome::Refused);

@@ -139,16 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Out of range values stay stored as given but are used clamped to 0..1, NaN as 0.
 INSTANTIATE_TEST_SUITE_P(
     Clamped, DerivedSettingTest,
-    ::testing::Values(
-        TSettingCase{"CutoffAbove", piCutoff, 3.0f, 800, -1, -1, -1, -1, -1},
-        TSettingCase{"CutoffNaN", piCutoff, NaN, 50, -1, -1, -1, -1, -1},
-        TSettingCase{"DelayBelow", piDelay, -2.0f, -1, 1, -1, -1, -1, -1},
-        TSettingCase{"DelayAbove", piDelay, 40.0f, -1, 883, -1, -1, -1, -1},
-        TSettingCase{"RateAbove", piRate, 10.0f, -1, -1, 4410, 2205, -1, -1},
-        TSettingCase{"RateNaN", piRate, NaN, -1, -1, 441000, 220500, -1, -1},
-        TSettingCase{"ModeAbove", piChannelMode, 5.0f, -1, -1, -1, -1, -1, cmHaas},
-        TSettingCase{"ModeBelow", piChannelMode, -1.0f, -1, -1, -1, -1, -1, cmMono},
-        TSettingCase{"ModeNaN", piChannelMode, NaN, -1, -1, -1, -1, -1, cmMono}),
+    ::testing::Values(TSettingCase{"CutoffAbove", piCutoff, 3.0f, 800, -1, -1, -1, -1, -1},
+                      TSettingCase{"CutoffNaN", piCutoff, NaN, 50, -1, -1, -1, -1, -1},
+                      TSettingCase{"DelayBelow", piDelay, -2.0f, -1, 1, -1, -1, -1, -1},
+                      TSettingCase{"DelayAbove", piDelay, 40.0f, -1, 883, -1, -1, -1, -1},
+                      TSettingCase{"RateAbove", piRate, 10.0f, -1, -1, 4410, 2205, -1, -1},
+                      TSettingCase{"RateNaN", piRate, NaN, -1, -1, 441000, 220500, -1, -1},
+                      TSettingCase{"ModeAbove", piChannelMode, 5.0f, -1, -1, -1, -1, -1, cmHaas},
+                      TSettingCase{"ModeBelow", piChannelMode, -1.0f, -1, -1, -1, -1, -1, cmMono},
+                      TSettingCase{"ModeNaN", piChannelMode, NaN, -1, -1, -1, -1, -1, cmMono}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(ChorusEngineSettingsTest, FullDepthAtTheFastestRate) {
@@ -235,8 +234,15 @@ TEST(ParameterMappingTest, NearestRoundsHalvesToEven) {
     double In;
     std::int32_t Out;
   };
-  for (const TCase c : {TCase{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {494.92, 495},
-                        {165.375, 165}, {-2.6, -3}, {1e12, std::numeric_limits<std::int32_t>::max()}})
+  for (const TCase c : {TCase{0.5, 0},
+                        {1.5, 2},
+                        {2.5, 2},
+                        {-0.5, 0},
+                        {-1.5, -2},
+                        {494.92, 495},
+                        {165.375, 165},
+                        {-2.6, -3},
+                        {1e12, std::numeric_limits<std::int32_t>::max()}})
     EXPECT_EQ(mapping::NearestInt(c.In), c.Out) << c.In;
   EXPECT_EQ(mapping::NearestInt(std::nan("")), 0);
 }

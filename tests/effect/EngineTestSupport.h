@@ -41,7 +41,8 @@ struct TOutput {
 // Runs interleaved input with `inChannels` samples per frame through one Process call.
 template <typename Sample>
 TOutput<Sample> Process(TChorusEngine& q, const std::vector<Sample>& input, int inChannels = 1) {
-  const auto frames = static_cast<std::int32_t>(input.size() / static_cast<std::size_t>(inChannels));
+  const auto frames =
+      static_cast<std::int32_t>(input.size() / static_cast<std::size_t>(inChannels));
   TOutput<Sample> out;
   out.Samples.assign(2 * input.size() / static_cast<std::size_t>(inChannels), Sample{});
   out.Outcome = q.Process(input.data(), inChannels, out.Samples.data(), frames);
@@ -56,7 +57,8 @@ std::vector<Sample> Impulse(std::size_t frames, Sample height = Sample{1}, std::
 }
 
 // A deterministic noise buffer in -amplitude..amplitude.
-inline std::vector<float> Noise(std::size_t frames, float amplitude = 1.0f, std::uint32_t seed = 1) {
+inline std::vector<float> Noise(std::size_t frames, float amplitude = 1.0f,
+                                std::uint32_t seed = 1) {
   return NoiseBuffer(frames, amplitude, seed);
 }
 

@@ -74,14 +74,12 @@ TEST(ParameterTable, DefaultsReadAsTheirValuesInUnits) {
     TParamIndex Index;
     double Shown;  // in the row's unit, or the position of the choice
   } cases[] = {
-      {piBassMode, 1},  // on
-      {piCutoff, 100},  // Hz
-      {piDelay, 11.2},  // ms
-      {piDepth, 50},    // %
-      {piRate, 1},      // Hz
-      {piFeedback, 25},
-      {piChannelMode, cmDual},
-      {piHiFi, 0},  // lo-fi off
+      {piBassMode, 1},                                         // on
+      {piCutoff, 100},                                         // Hz
+      {piDelay, 11.2},                                         // ms
+      {piDepth, 50},                                           // %
+      {piRate, 1},                                             // Hz
+      {piFeedback, 25}, {piChannelMode, cmDual}, {piHiFi, 0},  // lo-fi off
       {piMix, 100},
   };
   for (const auto& c : cases) {
@@ -121,8 +119,7 @@ TEST(ParameterTable, DepthInMsIsTheEnginesSweep) {
   constexpr int Rate = 48000;
   for (const float rate : {0.0f, 0.25f, 0.5f, 1.0f}) {
     for (const float depth : {0.1f, 0.5f, 1.0f}) {
-      const double samples =
-          mapping::DepthSamples(depth, Rate, mapping::LFOPeriodSeconds(rate));
+      const double samples = mapping::DepthSamples(depth, Rate, mapping::LFOPeriodSeconds(rate));
       EXPECT_NEAR(ms.FromRowUnit(100.0 * depth, rate), samples * 1000.0 / Rate, 0.5 * 1000.0 / Rate)
           << "depth " << depth << ", rate " << rate;
     }
@@ -138,8 +135,8 @@ TEST(ParameterTable, NamesAreUniqueAndSymbolsAreIdentifiers) {
     ASSERT_FALSE(p.Symbol.empty());
     EXPECT_TRUE(std::islower(static_cast<unsigned char>(p.Symbol.front()))) << p.Symbol;
     EXPECT_TRUE(std::all_of(p.Symbol.begin(), p.Symbol.end(), [](char c) {
-      return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
-             c == '_';
+      return std::islower(static_cast<unsigned char>(c)) ||
+             std::isdigit(static_cast<unsigned char>(c)) || c == '_';
     })) << p.Symbol;
   }
 }

@@ -104,8 +104,14 @@ class QuorvelAudioDigestTest : public TExportsFixture {
     X.SetInputFormat(effect, Float32(1).data());
     X.SetOutputFormat(effect, Float32(2).data());
     const std::pair<TParamIndex, float> settings[] = {
-        {piChannelMode, static_cast<float>(mode) / 3.0f}, {piHiFi, 1.0f}, {piBassMode, 1.0f},
-        {piDelay, 1.0f}, {piDepth, 0.7f}, {piRate, 0.9f}, {piFeedback, 0.7f}, {piMix, 0.8f}};
+        {piChannelMode, static_cast<float>(mode) / 3.0f},
+        {piHiFi, 1.0f},
+        {piBassMode, 1.0f},
+        {piDelay, 1.0f},
+        {piDepth, 0.7f},
+        {piRate, 0.9f},
+        {piFeedback, 0.7f},
+        {piMix, 0.8f}};
     for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
     constexpr std::int32_t BufferFrames = 4000, BufferCount = 34;  // 136000 frames
     for (std::uint32_t buffer = 0; buffer < BufferCount; ++buffer)

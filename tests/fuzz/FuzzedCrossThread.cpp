@@ -73,7 +73,8 @@ void SetParameters(TEditorSlot& slot, void* effect, const TPlan& plan) {
   for (const std::int32_t index : {piBassMode, piHiFi, piChannelMode}) {
     const float value = DelphiGetParameter(effect, index);
     if (!Canonical(index, value))
-      Finding("after the editor's pump parameter %d holds %a, not a canonical switch value", index, value);
+      Finding("after the editor's pump parameter %d holds %a, not a canonical switch value", index,
+              value);
   }
 }
 

@@ -12,11 +12,20 @@ constexpr std::int32_t WindowWidth = 600;
 constexpr std::int32_t WindowHeight = 320;
 
 enum class TStep : std::uint8_t {
-  Size, Open, Disconnect, Reconnect, Focus, Destroy, Pump, Mouse, CrossThread, Count
+  Size,
+  Open,
+  Disconnect,
+  Reconnect,
+  Focus,
+  Destroy,
+  Pump,
+  Mouse,
+  CrossThread,
+  Count
 };
 
 TStep ReadStep(TFuzzInput& in) {
-  static constexpr const char* names[] = {"size",    "open", "disconnect", "reconnect", "focus",
+  static constexpr const char* names[] = {"size",    "open", "disconnect", "reconnect",   "focus",
                                           "destroy", "pump", "mouse",      "cross-thread"};
   const std::uint32_t step = in.Below(static_cast<std::uint32_t>(TStep::Count));
   Trace("editor %s", names[step]);
@@ -78,9 +87,7 @@ TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
               "the editor measures 560 by 285 (or is not measured)");
       return TOutcome::Unchanged;
     }
-    case TStep::Open:
-      Open(slot, effect, in);
-      return TOutcome::ParametersMayHaveChanged;
+    case TStep::Open: Open(slot, effect, in); return TOutcome::ParametersMayHaveChanged;
     case TStep::Disconnect:
       if (slot.Form != nullptr && slot.Connected) {
         Require(DelphiConnectEditor(effect, nullptr) == 0, "ConnectEditor(nil) returns 0");
@@ -96,15 +103,12 @@ TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
     case TStep::Focus:
       Require(DelphiFocusEditor(effect) == 0, "FocusEditor returns 0");
       return TOutcome::Unchanged;
-    case TStep::Destroy:
-      Destroy(slot, effect);
-      return TOutcome::Unchanged;
+    case TStep::Destroy: Destroy(slot, effect); return TOutcome::Unchanged;
     case TStep::Pump:
       if (slot.Window != nullptr && slot.Window->Pump != nullptr)
         slot.Window->Pump(slot.Window.get());
       return TOutcome::Unchanged;
-    case TStep::Mouse:
-      return Mouse(slot, in);
+    case TStep::Mouse: return Mouse(slot, in);
     default:
       crossthread::SetParameters(slot, effect, crossthread::ReadPlan(in));
       return TOutcome::ParametersMayHaveChanged;
@@ -113,11 +117,8 @@ TOutcome Step(TEditorSlot& slot, void* effect, TFuzzInput& in) {
 
 std::optional<crossthread::TPlan> SkipStep(TFuzzInput& in) {
   switch (ReadStep(in)) {
-    case TStep::Open:
-      ReadUnreadArgument(in);
-      return std::nullopt;
-    case TStep::CrossThread:
-      return crossthread::ReadPlan(in);
+    case TStep::Open: ReadUnreadArgument(in); return std::nullopt;
+    case TStep::CrossThread: return crossthread::ReadPlan(in);
     default:  // a mouse step with no window reads nothing
       return std::nullopt;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The editor half of the fuzzed host: editors created into headless host windows, connected to
 // their effect, disconnected and reconnected, repainted, clicked and dragged, changed from
-// another thread, and destroyed, in any order the host contract allows. Until the library builds editor forms, creation hands out
-// none and every later step has nothing to act on.
+// another thread, and destroyed, in any order the host contract allows. Until the library builds
+// editor forms, creation hands out none and every later step has nothing to act on.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -80,24 +80,15 @@ void TFuzzedHost::Step() {
   TEffectSlot* slot = AnyEffect();
   if (slot == nullptr) return CreateEffect();
   switch (op) {
-    case 2:
-      return FreeEffect(*slot);
-    case 3:
-      return CheckFormats(*slot);
-    case 4:
-      return SetFormat(*slot, false);
-    case 5:
-      return SetFormat(*slot, true);
-    case 6:
-      return SetParameter(*slot);
-    case 7:
-      return GetParameter(*slot);
-    case 8:
-      return GetMaxBufferSize(*slot);
-    case 9:
-      return EditorOperation(*slot);
-    default:
-      return Transform(*slot);
+    case 2: return FreeEffect(*slot);
+    case 3: return CheckFormats(*slot);
+    case 4: return SetFormat(*slot, false);
+    case 5: return SetFormat(*slot, true);
+    case 6: return SetParameter(*slot);
+    case 7: return GetParameter(*slot);
+    case 8: return GetMaxBufferSize(*slot);
+    case 9: return EditorOperation(*slot);
+    default: return Transform(*slot);
   }
 }
 
@@ -297,7 +288,8 @@ bool TFuzzedHost::TransformUnchecked(TEffectSlot& slot) {
   const TBuffer in(inSamples * sampleBytes), out(count * 2 * sampleBytes);
   std::array<float, 64> pattern{};  // noise at half of full scale
   for (std::size_t i = 0; i < pattern.size(); ++i)
-    pattern[i] = (pcm ? 16384.0f : 0.5f) * (static_cast<float>((i * 97 + 31) % 256) / 127.5f - 1.0f);
+    pattern[i] =
+        (pcm ? 16384.0f : 0.5f) * (static_cast<float>((i * 97 + 31) % 256) / 127.5f - 1.0f);
   std::vector<float> asFloat(inSamples);
   samples::WriteInput(pattern, pcm, in.Data.get(), asFloat);
   std::int32_t outCount = 0x5A5A5A5A;
@@ -324,9 +316,18 @@ void TFuzzedHost::ResyncParameters(TEffectSlot& slot) {
 }
 
 void TFuzzedHost::Transform(TEffectSlot& slot) {
-  static constexpr std::int32_t frameCounts[] = {
-      0, 1, 2, 63, 64, 512, 4096, 1000, -1, std::numeric_limits<std::int32_t>::min(),
-      1'100'000'000, std::numeric_limits<std::int32_t>::max()};
+  static constexpr std::int32_t frameCounts[] = {0,
+                                                 1,
+                                                 2,
+                                                 63,
+                                                 64,
+                                                 512,
+                                                 4096,
+                                                 1000,
+                                                 -1,
+                                                 std::numeric_limits<std::int32_t>::min(),
+                                                 1'100'000'000,
+                                                 std::numeric_limits<std::int32_t>::max()};
   std::int32_t frames = FIn.Pick(frameCounts);
   const bool accepted = Accepted(slot);
   // A count whose output count cannot fit 32 bits must be refused without a byte read, so such a
@@ -354,7 +355,8 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   const std::size_t inSamples = count * static_cast<std::size_t>(accepted ? slot.InChannels : 0);
   const std::size_t inBytes = inSamples * sampleBytes, outBytes = count * 2 * sampleBytes;
   // With a shared buffer both lie in one block of exactly the size they span.
-  const std::ptrdiff_t shiftBytes = static_cast<std::ptrdiff_t>(shift) * static_cast<std::ptrdiff_t>(sampleBytes);
+  const std::ptrdiff_t shiftBytes =
+      static_cast<std::ptrdiff_t>(shift) * static_cast<std::ptrdiff_t>(sampleBytes);
   const std::size_t inAt = shared && shift < 0 ? static_cast<std::size_t>(-shiftBytes) : 0;
   const std::size_t outAt = shared && shift > 0 ? static_cast<std::size_t>(shiftBytes) : 0;
   const std::size_t blockBytes = shared ? std::max(inAt + inBytes, outAt + outBytes) : outBytes;
@@ -367,7 +369,8 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   // A short pattern from the input, repeated: silence, scaled noise or raw sample bits.
   std::array<float, 64> pattern{};
   const std::uint8_t shape = FIn.Byte() % 4;
-  static constexpr float amplitudes[] = {1.0f, 0.001f, 32767.0f, 1.0e6f, 1.0e-30f, 3.4e38f, 1.0e20f};
+  static constexpr float amplitudes[] = {1.0f,     0.001f,  32767.0f, 1.0e6f,
+                                         1.0e-30f, 3.4e38f, 1.0e20f};
   const float amplitude = shape == 1 ? FIn.Pick(amplitudes) : 1.0f;
   for (std::size_t i = 0; i < pattern.size() && shape != 0; ++i) {
     if (shape == 3) {
@@ -398,11 +401,13 @@ void TFuzzedHost::Transform(TEffectSlot& slot) {
   if (!processes) {
     if (block.Bytes > 0 && std::memcmp(before.data(), block.Data.get(), block.Bytes) != 0)
       Finding("a transform of %d frames that processes nothing wrote its buffers", frames);
-    if (!nilCount && outCount != 0) Finding("output count %d for a call that processes nothing", outCount);
+    if (!nilCount && outCount != 0)
+      Finding("output count %d for a call that processes nothing", outCount);
     return;
   }
-  const auto expectedCount = static_cast<std::int32_t>(
-      static_cast<std::int64_t>(frames) * (slot.OutputSet ? slot.OutChannels : 0) / slot.InChannels);
+  const auto expectedCount =
+      static_cast<std::int32_t>(static_cast<std::int64_t>(frames) *
+                                (slot.OutputSet ? slot.OutChannels : 0) / slot.InChannels);
   if ((!nilCount && outCount != expectedCount) || twinCount != expectedCount)
     Finding("output count %d (twin %d) for %d frames, %d to %d channels, expected %d", outCount,
             twinCount, frames, slot.InChannels, slot.OutChannels, expectedCount);

@@ -81,7 +81,7 @@ class TFuzzedHost {
   // One buffer of a fixed pattern and separate buffers, checked only for its count and for
   // finite float output: what holds whatever the settings of the moment.
   bool TransformUnchecked(TEffectSlot& slot);  // whether the effect processed
-  void ResyncParameters(TEffectSlot& slot);  // after the editor may have changed parameters
+  void ResyncParameters(TEffectSlot& slot);    // after the editor may have changed parameters
 
   std::int32_t ParameterIndex();
   std::vector<std::uint8_t> WaveFormat();

@@ -51,7 +51,8 @@ void CheckOutput(const unsigned char* out, bool pcm, std::span<const float> twin
       Finding("non-finite float output %g at sample %zu of %d frames", reference, i, frames);
     if (twinDiverged) {
       if (!pcm && !std::isfinite(FloatAt(out, i)))
-        Finding("non-finite float output %g at sample %zu of %d frames", FloatAt(out, i), i, frames);
+        Finding("non-finite float output %g at sample %zu of %d frames", FloatAt(out, i), i,
+                frames);
     } else if (pcm) {
       std::int16_t s;
       std::memcpy(&s, out + 2 * i, 2);

@@ -135,12 +135,8 @@ Fn Symbol(void* library, const char* name) {
     for (int i = 0; i < frames; ++i) {
       const std::size_t l = std::size_t(i) * channels, r = channels > 1 ? l + 1 : l;
       switch (reference.Feed) {
-        case TFeed::Left:
-          in16[i] = file16[l], inF[i] = fileF[l];
-          break;
-        case TFeed::Right:
-          in16[i] = file16[r], inF[i] = fileF[r];
-          break;
+        case TFeed::Left: in16[i] = file16[l], inF[i] = fileF[l]; break;
+        case TFeed::Right: in16[i] = file16[r], inF[i] = fileF[r]; break;
         case TFeed::Mix:
           in16[i] = static_cast<std::int16_t>((file16[l] + file16[r]) / 2);
           inF[i] = 0.5f * (fileF[l] + fileF[r]);

@@ -32,14 +32,10 @@ struct TScale {
 };
 TScale ScaleOf(int subtype) {
   switch (subtype) {
-    case SF_FORMAT_PCM_16:
-      return {-1.0, 1.0 - 1.0 / 32768, 1.0 / 32768};
-    case SF_FORMAT_PCM_24:
-      return {-1.0, 1.0 - 1.0 / (1 << 23), 1.0 / (1 << 23)};
-    case SF_FORMAT_PCM_32:
-      return {-1.0, 1.0 - 1.0 / 2147483648.0, 1.0 / 2147483648.0};
-    default:
-      return {-HUGE_VAL, HUGE_VAL, 0};
+    case SF_FORMAT_PCM_16: return {-1.0, 1.0 - 1.0 / 32768, 1.0 / 32768};
+    case SF_FORMAT_PCM_24: return {-1.0, 1.0 - 1.0 / (1 << 23), 1.0 / (1 << 23)};
+    case SF_FORMAT_PCM_32: return {-1.0, 1.0 - 1.0 / 2147483648.0, 1.0 / 2147483648.0};
+    default: return {-HUGE_VAL, HUGE_VAL, 0};
   }
 }
 

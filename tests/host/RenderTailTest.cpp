@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderTailLimit, EndlessFeedbackStopsAtThirtySecondsAndSaysSo) {
   TTempDir dir;
   WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, TestSignal(1, 8000, 4000));
-  const TRunResult run = RunQuorvel(
-      {"render", "in.wav", "out.wav", "--set",
-       "feedback=100%,bass-mode=off,lo-fi=on,delay=20ms,depth=100%,rate=0.1Hz"},
-      dir.Path());
+  const TRunResult run =
+      RunQuorvel({"render", "in.wav", "out.wav", "--set",
+                  "feedback=100%,bass-mode=off,lo-fi=on,delay=20ms,depth=100%,rate=0.1Hz"},
+                 dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadAudio(dir / "out.wav").Frames(), 4000 + 30 * 8000);
   EXPECT_NE(run.Out.find("the tail was cut at 30 s"), std::string::npos) << run.Out;

@@ -16,7 +16,17 @@
 
 namespace hosting_test {
 
-enum : int { piBassMode, piCutoff, piDelay, piDepth, piRate, piFeedback, piChannelMode, piHiFi, piMix };
+enum : int {
+  piBassMode,
+  piCutoff,
+  piDelay,
+  piDepth,
+  piRate,
+  piFeedback,
+  piChannelMode,
+  piHiFi,
+  piMix
+};
 
 // The channel mode's values for Stereo and Dual as the editor sends them: 1/3 and 2/3, rounded
 // to single precision.

@@ -13,7 +13,6 @@ namespace {
 
 using namespace hosting_test;
 
-
 class EditorExports : public TEditorExportsFixture {
  protected:
   // The size the host is told, then the editor embedded at it.
@@ -88,7 +87,8 @@ TEST_F(EditorExports, TheEditorIsEmbeddedShownAndReportsItsOwnWindow) {
   host.Refresh();
   // The face plate fills the editor; the host's window beyond it is untouched.
   int painted = 0;
-  for (int x = 0; x < 560; x += 7) painted += host.Pixels()[static_cast<std::size_t>(140) * TEditorHostWindow::Width + x] != 0;
+  for (int x = 0; x < 560; x += 7)
+    painted += host.Pixels()[static_cast<std::size_t>(140) * TEditorHostWindow::Width + x] != 0;
   EXPECT_GT(painted, 60);
 #if !defined(_WIN32)
   EXPECT_EQ(host.At(565, 100).R + host.At(100, 290).G, 0);
@@ -160,9 +160,16 @@ TEST_P(ConnectingTest, ConnectingChangesNoParameter) {
 INSTANTIATE_TEST_SUITE_P(
     States, ConnectingTest,
     ::testing::Values(
-        TConnectCase{"Defaults", {{{piCutoff, 0.25f}, {piDelay, 0.56f}, {piFeedback, 0.25f}, {piMix, 1.0f}}}, "0010"},
-        TConnectCase{"Haas", {{{piChannelMode, 0.95f}, {piFeedback, 0.4f}, {piMix, 0.7f}, {piHiFi, 0.3f}}}, "0001"},
-        TConnectCase{"BassOffMono", {{{piBassMode, 0.2f}, {piChannelMode, 0.1f}, {piCutoff, 0.9f}, {piRate, 0.01f}}}, "1000"}),
+        TConnectCase{"Defaults",
+                     {{{piCutoff, 0.25f}, {piDelay, 0.56f}, {piFeedback, 0.25f}, {piMix, 1.0f}}},
+                     "0010"},
+        TConnectCase{"Haas",
+                     {{{piChannelMode, 0.95f}, {piFeedback, 0.4f}, {piMix, 0.7f}, {piHiFi, 0.3f}}},
+                     "0001"},
+        TConnectCase{
+            "BassOffMono",
+            {{{piBassMode, 0.2f}, {piChannelMode, 0.1f}, {piCutoff, 0.9f}, {piRate, 0.01f}}},
+            "1000"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // Connecting in Haas mode holds both knobs like a click on Haas, and leaving Haas brings back the
@@ -199,9 +206,12 @@ struct THostChange {
 TEST_F(EditorExports, HostChangesReachTheControlsAndSwitchesComeBackCanonical) {
   EmbedAndConnect();
   const THostChange changes[] = {
-      {piHiFi, 0.0f, 0.0f, &LoFi, true},           {piHiFi, 0.7f, 1.0f, &LoFi, false},
-      {piHiFi, 0.5f, 0.0f, &LoFi, true},           {piBassMode, 0.3f, 0.0f, &BassMode, false},
-      {piBassMode, 0.7f, 1.0f, &BassMode, true},   {piChannelMode, 0.9f, 1.0f, &ModeButtons[3], true},
+      {piHiFi, 0.0f, 0.0f, &LoFi, true},
+      {piHiFi, 0.7f, 1.0f, &LoFi, false},
+      {piHiFi, 0.5f, 0.0f, &LoFi, true},
+      {piBassMode, 0.3f, 0.0f, &BassMode, false},
+      {piBassMode, 0.7f, 1.0f, &BassMode, true},
+      {piChannelMode, 0.9f, 1.0f, &ModeButtons[3], true},
       {piChannelMode, 0.5f, kDualValue, &ModeButtons[2], true},
       {piChannelMode, 0.2f, kStereoValue, &ModeButtons[1], true},
       {piChannelMode, 0.1f, 0.0f, &ModeButtons[0], true},
@@ -240,7 +250,8 @@ TEST_F(EditorExports, DraggingAKnobChangesItsParameterAtTheRelease) {
       if (i == k.Index)
         EXPECT_NEAR(after[static_cast<std::size_t>(i)], released, 1e-5) << "parameter " << i;
       else
-        EXPECT_FLOAT_EQ(after[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]) << "parameter " << i;
+        EXPECT_FLOAT_EQ(after[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)])
+            << "parameter " << i;
     }
     ExpectDotAt(k, released);
   }
@@ -306,7 +317,8 @@ TEST_F(EditorExports, HaasHoldsFeedbackAndMixAndLeavingRestoresThem) {
   EmbedAndConnect();
   Set(piFeedback, 0.4f);
   Set(piMix, 0.7f);
-  const TButtonPlace &mono = ModeButtons[0], &stereo = ModeButtons[1], &dual = ModeButtons[2], &haas = ModeButtons[3];
+  const TButtonPlace &mono = ModeButtons[0], &stereo = ModeButtons[1], &dual = ModeButtons[2],
+                     &haas = ModeButtons[3];
 
   host.Click(haas.ClickX(), haas.ClickY());
   EXPECT_FLOAT_EQ(P(piChannelMode), 1.0f);

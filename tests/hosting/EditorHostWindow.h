@@ -27,8 +27,9 @@ class TEditorHostWindow {
 
   TEditorHostWindow() {
 #if defined(_WIN32)
-    FWindow = CreateWindowExW(0, L"STATIC", L"Quorvel editor test host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                              0, 0, Width, Height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FWindow = CreateWindowExW(0, L"STATIC", L"Quorvel editor test host",
+                              WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Width, Height, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
 #else
     FPixels.assign(static_cast<std::size_t>(Width) * Height, 0);
     FWindow.Width = Width;
@@ -79,7 +80,8 @@ class TEditorHostWindow {
   }
   void Drag(int fromX, int fromY, int toX, int toY, int steps = 8) {
     Press(fromX, fromY);
-    for (int i = 1; i <= steps; ++i) MoveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    for (int i = 1; i <= steps; ++i)
+      MoveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
     Release(toX, toY);
   }
 
@@ -133,7 +135,8 @@ class TEditorHostWindow {
   const std::vector<std::uint32_t>& Pixels() const { return FPixels; }
   TRgb At(int x, int y) const {
     const std::uint32_t c = FPixels.at(static_cast<std::size_t>(y) * Width + x);
-    return {static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c >> 16 & 0xFF)};
+    return {static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
+            static_cast<int>(c >> 16 & 0xFF)};
   }
 
  private:
@@ -144,7 +147,8 @@ class TEditorHostWindow {
     static constexpr UINT messages[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP};
     const WPARAM keys = action == 2 ? 0 : MK_LBUTTON;
     SendMessageW(editor, messages[action], keys,
-                 MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))));
+                 MAKELPARAM(static_cast<WORD>(static_cast<short>(x)),
+                            static_cast<WORD>(static_cast<short>(y))));
     PumpMessages();
 #else
     if (!FWindow.Mouse) throw std::runtime_error("no editor embedded");

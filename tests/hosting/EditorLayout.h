@@ -16,9 +16,12 @@ struct TKnobPlace {
 };
 
 inline constexpr std::array<TKnobPlace, 6> Knobs{{
-    {"cutoff", 1, 27, 47, 104, 104},   {"delay", 2, 145, 47, 105, 104},
-    {"depth", 3, 239, 47, 104, 104},   {"rate", 4, 332, 47, 104, 104},
-    {"feedback", 5, 425, 47, 104, 104}, {"mix", 8, 425, 159, 104, 104},
+    {"cutoff", 1, 27, 47, 104, 104},
+    {"delay", 2, 145, 47, 105, 104},
+    {"depth", 3, 239, 47, 104, 104},
+    {"rate", 4, 332, 47, 104, 104},
+    {"feedback", 5, 425, 47, 104, 104},
+    {"mix", 8, 425, 159, 104, 104},
 }};
 
 inline const TKnobPlace& Knob(std::string_view name) {
@@ -39,8 +42,8 @@ struct TButtonPlace {
 
 inline constexpr TButtonPlace BassMode{"bass mode", 60, 187};
 inline constexpr TButtonPlace LoFi{"lo-fi", 178, 187};
-inline constexpr std::array<TButtonPlace, 4> ModeButtons{{
-    {"mono", 258, 187}, {"stereo", 297, 187}, {"dual", 336, 187}, {"haas", 375, 187}}};
+inline constexpr std::array<TButtonPlace, 4> ModeButtons{
+    {{"mono", 258, 187}, {"stereo", 297, 187}, {"dual", 336, 187}, {"haas", 375, 187}}};
 
 // A lit LED is bright red, a dark one dull red.
 inline bool LedLit(int red) { return red > 200; }

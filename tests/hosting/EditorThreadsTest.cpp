@@ -14,10 +14,8 @@
 
 namespace {
 
-
 using namespace hosting_test;
 using namespace std::chrono_literals;
-
 
 class EditorThreads : public TEditorExportsFixture {
  protected:
@@ -54,7 +52,8 @@ TEST_F(EditorThreads, AChangeFromAnotherThreadIsStoredAtOnceAndShownByTheEditors
   EXPECT_FLOAT_EQ(P(piBassMode), 0.7f);
   EXPECT_FLOAT_EQ(P(piHiFi), 0.2f);
   EXPECT_FLOAT_EQ(P(piCutoff), 0.9f);
-  ASSERT_TRUE(IdleUntil([&] { return P(piHiFi) == 0.0f; })) << "the editor's thread never showed the change";
+  ASSERT_TRUE(IdleUntil([&] { return P(piHiFi) == 0.0f; }))
+      << "the editor's thread never showed the change";
   EXPECT_FLOAT_EQ(P(piBassMode), 1.0f);
   EXPECT_FLOAT_EQ(P(piCutoff), 0.9f);
   EXPECT_TRUE(LedLit(LedRed(LoFi)));
@@ -108,7 +107,8 @@ TEST_F(EditorThreads, FreeingTheEffectLeavesItsEditorWorkingAsAFormAlone) {
   host.Drag(depth.CentreX(), depth.CentreY() - 25, depth.CentreX() + 25, depth.CentreY());
   host.Click(ModeButtons[3].ClickX(), ModeButtons[3].ClickY());
   IdleAWhile();
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(P(i), before[static_cast<std::size_t>(i)]) << "parameter " << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(P(i), before[static_cast<std::size_t>(i)]) << "parameter " << i;
   EXPECT_TRUE(LedLit(LedRed(LoFi))) << "the form goes on working";
   EXPECT_EQ(LitModes(), "0001");
 

@@ -43,7 +43,8 @@ void WritePpm(const char* path, const std::vector<std::uint32_t>& pixels, int st
   for (int y = 0; y < EditorHeight; ++y) {
     for (int x = 0; x < EditorWidth; ++x) {
       const std::uint32_t c = pixels[static_cast<std::size_t>(y) * stride + x];
-      const unsigned char rgb[3] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+      const unsigned char rgb[3] = {static_cast<unsigned char>(c),
+                                    static_cast<unsigned char>(c >> 8),
                                     static_cast<unsigned char>(c >> 16)};
       std::fwrite(rgb, 1, 3, f);
     }
@@ -67,9 +68,10 @@ TEST(FirstFrame, TheNewEditorLooksTheSameOnEveryRun) {
   host.Refresh();
 
   const std::uint64_t sum = Checksum(host.Pixels(), hosting_test::TEditorHostWindow::Width);
-  if (sum != FirstFrameChecksum) WritePpm("first-frame.ppm", host.Pixels(), hosting_test::TEditorHostWindow::Width);
-  EXPECT_EQ(sum, FirstFrameChecksum) << std::hex << "first frame checksum 0x" << sum
-                                     << "ull; the frame is in first-frame.ppm";
+  if (sum != FirstFrameChecksum)
+    WritePpm("first-frame.ppm", host.Pixels(), hosting_test::TEditorHostWindow::Width);
+  EXPECT_EQ(sum, FirstFrameChecksum)
+      << std::hex << "first frame checksum 0x" << sum << "ull; the frame is in first-frame.ppm";
 
   // The host frees the editor it was given through an effect it connects it to.
   void* effect = X.CreateEffect();

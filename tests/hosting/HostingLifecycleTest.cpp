@@ -71,17 +71,22 @@ class TProbeEffect : private TProbeEffectValues, public TDelphiDirectXPluginBase
  public:
   TProbeEffect() : TDelphiDirectXPluginBase(FValues) {}
   void EditorConnected() override { ++ConnectedCalls; }
-  std::int32_t Transform(const void*, std::int32_t, void*, std::int32_t, std::int32_t*) override { return 0; }
+  std::int32_t Transform(const void*, std::int32_t, void*, std::int32_t, std::int32_t*) override {
+    return 0;
+  }
   int ConnectedCalls = 0;
 };
 
 std::unique_ptr<TForm> NewProbeEditor() { return std::make_unique<TProbeEditor>(); }
 std::unique_ptr<TForm> FailingEditor() { throw std::runtime_error("form description missing"); }
-std::unique_ptr<TDelphiDirectXPluginBase> NewProbeEffect() { return std::make_unique<TProbeEffect>(); }
+std::unique_ptr<TDelphiDirectXPluginBase> NewProbeEffect() {
+  return std::make_unique<TProbeEffect>();
+}
 
 void RegisterProbe(TEditorClass editorClass) {
-  RegisterEffect("Probe", "Probe", "probe.htm", "Probe_Settings", "{00000000-0000-0000-0000-000000000001}",
-                 "{00000000-0000-0000-0000-000000000002}", &NewProbeEffect, editorClass);
+  RegisterEffect("Probe", "Probe", "probe.htm", "Probe_Settings",
+                 "{00000000-0000-0000-0000-000000000001}", "{00000000-0000-0000-0000-000000000002}",
+                 &NewProbeEffect, editorClass);
 }
 
 class HostingLifecycle : public ::testing::Test {
@@ -201,7 +206,8 @@ TEST_F(HostingLifecycle, FocusRequestsARepaintOfEachDirectChildOnceInIndexOrder)
 
   EXPECT_EQ(effect.FocusEditor(), 0);
   std::vector<TRect> expected;
-  for (int i = 0; i < form->ControlCount(); ++i) expected.push_back(form->Controls(i)->BoundsRect());
+  for (int i = 0; i < form->ControlCount(); ++i)
+    expected.push_back(form->Controls(i)->BoundsRect());
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(form->Invalidated, expected) << "the nested control is not visited on its own";
 }

@@ -39,7 +39,8 @@ int MeasureUnload(THostSteps steps) {
     TLoadedLibrary library(QUORVEL_LIBRARY_PATH);
     THostExports X(library);
     std::int32_t width = 0, height = 0;
-    if (steps != THostSteps::LoadOnly && (X.GetEditorSize(&width, &height) != 0 || width != 560)) return Broken;
+    if (steps != THostSteps::LoadOnly && (X.GetEditorSize(&width, &height) != 0 || width != 560))
+      return Broken;
     if (steps == THostSteps::AskSizeAndCreate || steps == THostSteps::CreateConnectAndFreeEffect) {
       std::intptr_t handle = 0;
       void* editor = nullptr;
@@ -58,7 +59,8 @@ int MeasureUnload(THostSteps steps) {
   const bool kept = after > before + kEditorBytes;
   // A freed editor also takes itself out of the host's window: nothing there may lead into the
   // unloaded code.
-  if (kept != (window.Embedded != nullptr || window.Pump != nullptr || window.Mouse != nullptr)) return Broken;
+  if (kept != (window.Embedded != nullptr || window.Pump != nullptr || window.Mouse != nullptr))
+    return Broken;
   return kept ? Kept : Freed;
 }
 

@@ -45,7 +45,8 @@ TAudio ReadWav(const fs::path& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return {};
-  TAudio audio{info.channels, std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
+  TAudio audio{info.channels,
+               std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
   sf_readf_float(file, audio.Samples.data(), info.frames);
   sf_close(file);
   return audio;
@@ -61,7 +62,8 @@ struct TControl {
 class Lv2Apply : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Dir = new fs::path(fs::temp_directory_path() / ("quorvel-lv2apply-" + std::to_string(getpid())));
+    Dir =
+        new fs::path(fs::temp_directory_path() / ("quorvel-lv2apply-" + std::to_string(getpid())));
     fs::create_directories(*Dir);
     const std::string path = std::string(QUORVEL_LV2_BUNDLES) + ":/usr/lib/lv2";
     setenv("LV2_PATH", path.c_str(), 1);
@@ -84,7 +86,8 @@ class Lv2Apply : public testing::Test {
   }
 
   static int Run(const std::string& command, const std::string& log) {
-    const int status = std::system((command + " >" + Quote((*Dir / log).string()) + " 2>&1").c_str());
+    const int status =
+        std::system((command + " >" + Quote((*Dir / log).string()) + " 2>&1").c_str());
     if (status != 0) {
       std::ifstream text(*Dir / log);
       std::stringstream s;
@@ -95,9 +98,10 @@ class Lv2Apply : public testing::Test {
   }
 
   // lv2apply with the controls given by symbol, as numbers in the ports' units.
-  static TAudio Lv2(std::string_view uri, const std::string& in, const std::vector<TControl>& controls,
-                    const std::string& out) {
-    std::string command = "lv2apply -i " + Quote((*Dir / in).string()) + " -o " + Quote((*Dir / out).string());
+  static TAudio Lv2(std::string_view uri, const std::string& in,
+                    const std::vector<TControl>& controls, const std::string& out) {
+    std::string command =
+        "lv2apply -i " + Quote((*Dir / in).string()) + " -o " + Quote((*Dir / out).string());
     for (const TControl& c : controls) {
       std::ostringstream value;
       value.precision(9);
@@ -109,9 +113,11 @@ class Lv2Apply : public testing::Test {
   }
 
   // quorvel render with the same values in the same units, one frame per effect call, no tail.
-  static TAudio Render(const std::string& in, const std::vector<TControl>& controls, const std::string& out) {
-    std::string command = std::string(QUORVEL_CLI_PATH) + " -q render " + Quote((*Dir / in).string()) + " " +
-                          Quote((*Dir / out).string()) + " --buffer 1 --tail 0";
+  static TAudio Render(const std::string& in, const std::vector<TControl>& controls,
+                       const std::string& out) {
+    std::string command = std::string(QUORVEL_CLI_PATH) + " -q render " +
+                          Quote((*Dir / in).string()) + " " + Quote((*Dir / out).string()) +
+                          " --buffer 1 --tail 0";
     for (const TControl& c : controls) {
       const TParamInfo& row = QuorvelParams[c.Index];
       std::ostringstream value;
@@ -132,9 +138,10 @@ class Lv2Apply : public testing::Test {
     ASSERT_EQ(want.Channels, 2);
     ASSERT_EQ(got.Samples.size(), want.Samples.size());
     for (std::size_t i = 0; i < got.Samples.size(); ++i) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.Samples[i]), std::bit_cast<std::uint32_t>(want.Samples[i]))
-          << "frame " << i / 2 << (i % 2 == 0 ? " left: " : " right: ") << got.Samples[i] << " against "
-          << want.Samples[i];
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.Samples[i]),
+                std::bit_cast<std::uint32_t>(want.Samples[i]))
+          << "frame " << i / 2 << (i % 2 == 0 ? " left: " : " right: ") << got.Samples[i]
+          << " against " << want.Samples[i];
     }
   }
 
@@ -144,7 +151,7 @@ class Lv2Apply : public testing::Test {
 fs::path* Lv2Apply::Dir = nullptr;
 
 // Every knob away from its default, as a musician would set it.
-const std::vector<TControl> Knobs = {{piCutoff, 200}, {piDelay, 7.5f}, {piDepth, 70},
+const std::vector<TControl> Knobs = {{piCutoff, 200}, {piDelay, 7.5f},  {piDepth, 70},
                                      {piRate, 2},     {piFeedback, 40}, {piMix, 80}};
 
 TEST_F(Lv2Apply, RendersAsQuorvelRenderForEveryChannelModeWithBassModeOnAndOff) {

@@ -19,7 +19,7 @@ struct TSetting {
 };
 
 // Knobs away from their defaults, so that every derived setting differs from the start.
-const TSetting Knobs[] = {{piCutoff, 200}, {piDelay, 7.5f}, {piDepth, 70},
+const TSetting Knobs[] = {{piCutoff, 200}, {piDelay, 7.5f},  {piDepth, 70},
                           {piRate, 2},     {piFeedback, 40}, {piMix, 80}};
 
 TEST(Lv2Instance, SoundsAsTheExportsForEveryChannelModeBassModeAndBlockSize) {
@@ -56,7 +56,8 @@ TEST(Lv2Instance, AChangedControlTakesEffectAtTheNextRunAsASetParameterThere) {
   TExportsReference reference;
   const TStereo a = plugin.Run(first, 500), b = reference.Run(first, 500);
   EXPECT_EQ(a, b);
-  for (const TSetting& s : {TSetting{piChannelMode, 3}, TSetting{piMix, 35}, TSetting{piCutoff, 400}}) {
+  for (const TSetting& s :
+       {TSetting{piChannelMode, 3}, TSetting{piMix, 35}, TSetting{piCutoff, 400}}) {
     plugin.Set(s.Index, s.Port);
     reference.Set(s.Index, s.Port);
   }
@@ -132,7 +133,9 @@ TEST(Lv2Instance, SwitchingTheBypassCrossfadesOverFiveMillisecondsAndComesBackEx
   plugin.SetEnabled(true);
   runPart(On, in.size());
 
-  const auto between = [](float v, float a, float b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+  const auto between = [](float v, float a, float b) {
+    return v >= std::min(a, b) && v <= std::max(a, b);
+  };
   for (std::size_t i = 0; i < in.size(); ++i) {
     SCOPED_TRACE(i);
     const float wetL = wet.Left[i], wetR = wet.Right[i], dry = in[i];
@@ -177,9 +180,8 @@ TEST(Lv2Instance, ValuesBeyondAPortsRangeCountAsItsEndsAndNaNKeepsTheLastValue) 
   const struct {
     TParamIndex Index;
     float Beyond, End;
-  } cases[] = {{piCutoff, 5000, 800}, {piCutoff, -3, 50}, {piRate, 1000, 10},
-               {piMix, -50, 0},        {piDelay, 90, 20},   {piChannelMode, 7, 3},
-               {piBassMode, 4, 1}};
+  } cases[] = {{piCutoff, 5000, 800}, {piCutoff, -3, 50},    {piRate, 1000, 10}, {piMix, -50, 0},
+               {piDelay, 90, 20},     {piChannelMode, 7, 3}, {piBassMode, 4, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(QuorvelParams[c.Index].Symbol) + " " + std::to_string(c.Beyond));
     TPlugin beyond(TInputLayout::Mono), end(TInputLayout::Mono);
@@ -205,7 +207,8 @@ TEST(Lv2Instance, ReactivatedAfterAudioItStartsAfresh) {
 }
 
 TEST(Lv2Instance, RefusesRatesItsDelayLinesCannotHold) {
-  for (const double rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 768000.0, 1e12}) {
+  for (const double rate :
+       {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 768000.0, 1e12}) {
     EXPECT_EQ(TQuorvelLv2::Create(TInputLayout::Mono, rate), nullptr) << rate;
   }
   for (const double rate : {8000.0, 44100.0, 48000.0, 192000.0, 384000.0}) {

@@ -34,13 +34,16 @@ class TPlugin {
       : FInstance(TQuorvelLv2::Create(layout, rate)), FLayout(layout) {
     for (const TParamInfo& row : QuorvelParams) {
       FControls[static_cast<std::size_t>(row.Index)] = DefaultPortValue(row);
-      FInstance->ConnectPort(lv2port::Control(row.Index), &FControls[static_cast<std::size_t>(row.Index)]);
+      FInstance->ConnectPort(lv2port::Control(row.Index),
+                             &FControls[static_cast<std::size_t>(row.Index)]);
     }
     FInstance->ConnectPort(lv2port::Enabled, &FEnabled);
     FInstance->Activate();
   }
 
-  void Set(TParamIndex index, float portValue) { FControls[static_cast<std::size_t>(index)] = portValue; }
+  void Set(TParamIndex index, float portValue) {
+    FControls[static_cast<std::size_t>(index)] = portValue;
+  }
   void SetEnabled(bool enabled) { FEnabled = enabled ? 1.0f : 0.0f; }
   TQuorvelLv2& Instance() { return *FInstance; }
 
@@ -80,7 +83,8 @@ class TExportsReference {
     for (const TParamInfo& row : QuorvelParams) Set(row.Index, DefaultPortValue(row));
   }
   void Set(TParamIndex index, float portValue) {
-    FEffect.Set(index, units::FromPlugin(QuorvelParams[static_cast<std::size_t>(index)], portValue));
+    FEffect.Set(index,
+                units::FromPlugin(QuorvelParams[static_cast<std::size_t>(index)], portValue));
   }
   TStereo Run(std::span<const float> mono, std::uint32_t block) {
     TStereo out{std::vector<float>(mono.size()), std::vector<float>(mono.size())};
@@ -90,7 +94,8 @@ class TExportsReference {
       FEffect.Transform(mono.data() + done, n, interleaved.data());
       for (std::int32_t i = 0; i < n; ++i) {
         out.Left[done + static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i)];
-        out.Right[done + static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i) + 1];
+        out.Right[done + static_cast<std::size_t>(i)] =
+            interleaved[2 * static_cast<std::size_t>(i) + 1];
       }
     }
     return out;
@@ -111,7 +116,8 @@ inline std::vector<float> Bass(std::size_t frames, std::size_t skip = 0) {
 // The index of the first sample where two signals differ, or -1.
 inline long FirstDifference(const std::vector<float>& a, const std::vector<float>& b) {
   for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return static_cast<long>(i);
+    if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]))
+      return static_cast<long>(i);
   }
   return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
 }

@@ -25,10 +25,9 @@ TEST(PortUnits, DefaultsReadInMusiciansUnits) {
     std::string_view Unit;
     double Port;
   } cases[] = {
-      {piBassMode, "", 1},   {piCutoff, "Hz", 100},   {piDelay, "ms", 11.2},
-      {piDepth, "%", 50},    {piRate, "Hz", 1},       {piFeedback, "%", 25},
-      {piChannelMode, "", 2},  // dual
-      {piHiFi, "", 0},         // lo-fi off
+      {piBassMode, "", 1}, {piCutoff, "Hz", 100}, {piDelay, "ms", 11.2},  {piDepth, "%", 50},
+      {piRate, "Hz", 1},   {piFeedback, "%", 25}, {piChannelMode, "", 2},  // dual
+      {piHiFi, "", 0},                                                     // lo-fi off
       {piMix, "%", 100},
   };
   for (const auto& c : cases) {
@@ -73,7 +72,8 @@ std::string ReadFile(const std::string& name) {
 std::map<std::string, double> PortValues(const std::string& text, const std::string& property) {
   std::map<std::string, double> values;
   const std::regex port("lv2:symbol \"([a-z_]+)\" ;[^\\]]*?" + property + " ([-0-9.e]+)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), port); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), port); it != std::sregex_iterator();
+       ++it) {
     values[(*it)[1]] = std::stod((*it)[2]);
   }
   return values;

@@ -26,7 +26,9 @@ std::ostream& operator<<(std::ostream& os, const THostCall& c) {
 
 class TFakeHost final : public TQuorvelUiHost {
  public:
-  void WritePort(std::uint32_t port, float value) override { Calls.push_back({THostCall::Write, port, value}); }
+  void WritePort(std::uint32_t port, float value) override {
+    Calls.push_back({THostCall::Write, port, value});
+  }
   void Touch(std::uint32_t port, bool grabbed) override {
     Calls.push_back({grabbed ? THostCall::TouchOn : THostCall::TouchOff, port, 0});
   }
@@ -38,25 +40,30 @@ class TFakeHost final : public TQuorvelUiHost {
 constexpr std::uint32_t Port(TParamIndex index) { return 20 + static_cast<std::uint32_t>(index); }
 TQuorvelUiPorts Ports() {
   TQuorvelUiPorts ports{};
-  for (const TParamInfo& row : QuorvelParams) ports[static_cast<std::size_t>(row.Index)] = Port(row.Index);
+  for (const TParamInfo& row : QuorvelParams)
+    ports[static_cast<std::size_t>(row.Index)] = Port(row.Index);
   return ports;
 }
 
 const TParamInfo& Row(TParamIndex index) { return QuorvelParams[static_cast<std::size_t>(index)]; }
-float ToPort(TParamIndex index, float value) { return static_cast<float>(units::ToPlugin(Row(index), value)); }
+float ToPort(TParamIndex index, float value) {
+  return static_cast<float>(units::ToPlugin(Row(index), value));
+}
 
 // The port values of the parameters' defaults: bass mode on, 100 Hz, 11.2 ms, 50 %, 1 Hz, 25 %,
 // Dual, lo-fi off, 100 %.
 std::array<float, QuorvelParamCount> DefaultPortValues() {
   std::array<float, QuorvelParamCount> v{};
-  for (const TParamInfo& row : QuorvelParams) v[static_cast<std::size_t>(row.Index)] = ToPort(row.Index, row.Default);
+  for (const TParamInfo& row : QuorvelParams)
+    v[static_cast<std::size_t>(row.Index)] = ToPort(row.Index, row.Default);
   return v;
 }
 
 // The nine writes of a change on the form, in the order the effect reads the form's values.
 std::vector<THostCall> AllWrites(const std::array<float, QuorvelParamCount>& v) {
   std::vector<THostCall> calls;
-  for (TParamIndex i : {piCutoff, piDelay, piDepth, piRate, piFeedback, piBassMode, piHiFi, piChannelMode, piMix})
+  for (TParamIndex i :
+       {piCutoff, piDelay, piDepth, piRate, piFeedback, piBassMode, piHiFi, piChannelMode, piMix})
     calls.push_back({THostCall::Write, Port(i), v[static_cast<std::size_t>(i)]});
   return calls;
 }
@@ -80,14 +87,17 @@ class UiBinding : public ::testing::Test {
   }
   // The host's values before its first idle call, then that call.
   void Open(const std::array<float, QuorvelParamCount>& values) {
-    for (const TParamInfo& row : QuorvelParams) Event(row.Index, values[static_cast<std::size_t>(row.Index)]);
+    for (const TParamInfo& row : QuorvelParams)
+      Event(row.Index, values[static_cast<std::size_t>(row.Index)]);
     Idle();
   }
   void Press(const TControl& c, int dx = 0, int dy = 0) {
-    form.MouseInput(TMouseAction::maDown, TMouseButton::mbLeft, ssLeft, Mid(c).X + dx, Mid(c).Y + dy);
+    form.MouseInput(TMouseAction::maDown, TMouseButton::mbLeft, ssLeft, Mid(c).X + dx,
+                    Mid(c).Y + dy);
   }
   void Move(const TControl& c, int dx, int dy) {
-    form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, Mid(c).X + dx, Mid(c).Y + dy);
+    form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, Mid(c).X + dx,
+                    Mid(c).Y + dy);
   }
   void Release(const TControl& c, int dx = 0, int dy = 0) {
     form.MouseInput(TMouseAction::maUp, TMouseButton::mbLeft, 0, Mid(c).X + dx, Mid(c).Y + dy);
@@ -96,7 +106,9 @@ class UiBinding : public ::testing::Test {
     Press(c);
     Release(c);
   }
-  static TPoint Mid(const TControl& c) { return {c.Left() + c.Width() / 2, c.Top() + c.Height() / 2}; }
+  static TPoint Mid(const TControl& c) {
+    return {c.Left() + c.Width() / 2, c.Top() + c.Height() / 2};
+  }
   std::vector<TRubberLEDButtonState> ModeStates() const {
     return {form.rbMono->ButtonState(), form.rbStereo->ButtonState(), form.rbDual->ButtonState(),
             form.rbHaas->ButtonState()};
@@ -114,7 +126,8 @@ TEST_F(UiBinding, TheOpeningValuesAreShownAtTheFirstIdleCallAndNothingGoesBack) 
   v[piChannelMode] = 3;
   v[piHiFi] = 1;
   v[piMix] = 60;
-  for (const TParamInfo& row : QuorvelParams) Event(row.Index, v[static_cast<std::size_t>(row.Index)]);
+  for (const TParamInfo& row : QuorvelParams)
+    Event(row.Index, v[static_cast<std::size_t>(row.Index)]);
   EXPECT_EQ(form.rkCutoff->Value(), 0.0f) << "nothing is shown before the host's first idle call";
   Idle();
   EXPECT_EQ(host.Take(), TRow{});
@@ -146,15 +159,23 @@ struct THostChangeCase {
   const char* Name;
   TParamIndex Index;
   float Value;
-  TRow Writes;       // at the end of the idle call after the change
-  float HostHolds;   // the port's value then
+  TRow Writes;      // at the end of the idle call after the change
+  float HostHolds;  // the port's value then
 };
 
 const THostChangeCase kHostChanges[] = {
-    {"a switch comes back canonical", piBassMode, 0.7f, {{THostCall::Write, Port(piBassMode), 1}}, 1},
+    {"a switch comes back canonical",
+     piBassMode,
+     0.7f,
+     {{THostCall::Write, Port(piBassMode), 1}},
+     1},
     {"lo-fi likewise", piHiFi, 0.3f, {{THostCall::Write, Port(piHiFi), 0}}, 0},
     {"a switch already canonical", piBassMode, 0.0f, {}, 0},
-    {"a mode in between goes to the nearest", piChannelMode, 0.8f, {{THostCall::Write, Port(piChannelMode), 1}}, 1},
+    {"a mode in between goes to the nearest",
+     piChannelMode,
+     0.8f,
+     {{THostCall::Write, Port(piChannelMode), 1}},
+     1},
     {"Haas holds feedback at 0 (mix is at 100 % already)",
      piChannelMode,
      2.7f,
@@ -202,9 +223,9 @@ TEST_F(UiBinding, APresetTheHostAppliesPortByPortComesBackUnchanged) {
     TParamIndex Index;
     float Value;
   };
-  const std::vector<TPortValue> haasWidener{{piBassMode, 1},  {piChannelMode, 3}, {piCutoff, 150},
-                                            {piDelay, 15},    {piDepth, -0.0f},   {piFeedback, -0.0f},
-                                            {piHiFi, 0},      {piMix, 100},       {piRate, 1}};
+  const std::vector<TPortValue> haasWidener{
+      {piBassMode, 1},     {piChannelMode, 3}, {piCutoff, 150}, {piDelay, 15}, {piDepth, -0.0f},
+      {piFeedback, -0.0f}, {piHiFi, 0},        {piMix, 100},    {piRate, 1}};
   const std::vector<TPortValue> jetFlanger{{piBassMode, 1}, {piChannelMode, 0}, {piCutoff, 80},
                                            {piDelay, 1},    {piDepth, 80},      {piFeedback, 75},
                                            {piHiFi, 0},     {piMix, 50},        {piRate, 1.0f / 6}};

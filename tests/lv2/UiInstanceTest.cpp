@@ -47,7 +47,9 @@ struct TWrite {
 class TFakeHost {
  public:
   explicit TFakeHost(Window parent, float scaleFactor = 0) {
-    FMap = {this, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<TFakeHost*>(h)->Map(uri); }};
+    FMap = {this, [](LV2_URID_Map_Handle h, const char* uri) {
+              return static_cast<TFakeHost*>(h)->Map(uri);
+            }};
     FPortMap = {this, [](LV2UI_Feature_Handle, const char* symbol) {
                   for (const TParamInfo& row : QuorvelParams)
                     if (row.Symbol == symbol) return PortOf(row.Index);
@@ -58,10 +60,12 @@ class TFakeHost {
                  return 0;
                }};
     FTouch = {this, [](LV2UI_Feature_Handle h, std::uint32_t port, bool grabbed) {
-                static_cast<TFakeHost*>(h)->Events.push_back((grabbed ? "touch " : "untouch ") + std::to_string(port));
+                static_cast<TFakeHost*>(h)->Events.push_back((grabbed ? "touch " : "untouch ") +
+                                                             std::to_string(port));
               }};
     FScale = scaleFactor;
-    FOptions[0] = {LV2_OPTIONS_INSTANCE, 0, Map(LV2_UI__scaleFactor), sizeof(float), Map(LV2_ATOM__Float), &FScale};
+    FOptions[0] = {LV2_OPTIONS_INSTANCE, 0,      Map(LV2_UI__scaleFactor), sizeof(float),
+                   Map(LV2_ATOM__Float), &FScale};
     FOptions[1] = {};
     FFeatures = {{LV2_UI__parent, reinterpret_cast<void*>(parent)},
                  {LV2_UI__idleInterface, nullptr},
@@ -80,8 +84,8 @@ class TFakeHost {
     list.push_back(nullptr);
     return list;
   }
-  static void Write(LV2UI_Controller c, std::uint32_t port, std::uint32_t size, std::uint32_t protocol,
-                    const void* buffer) {
+  static void Write(LV2UI_Controller c, std::uint32_t port, std::uint32_t size,
+                    std::uint32_t protocol, const void* buffer) {
     auto* host = static_cast<TFakeHost*>(c);
     if (protocol != 0 || size != sizeof(float)) {
       host->Events.push_back("bad write");
@@ -120,7 +124,8 @@ class UiInstance : public ::testing::Test {
   static void SetUpTestSuite() {
     try {
       server = std::make_unique<TXvfbServer>();
-      setenv("DISPLAY", server->DisplayName().c_str(), 1);  // the UI opens the display the host uses
+      setenv("DISPLAY", server->DisplayName().c_str(),
+             1);  // the UI opens the display the host uses
     } catch (const std::exception& e) {
       serverError = e.what();
     }
@@ -131,11 +136,13 @@ class UiInstance : public ::testing::Test {
     ASSERT_TRUE(server) << serverError;
     library.reset(dlopen(QUORVEL_LV2_UI_PATH, RTLD_NOW | RTLD_LOCAL));
     ASSERT_TRUE(library) << dlerror();
-    auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library.get(), "lv2ui_descriptor"));
+    auto entry =
+        reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library.get(), "lv2ui_descriptor"));
     ASSERT_TRUE(entry);
     descriptor = entry(0);
     ASSERT_TRUE(descriptor);
-    idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+    idle =
+        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_TRUE(idle);
     xhost = std::make_unique<TX11TestHost>(server->DisplayName());
   }
@@ -148,7 +155,8 @@ class UiInstance : public ::testing::Test {
   bool Open(TFakeHost& host, const std::vector<std::string>& without = {}) {
     const std::vector<const LV2_Feature*> features = host.Features(without);
     LV2UI_Widget w = nullptr;
-    ui = descriptor->instantiate(descriptor, lv2uri::Mono.data(), "", TFakeHost::Write, &host, &w, features.data());
+    ui = descriptor->instantiate(descriptor, lv2uri::Mono.data(), "", TFakeHost::Write, &host, &w,
+                                 features.data());
     widget = reinterpret_cast<Window>(w);
     return ui != nullptr;
   }
@@ -163,7 +171,8 @@ class UiInstance : public ::testing::Test {
   // The host's port values of the parameters' defaults, as a host sends them on opening.
   void SendDefaults(LV2UI_Handle to = nullptr) {
     const float values[] = {1, 100, 11.2f, 50, 1, 25, 2, 0, 100};
-    for (const TParamInfo& row : QuorvelParams) EventTo(to ? to : ui, row.Index, values[static_cast<std::size_t>(row.Index)]);
+    for (const TParamInfo& row : QuorvelParams)
+      EventTo(to ? to : ui, row.Index, values[static_cast<std::size_t>(row.Index)]);
   }
   int Idle() { return idle->idle(ui); }
   // Idle calls, as a host makes them, until done() holds (about two seconds at most).
@@ -178,9 +187,10 @@ class UiInstance : public ::testing::Test {
   }
   int Red(int x, int y, int scale = 1) {
     const auto p = xhost->Pixels(widget, 560 * scale, 285 * scale);
-    return static_cast<int>(p[static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(560 * scale) +
-                              static_cast<std::size_t>(x * scale)] &
-                            0xFF);
+    return static_cast<int>(
+        p[static_cast<std::size_t>(y * scale) * static_cast<std::size_t>(560 * scale) +
+          static_cast<std::size_t>(x * scale)] &
+        0xFF);
   }
   static const TWrite* LastWriteTo(const TFakeHost& host, TParamIndex index) {
     for (auto it = host.Writes.rbegin(); it != host.Writes.rend(); ++it)
@@ -233,9 +243,12 @@ TEST_F(UiInstance, TheHostsValuesLightTheLedsAndThePointersChangesReachTheHost) 
   ASSERT_TRUE(Open(host));
   SendDefaults();
   // Dual and bass mode lit, lo-fi dark.
-  ASSERT_TRUE(IdleUntil([&] { return hosting_test::LedLit(Red(hosting_test::ModeButtons[2].LedX(),
-                                                                hosting_test::ModeButtons[2].LedY())); }));
-  EXPECT_TRUE(hosting_test::LedLit(Red(hosting_test::BassMode.LedX(), hosting_test::BassMode.LedY())));
+  ASSERT_TRUE(IdleUntil([&] {
+    return hosting_test::LedLit(
+        Red(hosting_test::ModeButtons[2].LedX(), hosting_test::ModeButtons[2].LedY()));
+  }));
+  EXPECT_TRUE(
+      hosting_test::LedLit(Red(hosting_test::BassMode.LedX(), hosting_test::BassMode.LedY())));
   EXPECT_TRUE(hosting_test::LedDark(Red(hosting_test::LoFi.LedX(), hosting_test::LoFi.LedY())));
   EXPECT_TRUE(host.Writes.empty()) << "opening changes nothing";
 
@@ -253,7 +266,8 @@ TEST_F(UiInstance, TheHostsValuesLightTheLedsAndThePointersChangesReachTheHost) 
   ASSERT_EQ(host.Writes.size(), 9u);
   ASSERT_TRUE(LastWriteTo(host, piDepth));
   EXPECT_NEAR(LastWriteTo(host, piDepth)->Value, 100 * hosting_test::RightOfCentre, 1e-3);
-  EXPECT_EQ(LastWriteTo(host, piCutoff)->Value, 100.0f) << "the other ports get the host's own values";
+  EXPECT_EQ(LastWriteTo(host, piCutoff)->Value, 100.0f)
+      << "the other ports get the host's own values";
 
   // A click on Haas: the mode, feedback 0 and mix 100 %.
   host.Writes.clear();
@@ -267,11 +281,14 @@ TEST_F(UiInstance, TheHostsValuesLightTheLedsAndThePointersChangesReachTheHost) 
   EXPECT_EQ(LastWriteTo(host, piFeedback)->Value, 0.0f);
   EXPECT_EQ(LastWriteTo(host, piMix)->Value, 100.0f);
   EXPECT_TRUE(hosting_test::LedLit(Red(haas.LedX(), haas.LedY())));
-  EXPECT_TRUE(hosting_test::LedDark(Red(hosting_test::ModeButtons[2].LedX(), hosting_test::ModeButtons[2].LedY())));
+  EXPECT_TRUE(hosting_test::LedDark(
+      Red(hosting_test::ModeButtons[2].LedX(), hosting_test::ModeButtons[2].LedY())));
 
   // The host turning the lo-fi switch on lights it.
   Event(piHiFi, 1);
-  EXPECT_TRUE(IdleUntil([&] { return hosting_test::LedLit(Red(hosting_test::LoFi.LedX(), hosting_test::LoFi.LedY())); }));
+  EXPECT_TRUE(IdleUntil([&] {
+    return hosting_test::LedLit(Red(hosting_test::LoFi.LedX(), hosting_test::LoFi.LedY()));
+  }));
 }
 
 TEST_F(UiInstance, AtScaleFactorTwoTheEditorIsDoubledAndThePointerMappedBack) {
@@ -282,15 +299,18 @@ TEST_F(UiInstance, AtScaleFactorTwoTheEditorIsDoubledAndThePointerMappedBack) {
   EXPECT_EQ(g.Height, 570);
   EXPECT_EQ(host.Resized, (std::vector<std::pair<int, int>>{{1120, 570}}));
   SendDefaults();
-  ASSERT_TRUE(IdleUntil([&] { return hosting_test::LedLit(Red(hosting_test::BassMode.LedX(),
-                                                                hosting_test::BassMode.LedY(), 2)); }));
+  ASSERT_TRUE(IdleUntil([&] {
+    return hosting_test::LedLit(
+        Red(hosting_test::BassMode.LedX(), hosting_test::BassMode.LedY(), 2));
+  }));
   // Every composed pixel shows as a 2 by 2 block.
   const std::vector<std::uint32_t> p = xhost->Pixels(widget, 1120, 570);
   int mismatches = 0;
   for (int y = 0; y < 570; y += 2)
     for (int x = 0; x < 1120; x += 2) {
       const std::uint32_t v = p[static_cast<std::size_t>(y) * 1120 + x];
-      mismatches += p[static_cast<std::size_t>(y) * 1120 + x + 1] != v || p[static_cast<std::size_t>(y + 1) * 1120 + x] != v ||
+      mismatches += p[static_cast<std::size_t>(y) * 1120 + x + 1] != v ||
+                    p[static_cast<std::size_t>(y + 1) * 1120 + x] != v ||
                     p[static_cast<std::size_t>(y + 1) * 1120 + x + 1] != v;
     }
   EXPECT_EQ(mismatches, 0);
@@ -323,7 +343,8 @@ TEST_F(UiInstance, TwoEditorsInOneProcessKeepToTheirOwnPorts) {
     return LastWriteTo(hostB, piChannelMode) != nullptr;
   }));
   EXPECT_EQ(LastWriteTo(hostB, piChannelMode)->Value, 0.0f);
-  EXPECT_EQ(LastWriteTo(hostB, piHiFi)->Value, 0.0f) << "the other editor's lo-fi is not this one's";
+  EXPECT_EQ(LastWriteTo(hostB, piHiFi)->Value, 0.0f)
+      << "the other editor's lo-fi is not this one's";
   EXPECT_TRUE(hostA.Writes.empty());
   descriptor->cleanup(first);
 }

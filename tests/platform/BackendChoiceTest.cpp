@@ -66,7 +66,9 @@ TEST_F(BackendChoice, ANewBackendTakesTheFormFromTheOldOne) {
 }
 
 TEST_F(BackendChoice, ABackendThatCannotBeMadeLeavesTheFormWhereItWas) {
-  const auto failing = [](TForm&) -> std::unique_ptr<TWindowBackend> { throw std::runtime_error("no display"); };
+  const auto failing = [](TForm&) -> std::unique_ptr<TWindowBackend> {
+    throw std::runtime_error("no display");
+  };
   EXPECT_THROW(form.SetParentWindow(1, failing), std::runtime_error);
   EXPECT_EQ(window.Embedded, reinterpret_cast<void*>(form.Handle()));
   knob->SetFill(clLime);

@@ -47,7 +47,8 @@ TEST(Bitmap, ResizeKeepsOverlapAndFillsNewAreaWithBrushColour) {
     ASSERT_EQ(b.Width(), c.w);
     ASSERT_EQ(b.Height(), c.h);
     for (int y = 0; y < c.h; ++y)
-      for (int x = 0; x < c.w; ++x) EXPECT_EQ(b.Pixel(x, y), x < 4 && y < 4 ? Coded(x, y) : kB) << x << "," << y;
+      for (int x = 0; x < c.w; ++x)
+        EXPECT_EQ(b.Pixel(x, y), x < 4 && y < 4 ? Coded(x, y) : kB) << x << "," << y;
   }
 }
 
@@ -88,7 +89,8 @@ TEST(Bitmap, CopiesSharePixelsUntilEitherSideWrites) {
   } cases[] = {
       {"SetPixel", [](TBitmap& b) { b.SetPixel(1, 1, kA); }},
       {"Row", [](TBitmap& b) { b.Row(1)[1] = kA; }},
-      {"Canvas", [](TBitmap& b) {
+      {"Canvas",
+       [](TBitmap& b) {
          b.Canvas().Brush.Color = kA;
          b.Canvas().FillRect({0, 0, 2, 2});
        }},

@@ -18,8 +18,10 @@ std::string HandMadeFile() {
   };
   u32(70), u32(0), u32(54);
   u32(40), u32(2), u32(2), u16(1), u16(24), u32(0), u32(16), u32(0), u32(0), u32(0), u32(0);
-  const unsigned char bottom[8] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xEE, 0xEE};  // red, green, padding
-  const unsigned char top[8] = {0xFF, 0x00, 0x00, 0x10, 0x20, 0x30, 0xEE, 0xEE};     // blue, (0x30,0x20,0x10)
+  const unsigned char bottom[8] = {0x00, 0x00, 0xFF, 0x00,
+                                   0xFF, 0x00, 0xEE, 0xEE};  // red, green, padding
+  const unsigned char top[8] = {0xFF, 0x00, 0x00, 0x10,
+                                0x20, 0x30, 0xEE, 0xEE};  // blue, (0x30,0x20,0x10)
   f.append(reinterpret_cast<const char*>(bottom), 8);
   f.append(reinterpret_cast<const char*>(top), 8);
   return f;
@@ -56,13 +58,13 @@ TEST(BmpFile, RefusesWhatItCannotRead) {
     return s;
   };
   const std::string cases[] = {
-      good.substr(0, 60),     // truncated pixels
-      good.substr(0, 20),     // truncated header
-      patched(0, 'X'),        // not BM
-      patched(28, 8),         // 8 bits per pixel
-      patched(30, 1),         // run-length compressed
-      patched(18, 0),         // width 0
-      patched(10, '\x7F'),    // pixel data beyond the end
+      good.substr(0, 60),   // truncated pixels
+      good.substr(0, 20),   // truncated header
+      patched(0, 'X'),      // not BM
+      patched(28, 8),       // 8 bits per pixel
+      patched(30, 1),       // run-length compressed
+      patched(18, 0),       // width 0
+      patched(10, '\x7F'),  // pixel data beyond the end
   };
   for (const std::string& bad : cases) EXPECT_THROW(ReadBmp(bad), EBmpError);
 }

@@ -108,8 +108,10 @@ Rows Keyed(const TBitmap& b) {
   Rows rows = Picture(b);
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
-      if (b.Pixel(x, y) == kKey) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = 'k';
-      if (b.Pixel(x, y) == kFixedKey) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = 'f';
+      if (b.Pixel(x, y) == kKey)
+        rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = 'k';
+      if (b.Pixel(x, y) == kFixedKey)
+        rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = 'f';
     }
   return rows;
 }
@@ -124,8 +126,16 @@ struct DrawCase {
 
 const DrawCase kDraws[] = {
     {"opaque", false, false, {1, 1}, {".....", ".okf.", ".koo.", "....."}},
-    {"transparent: bottom-left colour left out", true, false, {1, 1}, {".....", ".o.f.", "..oo.", "....."}},
-    {"transparent: fixed colour left out", true, true, {1, 1}, {".....", ".ok..", ".koo.", "....."}},
+    {"transparent: bottom-left colour left out",
+     true,
+     false,
+     {1, 1},
+     {".....", ".o.f.", "..oo.", "....."}},
+    {"transparent: fixed colour left out",
+     true,
+     true,
+     {1, 1},
+     {".....", ".ok..", ".koo.", "....."}},
     {"opaque, cut at the top-left", false, false, {-1, -1}, {"oo...", ".....", ".....", "....."}},
     {"opaque, cut at the bottom-right", false, false, {3, 3}, {".....", ".....", ".....", "...ok"}},
 };

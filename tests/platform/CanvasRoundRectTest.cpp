@@ -15,61 +15,50 @@ struct RoundRectCase {
 };
 
 // Worked out from the rule: a pixel belongs to the shape when its centre lies inside the corner
-// ellipse inscribed in the rx by ry corner box (or beyond the ellipse's centre lines); the outline is
-// every shape pixel with a side neighbour outside the shape.
+// ellipse inscribed in the rx by ry corner box (or beyond the ellipse's centre lines); the outline
+// is every shape pixel with a side neighbour outside the shape.
 const RoundRectCase kCases[] = {
-    {"plain, rounding 0", 6, 4, 0, 0, {"........", ".######.", ".#oooo#.", ".#oooo#.", ".######.", "........"}},
-    {"rounding 1 is plain", 6, 4, 1, 1, {"........", ".######.", ".#oooo#.", ".#oooo#.", ".######.", "........"}},
+    {"plain, rounding 0",
+     6,
+     4,
+     0,
+     0,
+     {"........", ".######.", ".#oooo#.", ".#oooo#.", ".######.", "........"}},
+    {"rounding 1 is plain",
+     6,
+     4,
+     1,
+     1,
+     {"........", ".######.", ".#oooo#.", ".#oooo#.", ".######.", "........"}},
     {"rounding 10 on 10 by 10",
      10,
      10,
      10,
      10,
-     {"............",
-      "....####....",
-      "..##oooo##..",
-      "..#oooooo#..",
-      ".#oooooooo#.",
-      ".#oooooooo#.",
-      ".#oooooooo#.",
-      ".#oooooooo#.",
-      "..#oooooo#..",
-      "..##oooo##..",
-      "....####....",
-      "............"}},
+     {"............", "....####....", "..##oooo##..", "..#oooooo#..", ".#oooooooo#.",
+      ".#oooooooo#.", ".#oooooooo#.", ".#oooooooo#.", "..#oooooo#..", "..##oooo##..",
+      "....####....", "............"}},
     {"rounding 10 on a wider rectangle keeps straight edges",
      14,
      10,
      10,
      10,
-     {"................",
-      "....########....",
-      "..##oooooooo##..",
-      "..#oooooooooo#..",
-      ".#oooooooooooo#.",
-      ".#oooooooooooo#.",
-      ".#oooooooooooo#.",
-      ".#oooooooooooo#.",
-      "..#oooooooooo#..",
-      "..##oooooooo##..",
-      "....########....",
-      "................"}},
+     {"................", "....########....", "..##oooooooo##..", "..#oooooooooo#..",
+      ".#oooooooooooo#.", ".#oooooooooooo#.", ".#oooooooooooo#.", ".#oooooooooooo#.",
+      "..#oooooooooo#..", "..##oooooooo##..", "....########....", "................"}},
     {"elliptic corners 8 by 6",
      12,
      8,
      8,
      6,
-     {"..............",
-      "...########...",
-      "..#oooooooo#..",
-      ".#oooooooooo#.",
-      ".#oooooooooo#.",
-      ".#oooooooooo#.",
-      ".#oooooooooo#.",
-      "..#oooooooo#..",
-      "...########...",
-      ".............."}},
-    {"rounding larger than the rectangle is clamped", 4, 3, 10, 10, {"......", "..##..", ".#oo#.", "..##..", "......"}},
+     {"..............", "...########...", "..#oooooooo#..", ".#oooooooooo#.", ".#oooooooooo#.",
+      ".#oooooooooo#.", ".#oooooooooo#.", "..#oooooooo#..", "...########...", ".............."}},
+    {"rounding larger than the rectangle is clamped",
+     4,
+     3,
+     10,
+     10,
+     {"......", "..##..", ".#oo#.", "..##..", "......"}},
     {"two pixels wide is all outline", 2, 3, 10, 10, {"....", ".##.", ".##.", ".##.", "...."}},
     {"one pixel", 1, 1, 4, 4, {"...", ".#.", "..."}},
 };
@@ -97,7 +86,8 @@ TEST(CanvasRoundRect, ShapeIsSymmetricForManySizes) {
         const auto rows = Picture(b);
         for (int y = 0; y < h; ++y) {
           const std::string& row = rows[static_cast<std::size_t>(y)];
-          ASSERT_EQ(row, std::string(row.rbegin(), row.rend())) << w << "x" << h << " r" << r << " row " << y;
+          ASSERT_EQ(row, std::string(row.rbegin(), row.rend()))
+              << w << "x" << h << " r" << r << " row " << y;
           ASSERT_EQ(row, rows[static_cast<std::size_t>(h - 1 - y)]) << w << "x" << h << " r" << r;
           ASSERT_EQ(row.find('?'), std::string::npos);
         }
@@ -112,7 +102,8 @@ TEST(CanvasRoundRect, ClearBrushLeavesInsideAlone) {
   b.Canvas().Pen.Color = kPen;
   b.Canvas().Brush.Style = TBrushStyle::bsClear;
   b.Canvas().RoundRect(0, 0, 6, 5, 0, 0);
-  EXPECT_EQ(Picture(b), (std::vector<std::string>{"######", "#....#", "#....#", "#....#", "######"}));
+  EXPECT_EQ(Picture(b),
+            (std::vector<std::string>{"######", "#....#", "#....#", "#....#", "######"}));
 }
 
 TEST(CanvasRoundRect, ReversedCornersDrawTheSameShape) {
@@ -143,7 +134,8 @@ TEST(CanvasRoundRect, OriginAndClipCutTheSameShape) {
   canvas.RoundRect(0, 0, 10, 10, 10, 10);
   for (int y = 0; y < target.Height(); ++y)
     for (int x = 0; x < target.Width(); ++x) {
-      const TColor want = clip.Contains({x, y}) ? reference.Pixel(x - origin.X, y - origin.Y) : kBack;
+      const TColor want =
+          clip.Contains({x, y}) ? reference.Pixel(x - origin.X, y - origin.Y) : kBack;
       ASSERT_EQ(target.Pixel(x, y), want) << x << "," << y;
     }
 }

@@ -12,7 +12,9 @@ std::vector<std::string> gFreed;
 
 class TTracked : public TGraphicControl {
  public:
-  TTracked(TComponent* owner, std::string name) : TGraphicControl(owner) { SetName(std::move(name)); }
+  TTracked(TComponent* owner, std::string name) : TGraphicControl(owner) {
+    SetName(std::move(name));
+  }
   ~TTracked() override { gFreed.push_back(Name()); }
 };
 

@@ -18,7 +18,8 @@ TEST(EmbeddedForm, PackedDescriptionIsFoundByClassNameWithItsPicture) {
   RegisterBaseClass<TPlatformTestForm>("TPlatformTestForm", "TForm");
   const std::string_view text = FindFormResource("TPLATFORMTESTFORM");
   ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.find("Swatch.bmp"), std::string_view::npos) << "the file name is replaced by its bytes";
+  EXPECT_EQ(text.find("Swatch.bmp"), std::string_view::npos)
+      << "the file name is replaced by its bytes";
 
   TPlatformTestForm form;
   const TBitmap& picture = form.Child<TImage>("Swatch").Picture();
@@ -29,7 +30,8 @@ TEST(EmbeddedForm, PackedDescriptionIsFoundByClassNameWithItsPicture) {
     for (int x = 0; x < 4; ++x) {
       const TColor expected = x == 0 && y == 2 ? clWhite : RGBColor(10 * x, 20 * y, 200);
       EXPECT_EQ(picture.Pixel(x, y), expected) << x << "," << y;
-      EXPECT_EQ(form.BackBuffer().Pixel(2 + x, 1 + y), expected) << "unstretched at the image's top-left";
+      EXPECT_EQ(form.BackBuffer().Pixel(2 + x, 1 + y), expected)
+          << "unstretched at the image's top-left";
     }
   EXPECT_EQ(form.BackBuffer().Pixel(1, 1), clBlack);
 }

@@ -77,7 +77,8 @@ TEST_F(FormCompose, OverlappingControlsPaintClippedToTheDirtyArea) {
   form.InvalidateRect({30, 30, 35, 35});  // where front covers back
   form.ComposePending();
   EXPECT_EQ(Painted(log), (std::vector<std::string>{"back", "front"}));
-  EXPECT_EQ(TouchedArea(form), (TRect{30, 30, 35, 35})) << "each paint is clipped to the dirty rectangle";
+  EXPECT_EQ(TouchedArea(form), (TRect{30, 30, 35, 35}))
+      << "each paint is clipped to the dirty rectangle";
   EXPECT_EQ(form.BackBuffer().Pixel(32, 32), clLime);
 }
 
@@ -88,7 +89,8 @@ TEST_F(FormCompose, MovingAControlRecomposesItsOldAndNewPlace) {
   EXPECT_EQ(TouchedArea(form), (TRect{70, 0, 80, 50}));
   EXPECT_EQ(form.BackBuffer().Pixel(75, 5), clBlue);
   EXPECT_EQ(form.BackBuffer().Pixel(75, 45), clGray);
-  EXPECT_EQ(form.BackBuffer().Pixel(75, 25), kSentinel) << "between the two places nothing was dirty";
+  EXPECT_EQ(form.BackBuffer().Pixel(75, 25), kSentinel)
+      << "between the two places nothing was dirty";
 }
 
 TEST_F(FormCompose, OverlappingInvalidationsMergeAndSeparateOnesStaySeparate) {
@@ -138,7 +140,8 @@ TEST_F(FormCompose, EnabledChangeNotifiesOncePerChange) {
   front->SetEnabled(false);
   front->SetEnabled(true);
   EXPECT_EQ(front->EnabledNotices, 2);
-  EXPECT_EQ(form.PendingRects(), (std::vector<TRect>{{20, 20, 60, 60}})) << "the default notice invalidates";
+  EXPECT_EQ(form.PendingRects(), (std::vector<TRect>{{20, 20, 60, 60}}))
+      << "the default notice invalidates";
 }
 
 // A control that does something to its neighbours while it paints, as a knob places its dot.

@@ -15,7 +15,6 @@ namespace {
 
 using probe::TProbe;
 
-
 // A 3 by 2 picture whose bottom-left pixel is green.
 TBitmap SmallPicture() {
   TBitmap b(3, 2);
@@ -78,7 +77,8 @@ object TestForm: TTestForm
     Visible = False
     Enabled = False
     Transparent = True
-    Picture = {)" + Hex(WriteBmp(SmallPicture())) + R"(}
+    Picture = {)" +
+         Hex(WriteBmp(SmallPicture())) + R"(}
     OnClick = ProbeClick
   end
   object Text: TLabel
@@ -127,7 +127,8 @@ TEST_F(FormLoader, BuildsTheControlsInOrderWithTheirProperties) {
   EXPECT_EQ(first.BoundsRect(), (TRect{1, 2, 4, 6}));
   EXPECT_EQ(first.Fill, RGBColor(0xF8, 0xF0, 0xF8));
   EXPECT_TRUE(first.LoadingWhenFilled) << "setters run while the component is loading";
-  EXPECT_EQ(first.Picture, &form.Child<TImage>("Pic")) << "a reference to a component created later";
+  EXPECT_EQ(first.Picture, &form.Child<TImage>("Pic"))
+      << "a reference to a component created later";
   EXPECT_EQ(first.LoadedCalls, 1);
   EXPECT_TRUE(first.PictureSetAtLoaded) << "Loaded runs after references are resolved";
   EXPECT_EQ(form.Child<TProbe>("Last").Picture, nullptr);
@@ -166,27 +167,43 @@ TEST_F(FormLoader, RefusesBadDescriptionsNamingTheFault) {
     std::string Message;  // part of the error's text
   } cases[] = {
       {replaced("object Line: TBevel", "object Line: TShape"), "line 43: unknown class 'TShape'"},
-      {replaced("Shape = bsLeftLine", "Outline = bsLeftLine"), "line 44: unknown property 'Outline' of class TBevel"},
-      {replaced("Picture = Pic", "Picture = Pik"), "line 22: unknown component 'Pik' in property Picture"},
-      {replaced("Picture = Pic", "Picture = Text"), "component 'Text' has the wrong class for property Picture"},
-      {replaced("OnClick = ProbeClick", "OnClick = ProbeClack"), "line 33: property OnClick of 'Pic': unknown handler 'ProbeClack'"},
-      {replaced("Shape = bsLeftLine", "Shape = bsDiagonal"), "unknown value 'bsDiagonal' for property Shape"},
-      {replaced("Left = 1\n", "Left = 'one'\n"), "line 17: property Left of 'First': expected an integer, found a string"},
+      {replaced("Shape = bsLeftLine", "Outline = bsLeftLine"),
+       "line 44: unknown property 'Outline' of class TBevel"},
+      {replaced("Picture = Pic", "Picture = Pik"),
+       "line 22: unknown component 'Pik' in property Picture"},
+      {replaced("Picture = Pic", "Picture = Text"),
+       "component 'Text' has the wrong class for property Picture"},
+      {replaced("OnClick = ProbeClick", "OnClick = ProbeClack"),
+       "line 33: property OnClick of 'Pic': unknown handler 'ProbeClack'"},
+      {replaced("Shape = bsLeftLine", "Shape = bsDiagonal"),
+       "unknown value 'bsDiagonal' for property Shape"},
+      {replaced("Left = 1\n", "Left = 'one'\n"),
+       "line 17: property Left of 'First': expected an integer, found a string"},
       {replaced("Color = clBtnFace", "Color = clMauve"), "unknown colour 'clMauve'"},
       {replaced("Scaled = False", "Scaled = Maybe"), "expected True or False"},
       {replaced("object Last: TProbe", "object First: TProbe"), "duplicate component name 'First'"},
-      {replaced("object TestForm: TTestForm", "object TestForm: TProbe"), "line 2: class 'TProbe' is not a form"},
-      {replaced("object TestForm: TTestForm", "object TestForm: TNoForm"), "unknown class 'TNoForm'"},
+      {replaced("object TestForm: TTestForm", "object TestForm: TProbe"),
+       "line 2: class 'TProbe' is not a form"},
+      {replaced("object TestForm: TTestForm", "object TestForm: TNoForm"),
+       "unknown class 'TNoForm'"},
       {replaced("Picture = {", "Picture = 'knob.bmp' //{"), "picture 'knob.bmp' was not packed"},
       {replaced("Picture = {", "Picture = {0000"), "bad picture: not a Windows bitmap file"},
       {replaced("Picture = {", "Picture = {4"), "odd number of digits"},
       {replaced("Caption = 'It''s", "Caption = 'It''s\n"), "line 5: unterminated string"},
-      {replaced("  object Line: TBevel", "  object Frame: TProbe\n    object Inner: TProbe\n    end\n  end\n  object Line: TBevel"),
+      {replaced("  object Line: TBevel",
+                "  object Frame: TProbe\n    object Inner: TProbe\n    end\n  end\n  object Line: "
+                "TBevel"),
        "'Frame' cannot hold controls"},
       {good.substr(0, good.rfind("end")), "missing 'end' of object 'TestForm'"},
       {good.substr(0, good.find('}')), "unterminated binary value"},
       // A stray character is named even when the closing brace is missing too.
-      {good.substr(0, good.find('}')) + "\n\n  zz", "line " + std::to_string(std::count(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.find('}')), '\n') + 3) + ": bad character in binary value"},
+      {good.substr(0, good.find('}')) + "\n\n  zz",
+       "line " +
+           std::to_string(std::count(good.begin(),
+                                     good.begin() + static_cast<std::ptrdiff_t>(good.find('}')),
+                                     '\n') +
+                          3) +
+           ": bad character in binary value"},
       {good + "object", "unexpected text after the final 'end'"},
   };
   for (const TCase& t : cases) {

@@ -64,7 +64,8 @@ class TProbe : public TGraphicControl {
 };
 
 // A probe named name at the given place on form, logging into log.
-inline TProbe* Add(TForm& form, std::vector<TEvent>& log, std::string name, TRect r, TColor fill = clRed) {
+inline TProbe* Add(TForm& form, std::vector<TEvent>& log, std::string name, TRect r,
+                   TColor fill = clRed) {
   auto* p = new TProbe(&form);  // owned by the form
   p->SetName(std::move(name));
   p->Log = &log;

@@ -67,10 +67,13 @@ TEST_F(MouseRouting, LeftDragKeepsGoingToThePressedControlOutsideIt) {
   form.MouseInput(TMouseAction::maDown, TMouseButton::mbLeft, ssLeft, 15, 15);
   form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, 65, 70);  // over b, then c
   form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, 15, 75);
-  form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, -20, 150);  // outside the form
+  form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, -20,
+                  150);  // outside the form
   EXPECT_EQ(form.CaptureControl(), a);
   form.MouseInput(TMouseAction::maUp, TMouseButton::mbLeft, 0, -20, 150);
-  EXPECT_EQ(Trace(log), "a:down(5,5) a:move(55,60) a:move(5,65) a:move(-30,140) a:up(-30,140) ");  // no click outside
+  EXPECT_EQ(
+      Trace(log),
+      "a:down(5,5) a:move(55,60) a:move(5,65) a:move(-30,140) a:up(-30,140) ");  // no click outside
   EXPECT_EQ(form.CaptureControl(), nullptr);
 
   log.clear();

@@ -12,12 +12,17 @@ struct Draw {
   std::int32_t result;
 };
 
-// Worked out apart from the code: seed' = seed * 134775813 + 1 (mod 2^32), result = seed' * n >> 32.
-// The second row by hand: seed 1 -> 134775814, and 134775814 * 100 / 2^32 = 3.14.
+// Worked out apart from the code: seed' = seed * 134775813 + 1 (mod 2^32), result = seed' * n
+// >> 32. The second row by hand: seed 1 -> 134775814, and 134775814 * 100 / 2^32 = 3.14.
 constexpr Draw kFirstDraws[] = {
-    {100, 1u, 0},           {100, 134775814u, 3},   {100, 3698175007u, 86},
-    {15, 870078620u, 3},    {101, 1172187917u, 27}, {1, 2884733762u, 0},
-    {2147483647, 1368768587u, 684384293}, {7, 694906232u, 1},
+    {100, 1u, 0},
+    {100, 134775814u, 3},
+    {100, 3698175007u, 86},
+    {15, 870078620u, 3},
+    {101, 1172187917u, 27},
+    {1, 2884733762u, 0},
+    {2147483647, 1368768587u, 684384293},
+    {7, 694906232u, 1},
 };
 
 TEST(Random, FirstDrawsFromSeedZero) {

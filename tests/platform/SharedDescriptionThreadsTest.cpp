@@ -23,7 +23,6 @@ constexpr TColor kDrawn = RGBColor(1, 2, 3);
 
 TColor Coded(int x, int y) { return RGBColor(10 * x, 20 * y, 200); }
 
-
 const std::string& StoredText() {
   static const std::string text = [] {
     TBitmap picture(16, 8);
@@ -70,7 +69,8 @@ TEST(SharedDescriptionThreads, FormsBuiltAtOnceShareOneReadingAndKeepTheirOwnDra
     const TBitmap& picture = forms[t]->Child<TImage>("Pic").Picture();
     const bool drew = t % 2 == 0;
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 16; ++x) ASSERT_EQ(picture.Pixel(x, y), drew ? kDrawn : Coded(x, y)) << x << "," << y;
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(picture.Pixel(x, y), drew ? kDrawn : Coded(x, y)) << x << "," << y;
     if (drew) continue;
     if (undrawn) {
       EXPECT_TRUE(picture.SharesPixelsWith(*undrawn)) << "the picture was read once";

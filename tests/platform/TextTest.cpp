@@ -38,7 +38,8 @@ TEST(TextExtent, WidthIsTheSumOfAdvancesAndHeightTheCell) {
     bool bold;
     int cell;
   };
-  for (Face f : {Face{11, false, 13}, Face{11, true, 13}, Face{13, false, 16}, Face{13, true, 16}}) {
+  for (Face f :
+       {Face{11, false, 13}, Face{11, true, 13}, Face{13, false, 16}, Face{13, true, 16}}) {
     SCOPED_TRACE(testing::Message() << f.height << (f.bold ? " bold" : ""));
     TCanvas c(nullptr, {0, 0}, {});
     c.Font.Height = f.height;
@@ -75,8 +76,9 @@ TEST(TextFace, LookupTakesTheNearestHeightOfTheSameWeight) {
     bool bold;
     int faceHeight;
   };
-  const Case cases[] = {{11, false, 11}, {13, true, 13}, {11, true, 11}, {13, false, 13}, {8, false, 11},
-                        {12, true, 13},  {40, false, 13}, {-11, false, 11}, {-13, true, 13}, {0, true, 11}};
+  const Case cases[] = {{11, false, 11}, {13, true, 13}, {11, true, 11},  {13, false, 13},
+                        {8, false, 11},  {12, true, 13}, {40, false, 13}, {-11, false, 11},
+                        {-13, true, 13}, {0, true, 11}};
   for (const Case& c : cases) {
     const TFontFace& face = FindFontFace(c.height, c.bold);
     EXPECT_EQ(face.Height, c.faceHeight) << c.height << " " << c.bold;
@@ -185,7 +187,8 @@ TEST(TextOut, TextIsOffsetByOriginAndClipped) {
   int differing = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 40; ++x) {
-      const TColor want = clip.Contains({x, y}) ? reference.Pixel(x - origin.X, y - origin.Y) : kGround;
+      const TColor want =
+          clip.Contains({x, y}) ? reference.Pixel(x - origin.X, y - origin.Y) : kGround;
       ASSERT_EQ(target.Pixel(x, y), want) << x << "," << y;
       differing += want != kGround;
     }

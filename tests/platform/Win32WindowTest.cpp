@@ -19,14 +19,18 @@ void PumpMessages() {
   }
 }
 
-LPARAM Point(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))); }
+LPARAM Point(int x, int y) {
+  return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)),
+                    static_cast<WORD>(static_cast<short>(y)));
+}
 
 class Win32Window : public ::testing::Test {
  protected:
   // One host window for all cases: under wine, destroying a shown top-level window takes seconds.
   static void SetUpTestSuite() {
-    host = CreateWindowExW(0, L"STATIC", L"Quorvel test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                           200, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host = CreateWindowExW(0, L"STATIC", L"Quorvel test host",
+                           WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 150,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   }
   static void TearDownTestSuite() {
     if (host) DestroyWindow(host);
@@ -146,8 +150,8 @@ TEST_F(Win32Window, WindowMadeBeforeItHasAParentBecomesAChildWhenEmbedded) {
 }
 
 TEST_F(Win32Window, HostDestroyingItsWindowFirstLeavesTheFormSafe) {
-  const HWND inner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, host, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+  const HWND inner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, host,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(inner, nullptr);
   TForm second(nullptr);
   second.SetParentWindow(reinterpret_cast<std::intptr_t>(inner));

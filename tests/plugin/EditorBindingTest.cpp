@@ -21,7 +21,8 @@ using editor_test::ClickOn;
 
 std::array<float, QuorvelParamCount> Params(const TQuorvel& effect) {
   std::array<float, QuorvelParamCount> p{};
-  for (int i = 0; i < QuorvelParamCount; ++i) p[static_cast<std::size_t>(i)] = effect.GetParamValue(i);
+  for (int i = 0; i < QuorvelParamCount; ++i)
+    p[static_cast<std::size_t>(i)] = effect.GetParamValue(i);
   return p;
 }
 
@@ -106,7 +107,9 @@ TEST_F(EditorBinding, HostChangesReachTheControls) {
       {piFeedback, 0.6f, [](const auto& f) { return f.rkFeedback->Value() == 0.6f; }},
       {piMix, 0.2f, [](const auto& f) { return f.rkMix->Value() == 0.2f; }},
       {piBassMode, 0.0f,
-       [](const auto& f) { return f.rbBassMode->ButtonState() == rlbUpOff && !f.rkCutoff->Enabled(); }},
+       [](const auto& f) {
+         return f.rbBassMode->ButtonState() == rlbUpOff && !f.rkCutoff->Enabled();
+       }},
       {piHiFi, 0.0f, [](const auto& f) { return f.rbLoFi->ButtonState() == rlbUpOn; }},
       {piChannelMode, 0.0f, [](const auto& f) { return f.rbMono->ButtonState() == rlbUpOn; }},
       {piChannelMode, 0.34f, [](const auto& f) { return f.rbStereo->ButtonState() == rlbUpOn; }},
@@ -119,7 +122,8 @@ TEST_F(EditorBinding, HostChangesReachTheControls) {
   // The continuous parameters keep the host's setting.
   EXPECT_EQ(Param(piCutoff), 0.8f);
   EXPECT_EQ(Param(piMix), 0.2f);
-  EXPECT_EQ(effect.Engine().CutoffFreq(), mapping::CutoffHz(0.8f)) << "and the settings are recalculated";
+  EXPECT_EQ(effect.Engine().CutoffFreq(), mapping::CutoffHz(0.8f))
+      << "and the settings are recalculated";
 }
 
 TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
@@ -128,9 +132,14 @@ TEST_F(EditorBinding, SwitchParametersComeBackInTheirCanonicalForm) {
     TParamIndex Index;
     float Set, Stored;
   } cases[] = {
-      {piBassMode, 0.7f, 1.0f}, {piBassMode, 0.3f, 0.0f},  {piHiFi, 0.0f, 0.0f},
-      {piHiFi, 0.3f, 0.0f},     {piHiFi, 0.51f, 1.0f},     {piChannelMode, 0.9f, 1.0f},
-      {piChannelMode, 0.5f, kDualValue}, {piChannelMode, 0.1f, 0.0f},
+      {piBassMode, 0.7f, 1.0f},
+      {piBassMode, 0.3f, 0.0f},
+      {piHiFi, 0.0f, 0.0f},
+      {piHiFi, 0.3f, 0.0f},
+      {piHiFi, 0.51f, 1.0f},
+      {piChannelMode, 0.9f, 1.0f},
+      {piChannelMode, 0.5f, kDualValue},
+      {piChannelMode, 0.1f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(QuorvelParams[c.Index].Symbol) + " " + std::to_string(c.Set));
@@ -240,7 +249,8 @@ TEST(EditorBindingFailure, AFailingSetterDuringConnectionLeavesReadingBackWorkin
   TQuorvel effect;
   TFailingForm form;
   EXPECT_THROW(effect.ConnectEditor(&form), std::runtime_error);
-  EXPECT_EQ(effect.GetParamValue(piCutoff), 0.25f) << "the pushes before the failure did not travel back";
+  EXPECT_EQ(effect.GetParamValue(piCutoff), 0.25f)
+      << "the pushes before the failure did not travel back";
 
   form.Fail = false;
   form.V[piDepth] = 0.9f;

@@ -116,20 +116,19 @@ TEST_P(FormatCheckTest, AnswersForInputAndOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, FormatCheckTest,
-    ::testing::Values(TFormatCase{"Float32Mono", Float32(1), -1, 0},
-                      TFormatCase{"Float32Stereo", Float32(2), -1, -1},
-                      TFormatCase{"Pcm16Mono", Pcm16(1), -1, 0},
-                      TFormatCase{"Pcm16Stereo", Pcm16(2, 96000), -1, -1},
-                      TFormatCase{"Pcm8", MakeWaveFormat(TagPCM, 2, 44100, 8), 0, 0},
-                      TFormatCase{"Pcm24", MakeWaveFormat(TagPCM, 2, 44100, 24), 0, 0},
-                      TFormatCase{"Pcm32", MakeWaveFormat(TagPCM, 2, 44100, 32), 0, 0},
-                      TFormatCase{"Float64", MakeWaveFormat(TagFloat, 2, 44100, 64), 0, 0},
-                      TFormatCase{"FloatTagWith16Bits", MakeWaveFormat(TagFloat, 2, 44100, 16), 0, 0},
-                      TFormatCase{"Extensible", MakeWaveFormat(TagExtensible, 2, 44100, 32), 0, 0},
-                      TFormatCase{"NoChannels", Float32(0), 0, 0},
-                      TFormatCase{"ThreeChannels", Float32(3), 0, 0},
-                      TFormatCase{"SixChannels", Pcm16(6), 0, 0},
-                      TFormatCase{"ChannelCountHighBit", Float32(0x8001), 0, 0}),
+    ::testing::Values(
+        TFormatCase{"Float32Mono", Float32(1), -1, 0},
+        TFormatCase{"Float32Stereo", Float32(2), -1, -1}, TFormatCase{"Pcm16Mono", Pcm16(1), -1, 0},
+        TFormatCase{"Pcm16Stereo", Pcm16(2, 96000), -1, -1},
+        TFormatCase{"Pcm8", MakeWaveFormat(TagPCM, 2, 44100, 8), 0, 0},
+        TFormatCase{"Pcm24", MakeWaveFormat(TagPCM, 2, 44100, 24), 0, 0},
+        TFormatCase{"Pcm32", MakeWaveFormat(TagPCM, 2, 44100, 32), 0, 0},
+        TFormatCase{"Float64", MakeWaveFormat(TagFloat, 2, 44100, 64), 0, 0},
+        TFormatCase{"FloatTagWith16Bits", MakeWaveFormat(TagFloat, 2, 44100, 16), 0, 0},
+        TFormatCase{"Extensible", MakeWaveFormat(TagExtensible, 2, 44100, 32), 0, 0},
+        TFormatCase{"NoChannels", Float32(0), 0, 0}, TFormatCase{"ThreeChannels", Float32(3), 0, 0},
+        TFormatCase{"SixChannels", Pcm16(6), 0, 0},
+        TFormatCase{"ChannelCountHighBit", Float32(0x8001), 0, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TTransformCase {

@@ -64,7 +64,9 @@ inline std::uint64_t Fpcr() {
   asm volatile("mrs %0, fpcr" : "=r"(value) : : "memory");
   return value;
 }
-inline void LoadFpcr(std::uint64_t value) { asm volatile("msr fpcr, %0" : : "r"(value) : "memory"); }
+inline void LoadFpcr(std::uint64_t value) {
+  asm volatile("msr fpcr, %0" : : "r"(value) : "memory");
+}
 inline std::uint64_t Fpsr() {
   std::uint64_t value;
   asm volatile("mrs %0, fpsr" : "=r"(value) : : "memory");

@@ -13,22 +13,19 @@ TEST(GuidTextTest, BracedTextGivesTheInMemoryLayout) {
 }
 
 TEST(GuidTextTest, TextThatIsNotABracedGuidIsRefused) {
-  for (const char* text : {"", "5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70",
-                           "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70",
-                           "{5D2A7C4093F1-4B6E-8A15-2C6E0F9B3D70-}",
-                           "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D7G}",
-                           "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D700}",
-                           "(5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70)"}) {
+  for (const char* text :
+       {"", "5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70", "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70",
+        "{5D2A7C4093F1-4B6E-8A15-2C6E0F9B3D70-}", "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D7G}",
+        "{5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D700}", "(5D2A7C40-93F1-4B6E-8A15-2C6E0F9B3D70)"}) {
     EXPECT_FALSE(ParseBracedGuid(text).has_value()) << text;
   }
 }
 
 // Where the system parses CLSIDs, it and our parser agree byte for byte.
 TEST(GuidTextTest, SystemParserAndOursAgree) {
-  for (const char* text : {"{00000000-0000-0000-0000-000000000000}",
-                           "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
-                           "{01234567-89AB-CDEF-0123-456789ABCDEF}",
-                           "{5D2A7C41-93F1-4B6E-8A15-2C6E0F9B3D70}"}) {
+  for (const char* text :
+       {"{00000000-0000-0000-0000-000000000000}", "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}",
+        "{01234567-89AB-CDEF-0123-456789ABCDEF}", "{5D2A7C41-93F1-4B6E-8A15-2C6E0F9B3D70}"}) {
     ASSERT_TRUE(ParseBracedGuid(text).has_value()) << text;
     EXPECT_EQ(ClsidBytes(text), *ParseBracedGuid(text)) << text;
   }

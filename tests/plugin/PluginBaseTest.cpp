@@ -67,8 +67,9 @@ TEST(PluginBaseTest, ReadWaveFormatTakesKindChannelsAndRate) {
   EXPECT_EQ(info.Channels, 2);
   EXPECT_EQ(info.SampleRate, 192000);
   EXPECT_EQ(TDelphiDirectXPluginBase::ReadWaveFormat(Float32(65535).data()).Channels, 65535);
-  EXPECT_EQ(TDelphiDirectXPluginBase::ReadWaveFormat(MakeWaveFormat(TagPCM, 1, 8000, 8).data()).Kind,
-            sfNone);
+  EXPECT_EQ(
+      TDelphiDirectXPluginBase::ReadWaveFormat(MakeWaveFormat(TagPCM, 1, 8000, 8).data()).Kind,
+      sfNone);
 }
 
 // Whether the negotiated stream may be processed: both sides accepted by their checks, of one

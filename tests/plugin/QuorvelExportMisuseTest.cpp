@@ -29,7 +29,8 @@ class QuorvelExportMisuseTest : public TExportsFixture {
     for (const auto& [index, value] : params) X.SetParameter(effect, index, value);
     return effect;
   }
-  std::int32_t Run(void* effect, const std::vector<float>& in, int inChannels, std::vector<float>& out) {
+  std::int32_t Run(void* effect, const std::vector<float>& in, int inChannels,
+                   std::vector<float>& out) {
     const auto frames = static_cast<std::int32_t>(in.size() / static_cast<std::size_t>(inChannels));
     out.assign(2 * static_cast<std::size_t>(frames), 0.0f);
     std::int32_t count = -7;
@@ -67,7 +68,8 @@ TEST_F(QuorvelExportMisuseTest, SharedBuffersGiveTheSameOutputAsSeparateOnes) {
         void* separate = Stream(in, out);
         std::vector<unsigned char> expected(2 * frames * size);
         std::int32_t expectedCount = 0;
-        ASSERT_EQ(X.Transform(separate, input.data(), frames, expected.data(), 0, &expectedCount), 0);
+        ASSERT_EQ(X.Transform(separate, input.data(), frames, expected.data(), 0, &expectedCount),
+                  0);
 
         // One block that holds both, with room before and after for either shift.
         const std::size_t margin = 2 * frames * size;
@@ -134,8 +136,10 @@ TEST_F(QuorvelExportMisuseTest, ExtremeFiniteSamplesLeaveTheEffectWorking) {
     float Value;
     int Count;
   };
-  for (const TCase c : {TCase{"16 x 3.2e38", 3.2e38f, 16}, {"1 x 3.4e38", 3.4e38f, 1},
-                        {"16 x -3.4e38", -3.4e38f, 16}, {"1 x 1e30", 1e30f, 1}}) {
+  for (const TCase c : {TCase{"16 x 3.2e38", 3.2e38f, 16},
+                        {"1 x 3.4e38", 3.4e38f, 1},
+                        {"16 x -3.4e38", -3.4e38f, 16},
+                        {"1 x 1e30", 1e30f, 1}}) {
     for (const float feedback : {0.25f, 1.0f}) {
       SCOPED_TRACE(std::string(c.Name) + " feedback " + std::to_string(feedback));
       void* effect = Stream(Float32(1), Float32(2), {{piBassMode, 1.0f}, {piFeedback, feedback}});

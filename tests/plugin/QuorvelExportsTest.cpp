@@ -16,9 +16,9 @@ class QuorvelExportsTest : public TExportsFixture {
   template <typename Sample>
   std::vector<Sample> Run(void* effect, const std::vector<Sample>& in, std::int32_t* count) {
     std::vector<Sample> out(2 * in.size());
-    EXPECT_EQ(X.Transform(effect, in.data(), static_cast<std::int32_t>(in.size()), out.data(), 0,
-                          count),
-              0);
+    EXPECT_EQ(
+        X.Transform(effect, in.data(), static_cast<std::int32_t>(in.size()), out.data(), 0, count),
+        0);
     return out;
   }
 };
@@ -26,7 +26,8 @@ class QuorvelExportsTest : public TExportsFixture {
 TEST_F(QuorvelExportsTest, NewEffectCarriesTheNineDefaults) {
   void* effect = NewEffect();
   ASSERT_NE(effect, nullptr);
-  for (const TParamInfo& p : QuorvelParams) EXPECT_EQ(X.GetParameter(effect, p.Index), p.Default) << p.Symbol;
+  for (const TParamInfo& p : QuorvelParams)
+    EXPECT_EQ(X.GetParameter(effect, p.Index), p.Default) << p.Symbol;
   EXPECT_EQ(X.CheckTransform(effect, Pcm16(1).data(), Pcm16(2).data()), -1);
   EXPECT_EQ(X.CheckTransform(effect, Pcm16(2).data(), Pcm16(1).data()), 0);
 }
@@ -36,8 +37,9 @@ TEST_F(QuorvelExportsTest, SixteenBitImpulseThroughTheDelay) {
   void* effect = NewEffect();
   X.SetInputFormat(effect, Pcm16(1).data());
   X.SetOutputFormat(effect, Pcm16(2).data());
-  const std::pair<TParamIndex, float> settings[] = {{piBassMode, 0}, {piMix, 1},        {piFeedback, 0},
-                                                    {piDepth, 0},    {piChannelMode, 0}, {piDelay, 0.1f}};
+  const std::pair<TParamIndex, float> settings[] = {{piBassMode, 0},    {piMix, 1},
+                                                    {piFeedback, 0},    {piDepth, 0},
+                                                    {piChannelMode, 0}, {piDelay, 0.1f}};
   for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
   std::vector<std::int16_t> in(200, 0);
   in[0] = 1000;

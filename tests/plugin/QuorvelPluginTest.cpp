@@ -91,11 +91,13 @@ TEST(QuorvelPluginTest, OutputIsTheEngines) {
         std::vector<std::int16_t> in16;
         for (const float x : in) in16.push_back(static_cast<std::int16_t>(x * 30000));
         std::vector<std::int16_t> expected(6000);
-        ASSERT_EQ(engine.Process(in16.data(), channels, expected.data(), 3000), TProcessOutcome::Processed);
+        ASSERT_EQ(engine.Process(in16.data(), channels, expected.data(), 3000),
+                  TProcessOutcome::Processed);
         EXPECT_EQ(Transformed(*q, in16, channels), expected);
       } else {
         std::vector<float> expected(6000);
-        ASSERT_EQ(engine.Process(in.data(), channels, expected.data(), 3000), TProcessOutcome::Processed);
+        ASSERT_EQ(engine.Process(in.data(), channels, expected.data(), 3000),
+                  TProcessOutcome::Processed);
         EXPECT_EQ(Transformed(*q, in, channels), expected);
       }
     }
@@ -132,10 +134,13 @@ TEST(QuorvelPluginTest, OutputCountAndFramesWritten) {
     std::uint16_t In;
     std::int32_t Frames, Count;
   };
-  for (const TCase c : {TCase{false, 1, 512, 1024}, {false, 2, 512, 512}, {false, 1, 0, 0},
-                        {false, 2, 0, 0}, {true, 2, 4000, 4000}}) {
-    SCOPED_TRACE(testing::Message() << c.In << " channels, " << c.Frames << " frames"
-                                    << (c.Pcm ? ", 16-bit" : ""));
+  for (const TCase c : {TCase{false, 1, 512, 1024},
+                        {false, 2, 512, 512},
+                        {false, 1, 0, 0},
+                        {false, 2, 0, 0},
+                        {true, 2, 4000, 4000}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.In << " channels, " << c.Frames << " frames" << (c.Pcm ? ", 16-bit" : ""));
     const auto q = MakeQuorvel({}, c.Pcm, c.In);
     const std::size_t inSamples = static_cast<std::size_t>(c.Frames) * c.In + 2;
     const std::size_t outSamples = static_cast<std::size_t>(c.Frames) * 2 + 2;

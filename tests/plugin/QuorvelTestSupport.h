@@ -11,7 +11,8 @@
 
 namespace quorveltest {
 
-inline void Configure(TQuorvel& q, bool pcm16, std::uint16_t inChannels, std::uint32_t rate = 44100) {
+inline void Configure(TQuorvel& q, bool pcm16, std::uint16_t inChannels,
+                      std::uint32_t rate = 44100) {
   const TWaveFormat in = pcm16 ? Pcm16(inChannels, rate) : Float32(inChannels, rate);
   const TWaveFormat out = pcm16 ? Pcm16(2, rate) : Float32(2, rate);
   q.SetInputFormat(in.data());

@@ -132,9 +132,12 @@ TEST(AutomationStressTest, EveryParameterAutomatedWhileTheEditorIsUsedOnItsOwnTh
   EXPECT_GT(counts.Changes.load(), 0);
   if (counts.EditorSteps.load() == 0) GTEST_SKIP() << "no display for real windows";
   EXPECT_TRUE(editor.FinalShown) << "the editor's thread never showed the host's last change";
-  std::printf("automation stress: %lld buffers, %lld parameter changes, %lld editor steps, %lld reopenings\n",
-              static_cast<long long>(counts.Buffers.load()), static_cast<long long>(counts.Changes.load()),
-              static_cast<long long>(counts.EditorSteps.load()), static_cast<long long>(counts.Reopened.load()));
+  std::printf(
+      "automation stress: %lld buffers, %lld parameter changes, %lld editor steps, %lld "
+      "reopenings\n",
+      static_cast<long long>(counts.Buffers.load()), static_cast<long long>(counts.Changes.load()),
+      static_cast<long long>(counts.EditorSteps.load()),
+      static_cast<long long>(counts.Reopened.load()));
 }
 
 }  // namespace

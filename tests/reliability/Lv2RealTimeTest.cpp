@@ -44,7 +44,8 @@ class TLv2Rig {
     if (FDescriptor == nullptr) throw std::runtime_error("no descriptor");
     FHandle = FDescriptor->instantiate(FDescriptor, 44100, QUORVEL_LV2_BUNDLE, nullptr);
     if (FHandle == nullptr) throw std::runtime_error("not instantiated");
-    for (std::uint32_t i = 0; i < Controls; ++i) FDescriptor->connect_port(FHandle, i, &FControls[i]);
+    for (std::uint32_t i = 0; i < Controls; ++i)
+      FDescriptor->connect_port(FHandle, i, &FControls[i]);
     FDescriptor->connect_port(FHandle, Enabled, &FEnabled);
     for (std::uint32_t c = 0; c < FInputs; ++c) {
       FIn[c].assign(reliability::BassLoop().begin(), reliability::BassLoop().begin() + MaxBlock);
@@ -73,7 +74,8 @@ class TLv2Rig {
         {1, 120, 12, 45, 0.6666667f, 10, 3, 1, 55},
     }};
     for (const std::uint32_t block : {1u, 64u, 1000u, MaxBlock}) {
-      FControls = settings[static_cast<std::size_t>(round + static_cast<int>(block)) % settings.size()];
+      FControls =
+          settings[static_cast<std::size_t>(round + static_cast<int>(block)) % settings.size()];
       FEnabled = (block == 64u) ? 0.0f : 1.0f;
       FDescriptor->run(FHandle, block);
     }

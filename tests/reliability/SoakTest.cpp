@@ -45,17 +45,10 @@ void RandomChange(TEffect& effect, std::mt19937& rng) {
   const auto index = static_cast<TParamIndex>(rng() % QuorvelParamCount);
   float value = unit(rng);
   switch (rng() % 16) {
-    case 0:
-      value = -value;
-      break;
-    case 1:
-      value = 1.0f + value;
-      break;
-    case 2:
-      value = std::nanf("");
-      break;
-    default:
-      break;
+    case 0: value = -value; break;
+    case 1: value = 1.0f + value; break;
+    case 2: value = std::nanf(""); break;
+    default: break;
   }
   if (index == piFeedback) value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, MaxFeedback);
   effect.Set(index, value);

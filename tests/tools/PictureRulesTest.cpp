@@ -24,14 +24,14 @@ struct Size {
 };
 
 const Size kSizes[] = {
-    {"iKnob", 54, 54},        {"iKnobDisabled", 54, 54}, {"InnerDot", 6, 6},
-    {"IShimmer1", 36, 36},    {"IShimmer2", 36, 36},     {"IShimmer3", 36, 36},
-    {"IShimmer4", 36, 36},    {"iUpOff", 38, 45},        {"IUpOff2", 38, 45},
-    {"IUpOff3", 38, 45},      {"IUpOff4", 38, 45},       {"iDownOff", 38, 45},
-    {"iUpOn", 38, 45},        {"iDownOn", 38, 45},       {"iBassModeButtonHole", 44, 51},
+    {"iKnob", 54, 54},           {"iKnobDisabled", 54, 54}, {"InnerDot", 6, 6},
+    {"IShimmer1", 36, 36},       {"IShimmer2", 36, 36},     {"IShimmer3", 36, 36},
+    {"IShimmer4", 36, 36},       {"iUpOff", 38, 45},        {"IUpOff2", 38, 45},
+    {"IUpOff3", 38, 45},         {"IUpOff4", 38, 45},       {"iDownOff", 38, 45},
+    {"iUpOn", 38, 45},           {"iDownOn", 38, 45},       {"iBassModeButtonHole", 44, 51},
     {"iLoFiButtonHole", 44, 51}, {"i4ButtonHole", 161, 51}, {"LogoImage", 155, 39},
-    {"imageScrew1", 12, 12},  {"imageScrew2", 12, 12},   {"imageScrew3", 12, 12},
-    {"imageScrew4", 12, 12},  {"FacePlate", 560, 285},
+    {"imageScrew1", 12, 12},     {"imageScrew2", 12, 12},   {"imageScrew3", 12, 12},
+    {"imageScrew4", 12, 12},     {"FacePlate", 560, 285},
 };
 
 TEST(EditorPictures, HaveTheirSizes) {
@@ -63,7 +63,8 @@ TEST(EditorPictures, WhiteKeyedPicturesHaveNoPaleFringe) {
           edge |= nx >= 0 && ny >= 0 && nx < p.width && ny < p.height && p.At(nx, ny) == kWhite;
         }
         if (edge) {
-          EXPECT_FALSE(c.r > 224 && c.g > 224 && c.b > 224) << name << ": pale edge at " << x << "," << y;
+          EXPECT_FALSE(c.r > 224 && c.g > 224 && c.b > 224)
+              << name << ": pale edge at " << x << "," << y;
         }
       }
     }
@@ -77,8 +78,10 @@ TEST(EditorPictures, KnobDiscIsCentredWhereTheKnobExpectsIt) {
   const BmpPicture p = Load("iKnob");
   if (p.pixels.empty()) return;
   EXPECT_NE(p.At(25, 25), kWhite);
-  for (auto [x, y] : {std::pair{0, 25}, {50, 25}, {25, 0}, {25, 50}}) EXPECT_NE(p.At(x, y), kWhite) << x << "," << y;
-  for (auto [x, y] : {std::pair{0, 0}, {53, 0}, {0, 53}, {3, 3}}) EXPECT_EQ(p.At(x, y), kWhite) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 25}, {50, 25}, {25, 0}, {25, 50}})
+    EXPECT_NE(p.At(x, y), kWhite) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {53, 0}, {0, 53}, {3, 3}})
+    EXPECT_EQ(p.At(x, y), kWhite) << x << "," << y;
   // A white highlight inside the disc would be a hole.
   for (const char* name : {"iKnob", "iKnobDisabled"}) {
     const BmpPicture k = Load(name);
@@ -128,7 +131,8 @@ TEST(EditorPictures, DisabledKnobDiffersOnlyInTheCap) {
         EXPECT_EQ(on.At(x, y), off.At(x, y)) << x << "," << y;
       }
   const BmpPixel cap = off.At(25, 25);
-  EXPECT_TRUE(std::abs(cap.r - cap.g) < 8 && std::abs(cap.g - cap.b) < 8 && cap.g > 140) << "light grey cap";
+  EXPECT_TRUE(std::abs(cap.r - cap.g) < 8 && std::abs(cap.g - cap.b) < 8 && cap.g > 140)
+      << "light grey cap";
 }
 
 TEST(EditorPictures, DotIsLightGreyKeyedOnGreen) {
@@ -152,7 +156,8 @@ TEST(EditorPictures, ButtonsJoinTheirRecesses) {
   for (int x = 2; x <= 41; ++x) EXPECT_EQ(hole.At(x, 48), floor) << "bottom strip " << x;
   for (int y = 2; y <= 48; ++y) EXPECT_EQ(hole.At(41, y), floor) << "right strip " << y;
   for (int x = 2; x <= 158; ++x) EXPECT_EQ(wide.At(x, 48), floor) << "wide bottom strip " << x;
-  for (const char* name : {"iUpOff", "IUpOff2", "IUpOff3", "IUpOff4", "iDownOff", "iUpOn", "iDownOn"}) {
+  for (const char* name :
+       {"iUpOff", "IUpOff2", "IUpOff3", "IUpOff4", "iDownOff", "iUpOn", "iDownOn"}) {
     const BmpPicture b = Load(name);
     if (b.pixels.empty()) continue;
     for (int x = 0; x < b.width; ++x) {
@@ -171,7 +176,8 @@ TEST(EditorPictures, RecessEdges) {
     const BmpPicture p = Load(name);
     if (p.pixels.empty()) continue;
     const int w = p.width, h = p.height;
-    const BmpPixel top = p.At(w / 2, 0), left = p.At(0, h / 2), right = p.At(w - 1, h / 2), bottom = p.At(w / 2, h - 1);
+    const BmpPixel top = p.At(w / 2, 0), left = p.At(0, h / 2), right = p.At(w - 1, h / 2),
+                   bottom = p.At(w / 2, h - 1);
     EXPECT_EQ(top, left) << name;
     EXPECT_EQ(right, bottom) << name;
     EXPECT_GT(top.g, top.r) << name << ": green outer edge";
@@ -180,7 +186,8 @@ TEST(EditorPictures, RecessEdges) {
     EXPECT_EQ(inner, p.At(1, h / 2)) << name;
     EXPECT_EQ(inner, p.At(w - 2, h / 2)) << name;
     EXPECT_EQ(inner, p.At(w / 2, h - 2)) << name;
-    EXPECT_TRUE(std::abs(inner.r - inner.g) < 4 && std::abs(inner.g - inner.b) < 4 && inner.g > p.At(w / 2, 2).g + 30)
+    EXPECT_TRUE(std::abs(inner.r - inner.g) < 4 && std::abs(inner.g - inner.b) < 4 &&
+                inner.g > p.At(w / 2, 2).g + 30)
         << name << ": grey inner edge";
   }
 }
@@ -198,10 +205,12 @@ TEST(EditorPictures, FacePlateShowsBevelsAndPanels) {
   struct Panel {
     int left, top, width, height;
   };
-  for (const Panel p : {Panel{23, 6, 513, 41}, {23, 52, 113, 227}, {143, 52, 393, 113}, {143, 169, 393, 110}}) {
+  for (const Panel p :
+       {Panel{23, 6, 513, 41}, {23, 52, 113, 227}, {143, 52, 393, 113}, {143, 169, 393, 110}}) {
     // Outline: grey at the top edge, light grey at the bottom edge, away from the rounded corners.
     EXPECT_EQ(plate.At(p.left + 20, p.top), (BmpPixel{128, 128, 128})) << p.left << "," << p.top;
-    EXPECT_EQ(plate.At(p.left + 20, p.top + p.height - 1), (BmpPixel{224, 224, 224})) << p.left << "," << p.top;
+    EXPECT_EQ(plate.At(p.left + 20, p.top + p.height - 1), (BmpPixel{224, 224, 224}))
+        << p.left << "," << p.top;
     // Inside: pure green paint, lighter towards the plate's top left.
     const BmpPixel inner = plate.At(p.left + 3, p.top + 3);
     EXPECT_TRUE(inner.r < 4 && inner.b < 4 && inner.g > 70) << p.left << "," << p.top;

@@ -71,7 +71,8 @@ void Run(const std::string& line) {
     int index = 0;
     in >> index;
     char text[64];
-    std::snprintf(text, sizeof text, "%d %.9g", index, static_cast<double>(host.X->GetParameter(host.Effect, index)));
+    std::snprintf(text, sizeof text, "%d %.9g", index,
+                  static_cast<double>(host.X->GetParameter(host.Effect, index)));
     Say(text);
   } else if (word == "set") {
     int index = 0;
@@ -123,7 +124,8 @@ void ReadCommands(HWND window) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     ResetEvent(host.Answered);
-    if (!PostMessageW(window, WM_COMMAND_LINE, 0, reinterpret_cast<LPARAM>(new std::string(line)))) return;
+    if (!PostMessageW(window, WM_COMMAND_LINE, 0, reinterpret_cast<LPARAM>(new std::string(line))))
+      return;
     if (WaitForSingleObject(host.Answered, 30000) != WAIT_OBJECT_0) return;
   }
   PostMessageW(window, WM_INPUT_ENDED, 0, 0);
@@ -155,7 +157,8 @@ TOptions ParseOptions(int argc, char** argv) {
       Fail("unexpected argument " + a);
     }
   }
-  if (o.Library.empty()) Fail("usage: quorvel_editor_host LIBRARY [--title T] [--at X Y] [--seconds N]");
+  if (o.Library.empty())
+    Fail("usage: quorvel_editor_host LIBRARY [--title T] [--at X Y] [--seconds N]");
   return o;
 }
 
@@ -179,8 +182,9 @@ void RunHost(const TOptions& options) {
   wc.lpszClassName = L"QuorvelEditorHost";
   if (!RegisterClassExW(&wc)) Fail("cannot register the window class");
   // No frame: the window's client area is the editor's place, at a known spot on the screen.
-  host.Window = CreateWindowExW(0, wc.lpszClassName, options.Title.c_str(), WS_POPUP | WS_CLIPCHILDREN, options.X,
-                                options.Y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+  host.Window =
+      CreateWindowExW(0, wc.lpszClassName, options.Title.c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                      options.X, options.Y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
   if (!host.Window) Fail("cannot create the host window (is there a display?)");
 
   host.Effect = exports.CreateEffect();

@@ -80,8 +80,8 @@ class X11Editor : public ::testing::TestWithParam<int> {
         const std::uint32_t want = frame.Row(y / Scale())[x / Scale()] & 0xFFFFFFu;
         const std::uint32_t got = shown[static_cast<std::size_t>(y) * Width() + x];
         if (got != want)
-          return "at " + std::to_string(x) + "," + std::to_string(y) + ": shown " + std::to_string(got) +
-                 ", composed " + std::to_string(want);
+          return "at " + std::to_string(x) + "," + std::to_string(y) + ": shown " +
+                 std::to_string(got) + ", composed " + std::to_string(want);
       }
     }
     return {};
@@ -175,19 +175,31 @@ TEST_P(X11Editor, HostDestroyingItsWindowFirstLeavesTheProcessAndTheFormAlive) {
     form.reset();
     Embed();
   }
-  EXPECT_TRUE(IdleUntil([&] { return DifferenceFromFrame().empty(); })) << "later editors work as before";
+  EXPECT_TRUE(IdleUntil([&] { return DifferenceFromFrame().empty(); }))
+      << "later editors work as before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale, X11Editor, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "x" + std::to_string(info.param);
+                         });
 
 TEST(X11Scale, HostScaleFactorsBecomeWholeNumbers) {
   struct TCase {
     float Factor;
     int Scale;
   };
-  const TCase cases[] = {{1.0f, 1}, {1.25f, 1}, {1.5f, 2}, {2.0f, 2}, {2.5f, 2}, {3.0f, 3}, {0.5f, 1}, {0.0f, 1},
-                         {-2.0f, 1}, {100.0f, kMaxX11Scale}, {std::numeric_limits<float>::quiet_NaN(), 1},
+  const TCase cases[] = {{1.0f, 1},
+                         {1.25f, 1},
+                         {1.5f, 2},
+                         {2.0f, 2},
+                         {2.5f, 2},
+                         {3.0f, 3},
+                         {0.5f, 1},
+                         {0.0f, 1},
+                         {-2.0f, 1},
+                         {100.0f, kMaxX11Scale},
+                         {std::numeric_limits<float>::quiet_NaN(), 1},
                          {std::numeric_limits<float>::infinity(), 1}};
   for (const TCase& c : cases) EXPECT_EQ(X11ScaleFor(c.Factor), c.Scale) << c.Factor;
 }

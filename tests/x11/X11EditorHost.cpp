@@ -18,14 +18,17 @@
 namespace {
 
 bool SameValues(const TQuorvelEditorValues& a, const TQuorvelEditorValues& b) {
-  return a.FCutoff == b.FCutoff && a.FDelay == b.FDelay && a.FDepth == b.FDepth && a.FRate == b.FRate &&
-         a.FFeedback == b.FFeedback && a.FBassMode == b.FBassMode && a.FLoFi == b.FLoFi &&
-         a.FChannelMode == b.FChannelMode && a.FMix == b.FMix;
+  return a.FCutoff == b.FCutoff && a.FDelay == b.FDelay && a.FDepth == b.FDepth &&
+         a.FRate == b.FRate && a.FFeedback == b.FFeedback && a.FBassMode == b.FBassMode &&
+         a.FLoFi == b.FLoFi && a.FChannelMode == b.FChannelMode && a.FMix == b.FMix;
 }
 
 void Print(const TQuorvelEditorValues& v) {
-  std::printf("cutoff %.4f delay %.4f depth %.4f rate %.4f feedback %.4f mix %.4f bass-mode %d lo-fi %d mode %d\n",
-              v.FCutoff, v.FDelay, v.FDepth, v.FRate, v.FFeedback, v.FMix, v.FBassMode, v.FLoFi, v.FChannelMode);
+  std::printf(
+      "cutoff %.4f delay %.4f depth %.4f rate %.4f feedback %.4f mix %.4f bass-mode %d lo-fi %d "
+      "mode %d\n",
+      v.FCutoff, v.FDelay, v.FDepth, v.FRate, v.FFeedback, v.FMix, v.FBassMode, v.FLoFi,
+      v.FChannelMode);
   std::fflush(stdout);
 }
 
@@ -35,7 +38,8 @@ int Run(int scale, double seconds) {
     std::fprintf(stderr, "cannot open the display\n");
     return 1;
   }
-  const Window top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(560 * scale),
+  const Window top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                         static_cast<unsigned>(560 * scale),
                                          static_cast<unsigned>(285 * scale), 0, 0, 0);
   XStoreName(display, top, "Quorvel editor host");
   Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -55,14 +59,17 @@ int Run(int scale, double seconds) {
     TQuorvelEditorValues shown = form.EditorValues();
     Print(shown);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (open && form.HandleAllocated() && (seconds <= 0 || std::chrono::steady_clock::now() < end)) {
+    while (open && form.HandleAllocated() &&
+           (seconds <= 0 || std::chrono::steady_clock::now() < end)) {
       while (XPending(display) > 0) {
         XEvent e;
         XNextEvent(display, &e);
-        if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow) open = false;
+        if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow)
+          open = false;
       }
       form.Idle();
-      if (const TQuorvelEditorValues now = form.EditorValues(); !SameValues(now, shown)) Print(shown = now);
+      if (const TQuorvelEditorValues now = form.EditorValues(); !SameValues(now, shown))
+        Print(shown = now);
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
   }

@@ -8,7 +8,8 @@
 
 namespace x11_test {
 
-TX11TestHost::TX11TestHost(const std::string& displayName) : FDisplay(XOpenDisplay(displayName.c_str())) {
+TX11TestHost::TX11TestHost(const std::string& displayName)
+    : FDisplay(XOpenDisplay(displayName.c_str())) {
   if (!FDisplay) throw std::runtime_error("cannot open display " + displayName);
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(FDisplay, &event, &error, &major, &minor)) {
@@ -18,8 +19,9 @@ TX11TestHost::TX11TestHost(const std::string& displayName) : FDisplay(XOpenDispl
   XSetWindowAttributes a{};
   a.override_redirect = True;
   a.background_pixel = 0x203040;
-  FParent = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, ParentWidth, ParentHeight, 0, CopyFromParent,
-                          InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  FParent = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, ParentWidth, ParentHeight, 0,
+                          CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWBackPixel, &a);
   XMapWindow(FDisplay, FParent);
   XSync(FDisplay, False);
 }
@@ -53,7 +55,8 @@ TX11TestHost::TGeometry TX11TestHost::Geometry(Window window) {
   }
   XSizeHints hints{};
   long supplied = 0;
-  if (XGetWMNormalHints(FDisplay, window, &hints, &supplied) && (hints.flags & PMinSize) && (hints.flags & PMaxSize)) {
+  if (XGetWMNormalHints(FDisplay, window, &hints, &supplied) && (hints.flags & PMinSize) &&
+      (hints.flags & PMaxSize)) {
     if (hints.min_width == hints.max_width) g.FixedWidth = hints.min_width;
     if (hints.min_height == hints.max_height) g.FixedHeight = hints.min_height;
   }
@@ -61,8 +64,8 @@ TX11TestHost::TGeometry TX11TestHost::Geometry(Window window) {
 }
 
 std::vector<std::uint32_t> TX11TestHost::Pixels(Window window, int width, int height) {
-  XImage* image = XGetImage(FDisplay, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(FDisplay, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) throw std::runtime_error("cannot read the window back");
   const auto channel = [](unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint32_t>((pixel & mask) >> std::countr_zero(mask)) & 0xFF;

@@ -21,7 +21,8 @@ TXvfbServer::TXvfbServer() {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("no pipe for Xvfb");
   const std::string fd = std::to_string(fds[1]);
-  const std::string screen = std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
+  const std::string screen =
+      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24";
   FPid = fork();
   if (FPid == 0) {
     close(fds[0]);
@@ -32,8 +33,8 @@ TXvfbServer::TXvfbServer() {
     // -displayfd: Xvfb picks a free display and writes its number to the pipe once it listens.
     // -noreset: the server would otherwise reset, refusing connections a moment, whenever the last
     // client of one test left.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -44,10 +45,12 @@ TXvfbServer::TXvfbServer() {
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   for (char c = 0; c != '\n';) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     pollfd p{fds[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0 || read(fds[0], &c, 1) != 1) break;
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
+        read(fds[0], &c, 1) != 1)
+      break;
     if (c >= '0' && c <= '9') number += c;
   }
   close(fds[0]);

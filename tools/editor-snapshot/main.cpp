@@ -12,7 +12,6 @@
 #include "plugin/Quorvel.h"
 #include "hostlib/RgbPng.h"
 
-
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--connected") != 0)) {
     std::fprintf(stderr, "usage: %s OUTPUT.png [--connected]\n", argv[0]);

@@ -12,8 +12,15 @@ struct Rgbf {
   friend Rgbf operator+(Rgbf a, Rgbf b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
   friend Rgbf operator-(Rgbf a, Rgbf b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
   friend Rgbf operator*(Rgbf a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-  friend Rgbf operator*(Rgbf a, Rgbf b) { return {a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f}; }
-  Rgbf& operator+=(Rgbf o) { r += o.r; g += o.g; b += o.b; return *this; }
+  friend Rgbf operator*(Rgbf a, Rgbf b) {
+    return {a.r * b.r / 255.0f, a.g * b.g / 255.0f, a.b * b.b / 255.0f};
+  }
+  Rgbf& operator+=(Rgbf o) {
+    r += o.r;
+    g += o.g;
+    b += o.b;
+    return *this;
+  }
 };
 
 // A colour with coverage; colour is straight (not premultiplied).
@@ -41,7 +48,8 @@ inline Rgbf Mix(Rgbf a, Rgbf b, float t) { return a + (b - a) * t; }
 inline float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 // Signed distance to a rounded rectangle centred at (cx, cy) with half sizes (hx, hy).
-inline float RoundRectDistance(float x, float y, float cx, float cy, float hx, float hy, float radius) {
+inline float RoundRectDistance(float x, float y, float cx, float cy, float hx, float hy,
+                               float radius) {
   const float qx = std::fabs(x - cx) - (hx - radius);
   const float qy = std::fabs(y - cy) - (hy - radius);
   const float outside = Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
@@ -59,8 +67,10 @@ inline std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) 
   return h;
 }
 inline float Grain(int x, int y, std::uint32_t seed) {
-  return static_cast<float>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed) >> 8) /
-             8388608.0f - 1.0f;
+  return static_cast<float>(
+             Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), seed) >> 8) /
+             8388608.0f -
+         1.0f;
 }
 
 // The one light of every picture: from the top left, above the surface.

@@ -18,18 +18,18 @@ const Rgbf kLedHot{255, 196, 170};
 const Rgbf kGlow{255, 52, 34};
 
 struct Pose {
-  float bevel;    // width of the visible side wall
-  float height;   // how far the top stands above the recess floor
+  float bevel;   // width of the visible side wall
+  float height;  // how far the top stands above the recess floor
   float shiftX, shiftY;
-  float tone;     // overall brightness of the rubber
+  float tone;  // overall brightness of the rubber
 };
 
 constexpr Pose kRaised{3.0f, 4.0f, 0.0f, 0.0f, 1.0f};
 constexpr Pose kPressed{1.9f, 2.0f, 0.35f, 0.5f, 0.8f};
 
 float TopDistance(float x, float y, const Pose& p) {
-  return RoundRectDistance(x, y, kCx + p.shiftX, kCy + p.shiftY, kFootHalfX - p.bevel, kFootHalfY - p.bevel,
-                           kFootRadius - p.bevel * 0.6f);
+  return RoundRectDistance(x, y, kCx + p.shiftX, kCy + p.shiftY, kFootHalfX - p.bevel,
+                           kFootHalfY - p.bevel, kFootRadius - p.bevel * 0.6f);
 }
 
 float LedDistance(float x, float y, const Pose& p) {
@@ -91,7 +91,8 @@ Picture RenderButton(const Pose& pose, bool lit, std::uint32_t grainSeed) {
       }
       if (!touched) continue;  // the bare floor stays exactly the recess colour
       const float share = rubber / (n * n);
-      const Rgbf c = sum * (1.0f / (n * n)) + Rgbf{1, 1, 1} * (Grain(i, j, grainSeed) * 2.0f * share);
+      const Rgbf c =
+          sum * (1.0f / (n * n)) + Rgbf{1, 1, 1} * (Grain(i, j, grainSeed) * 2.0f * share);
       out.At(i, j) = Quantise(c, Grain(i, j, 211) * 0.4f);
     }
   }

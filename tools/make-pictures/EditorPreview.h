@@ -9,4 +9,5 @@
 #include "Picture.h"
 
 // Throws the loader's error when the description does not load.
-Picture MakeEditorPreview(const std::string& descriptionPath, const std::vector<NamedPicture>& pictures);
+Picture MakeEditorPreview(const std::string& descriptionPath,
+                          const std::vector<NamedPicture>& pictures);

@@ -56,11 +56,12 @@ TPaintedPanel& AddPanel(TKitSurface& form, const TPaintedPanel& stored) {
 // has it but lets texts that reach past the form knob's edges (such as "Flanger") show whole.
 constexpr int kTextMargin = 24;
 
-TRubberKnob& AddKnob(TKitSurface& form, const TRubberKnob& stored, const std::array<TImage*, 4>& shimmer) {
+TRubberKnob& AddKnob(TKitSurface& form, const TRubberKnob& stored,
+                     const std::array<TImage*, 4>& shimmer) {
   auto* knob = new TRubberKnob(&form);
   knob->SetParent(&form);
-  knob->SetBounds(stored.Left() - kTextMargin, stored.Top() - kTextMargin, stored.Width() + 2 * kTextMargin,
-                  stored.Height() + 2 * kTextMargin);
+  knob->SetBounds(stored.Left() - kTextMargin, stored.Top() - kTextMargin,
+                  stored.Width() + 2 * kTextMargin, stored.Height() + 2 * kTextMargin);
   knob->SetLabels(stored.Labels());
   for (int i = 0; i < 4; ++i) knob->SetShimmer(i + 1, shimmer[i]);
   knob->SetTicks(0);
@@ -110,9 +111,10 @@ void DrawScaleTexts(const ScaleTexts& t, TBitmap& plate) {
         const int through = white - ink;  // 0..255: the share of the background that shows
         return ink + (through * below + 127) / 255;
       };
-      plate.SetPixel(px, py, RGBColor(channel(RedOf(b), RedOf(w), RedOf(under)),
-                                      channel(GreenOf(b), GreenOf(w), GreenOf(under)),
-                                      channel(BlueOf(b), BlueOf(w), BlueOf(under))));
+      plate.SetPixel(px, py,
+                     RGBColor(channel(RedOf(b), RedOf(w), RedOf(under)),
+                              channel(GreenOf(b), GreenOf(w), GreenOf(under)),
+                              channel(BlueOf(b), BlueOf(w), BlueOf(under))));
     }
   }
 }
@@ -162,7 +164,8 @@ Picture MakeFacePlate(const PictureSet& set, const std::string& descriptionPath)
   // Only the layout and settings are read here; the pictures of the description do not matter.
   const std::unique_ptr<TForm> stored = LoadStoredForm(descriptionPath, {});
   const std::vector<const TBrushedMetal*> metals = ControlsOf<TBrushedMetal>(*stored);
-  if (metals.size() != 1) throw std::runtime_error(descriptionPath + ": expected one brushed-metal surface");
+  if (metals.size() != 1)
+    throw std::runtime_error(descriptionPath + ": expected one brushed-metal surface");
   // The hidden surfaces are stored below the visible area, the metal's top at the face plate's.
   const int storedBelow = metals[0]->Top();
 

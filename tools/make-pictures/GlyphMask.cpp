@@ -21,7 +21,8 @@ struct Library {
 struct Face {
   FT_Face handle = nullptr;
   Face(FT_Library lib, const std::string& path) {
-    if (FT_New_Face(lib, path.c_str(), 0, &handle)) throw std::runtime_error("cannot load font " + path);
+    if (FT_New_Face(lib, path.c_str(), 0, &handle))
+      throw std::runtime_error("cannot load font " + path);
   }
   ~Face() { FT_Done_Face(handle); }
 };
@@ -33,7 +34,8 @@ struct Placed {
 
 }  // namespace
 
-GlyphMask RenderText(const std::string& fontPath, int pixelSize, const std::string& text, int margin) {
+GlyphMask RenderText(const std::string& fontPath, int pixelSize, const std::string& text,
+                     int margin) {
   Library lib;
   Face face(lib.handle, fontPath);
   FT_Set_Pixel_Sizes(face.handle, 0, static_cast<FT_UInt>(pixelSize));
@@ -50,8 +52,12 @@ GlyphMask RenderText(const std::string& fontPath, int pixelSize, const std::stri
     if (FT_Load_Glyph(face.handle, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING))
       throw std::runtime_error("cannot render a glyph");
     const FT_GlyphSlot g = face.handle->glyph;
-    Placed p{static_cast<int>(penX >> 6) + g->bitmap_left, -g->bitmap_top, static_cast<int>(g->bitmap.width),
-             static_cast<int>(g->bitmap.rows), g->bitmap.pitch, {}};
+    Placed p{static_cast<int>(penX >> 6) + g->bitmap_left,
+             -g->bitmap_top,
+             static_cast<int>(g->bitmap.width),
+             static_cast<int>(g->bitmap.rows),
+             g->bitmap.pitch,
+             {}};
     p.pixels.assign(g->bitmap.buffer, g->bitmap.buffer + static_cast<long>(p.pitch) * p.h);
     glyphs.push_back(std::move(p));
     penX += g->advance.x;
@@ -77,7 +83,8 @@ GlyphMask RenderText(const std::string& fontPath, int pixelSize, const std::stri
     for (int y = 0; y < p.h; ++y) {
       for (int x = 0; x < p.w; ++x) {
         const float v = p.pixels[static_cast<std::size_t>(y) * p.pitch + x] / 255.0f;
-        const std::size_t at = static_cast<std::size_t>(p.y + y - minY + margin) * mask.width + (p.x + x - minX + margin);
+        const std::size_t at = static_cast<std::size_t>(p.y + y - minY + margin) * mask.width +
+                               (p.x + x - minX + margin);
         mask.cover[at] = std::min(1.0f, mask.cover[at] + v);
         if (v > best[at]) {
           best[at] = v;

@@ -5,8 +5,8 @@
 
 struct GlyphMask {
   int width = 0, height = 0;
-  std::vector<float> cover;   // 0..1, row by row
-  std::vector<int> letter;    // index of the character that covers each pixel most, -1 for none
+  std::vector<float> cover;  // 0..1, row by row
+  std::vector<int> letter;   // index of the character that covers each pixel most, -1 for none
   float At(int x, int y) const {
     return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : cover[y * width + x];
   }
@@ -14,4 +14,5 @@ struct GlyphMask {
 
 // Lays text out on one line, the mask cropped to the ink plus margin pixels on every side.
 // Throws std::runtime_error when the font cannot be loaded.
-GlyphMask RenderText(const std::string& fontPath, int pixelSize, const std::string& text, int margin);
+GlyphMask RenderText(const std::string& fontPath, int pixelSize, const std::string& text,
+                     int margin);

@@ -66,7 +66,8 @@ void WriteBmp(const std::string& path, const Picture& picture) {
 
 void WritePng(const std::string& path, const Picture& picture) {
   std::vector<std::uint32_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()));
+  pixels.reserve(static_cast<std::size_t>(picture.Width()) *
+                 static_cast<std::size_t>(picture.Height()));
   for (int y = 0; y < picture.Height(); ++y) {
     for (int x = 0; x < picture.Width(); ++x) {
       const Rgb8 c = picture.At(x, y);

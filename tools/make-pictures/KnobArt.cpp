@@ -51,7 +51,8 @@ Rgbf KnobColour(float x, float y, Rgbf cap, Rgbf underlay) {
   const Vec3 n = NormalOf([](float a, float b) { return RimHeight(a, b); }, x, y);
   Rgbf c = Shade(kRingGrey, n, {0.42f, 0.8f, 0.22f, 22.0f});
   // The cap stands above the ring and shades its lower right part.
-  const float capShadow = 1.0f - SmoothStep(kCapRadius + 0.2f, kCapRadius + 2.0f, Length(x - 0.8f, y - 1.0f));
+  const float capShadow =
+      1.0f - SmoothStep(kCapRadius + 0.2f, kCapRadius + 2.0f, Length(x - 0.8f, y - 1.0f));
   return c * (1.0f - 0.5f * capShadow);
 }
 

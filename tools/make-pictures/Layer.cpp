@@ -5,7 +5,7 @@ using namespace art;
 namespace {
 // Coverage below this reads as empty: such faint pixels would only show the key's colour wrongly.
 constexpr float kEmpty = 0.03f;
-}
+}  // namespace
 
 Picture Layer::Keyed(Rgbf underlay) const {
   Picture out(FWidth, FHeight, kKeyWhite);

@@ -83,12 +83,14 @@ Layer MakeLogo(const std::string& fontPath) {
             int k = -1;
             for (int r = 0; r <= 6 && k < 0; ++r)
               for (int d = -r; d <= r && k < 0; ++d) {
-                const int xx = std::clamp(x + d, 0, m.width - 1), yy = std::clamp(y, 0, m.height - 1);
+                const int xx = std::clamp(x + d, 0, m.width - 1),
+                          yy = std::clamp(y, 0, m.height - 1);
                 k = m.letter[yy * m.width + xx];
               }
             const float t = letters > 1 ? std::max(k, 0) / float(letters - 1) : 0.0f;
             const float v = Clamp01((y - top) / float(std::max(1, bottom - top)));
-            Rgbf face = Mix(Mix(kTopFirst, kTopLast, t), Mix(kBottomFirst, kBottomLast, t), SmoothStep(0.1f, 0.95f, v));
+            Rgbf face = Mix(Mix(kTopFirst, kTopLast, t), Mix(kBottomFirst, kBottomLast, t),
+                            SmoothStep(0.1f, 0.95f, v));
             // A glossy band across the upper half of the letters.
             face = face + Rgbf{255, 255, 255} * (0.10f * (1.0f - SmoothStep(0.38f, 0.46f, v)));
             p = Over({face, ink}, p);

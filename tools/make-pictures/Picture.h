@@ -16,7 +16,8 @@ inline constexpr Rgb8 kKeyWhite{255, 255, 255};
 class Picture {
  public:
   Picture() = default;
-  Picture(int width, int height, Rgb8 fill = {}) : FWidth(width), FHeight(height), FPixels(width * height, fill) {}
+  Picture(int width, int height, Rgb8 fill = {})
+      : FWidth(width), FHeight(height), FPixels(width * height, fill) {}
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

@@ -63,7 +63,8 @@ Picture MakePreview(const PictureSet& set) {
   sheet.Blit(set.recess, 272, 76);
   sheet.Blit(b.upOff[0], 275, 79);
   // As stored.
-  const Picture* stored[] = {&b.upOff[0], &b.upOff[1], &b.upOff[2], &b.upOff[3], &b.downOff, &b.upOn, &b.downOn};
+  const Picture* stored[] = {&b.upOff[0], &b.upOff[1], &b.upOff[2], &b.upOff[3],
+                             &b.downOff,  &b.upOn,     &b.downOn};
   for (int n = 0; n < 7; ++n) sheet.Blit(*stored[n], 340 + n * 41, 80);
 
   // Logo on the title strip's green and as stored; screws on metal and as stored.

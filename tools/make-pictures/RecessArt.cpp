@@ -3,7 +3,7 @@
 namespace {
 
 constexpr Rgb8 kInnerEdge{62, 62, 64};
-constexpr Rgb8 kShadowGreen{0, 62, 0};   // top and left: in the shadow of the panel's edge
+constexpr Rgb8 kShadowGreen{0, 62, 0};    // top and left: in the shadow of the panel's edge
 constexpr Rgb8 kLitGreen{118, 206, 112};  // right and bottom: catching the light
 
 }  // namespace

@@ -33,7 +33,8 @@ Rgbaf ScrewSample(float x, float y) {
   // A shallow dome with a darker chamfer at the rim.
   const float q = r / kRadius;
   const float z = std::sqrt(std::max(0.02f, 1.0f - q * q * 0.72f));
-  Rgbf c = Shade(kSteel, Normalize({dx / kRadius, dy / kRadius, z * 1.3f}), {0.45f, 0.7f, 0.35f, 14.0f});
+  Rgbf c =
+      Shade(kSteel, Normalize({dx / kRadius, dy / kRadius, z * 1.3f}), {0.45f, 0.7f, 0.35f, 14.0f});
   c = c * (1.0f - 0.35f * SmoothStep(kRadius - 1.0f, kRadius, r));
   return {c, 1};
 }

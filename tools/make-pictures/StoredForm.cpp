@@ -10,9 +10,9 @@
 namespace {
 
 const char* const kHandlers[] = {
-    "FormCreate",    "rkCutoffChange",   "rkDelayChange", "rkDepthChange",   "rkRateChange",
-    "rkFeedbackChange", "rkMixChange",   "rbBassModeChange", "rbLoFiChange", "rbModeChange",
-    "rbMonoLEDChange", "LogoImageClick",
+    "FormCreate",   "rkCutoffChange",   "rkDelayChange",   "rkDepthChange",
+    "rkRateChange", "rkFeedbackChange", "rkMixChange",     "rbBassModeChange",
+    "rbLoFiChange", "rbModeChange",     "rbMonoLEDChange", "LogoImageClick",
 };
 
 std::string ReadText(const std::string& path) {
@@ -56,11 +56,13 @@ std::string Packed(std::string text, const std::vector<NamedPicture>& pictures) 
 
 }  // namespace
 
-std::unique_ptr<TForm> LoadStoredForm(const std::string& descriptionPath, const std::vector<NamedPicture>& pictures) {
+std::unique_ptr<TForm> LoadStoredForm(const std::string& descriptionPath,
+                                      const std::vector<NamedPicture>& pictures) {
   std::string text = Packed(ReadText(descriptionPath), pictures);
   // The editor's own form class lives in the editor library; a plain form stands in for it here.
   const std::string formClass = ": TQuorvelEditForm";
-  if (const std::size_t at = text.find(formClass); at != std::string::npos) text.replace(at, formClass.size(), ": TForm");
+  if (const std::size_t at = text.find(formClass); at != std::string::npos)
+    text.replace(at, formClass.size(), ": TForm");
 
   RegisterControlClasses();
   auto form = std::make_unique<TForm>(nullptr);

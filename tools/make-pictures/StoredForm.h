@@ -11,4 +11,5 @@
 // Each picture the description names is packed in from pictures by its file name; a name not
 // among them gets a one-pixel stand-in, enough for reading the layout. Throws the loader's error
 // when the description does not load.
-std::unique_ptr<TForm> LoadStoredForm(const std::string& descriptionPath, const std::vector<NamedPicture>& pictures);
+std::unique_ptr<TForm> LoadStoredForm(const std::string& descriptionPath,
+                                      const std::vector<NamedPicture>& pictures);

@@ -22,7 +22,9 @@ namespace {
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
 
 int Usage() {
-  std::fprintf(stderr, "usage: quorvel-make-pictures --out DIR [--preview FILE.png] [--form FILE] [--font FILE]\n");
+  std::fprintf(
+      stderr,
+      "usage: quorvel-make-pictures --out DIR [--preview FILE.png] [--form FILE] [--font FILE]\n");
   return 2;
 }
 
@@ -32,11 +34,16 @@ int main(int argc, char** argv) {
   std::string outDir, preview, font = kDefaultFont, form = QUORVEL_EDITOR_FORM;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--out") && hasValue) outDir = argv[++i];
-    else if (!std::strcmp(argv[i], "--preview") && hasValue) preview = argv[++i];
-    else if (!std::strcmp(argv[i], "--font") && hasValue) font = argv[++i];
-    else if (!std::strcmp(argv[i], "--form") && hasValue) form = argv[++i];
-    else return Usage();
+    if (!std::strcmp(argv[i], "--out") && hasValue)
+      outDir = argv[++i];
+    else if (!std::strcmp(argv[i], "--preview") && hasValue)
+      preview = argv[++i];
+    else if (!std::strcmp(argv[i], "--font") && hasValue)
+      font = argv[++i];
+    else if (!std::strcmp(argv[i], "--form") && hasValue)
+      form = argv[++i];
+    else
+      return Usage();
   }
   if (outDir.empty()) return Usage();
   try {
