@@ -30,6 +30,7 @@ stage_setup() { bash "$root/tools/setup-deps.sh"; }
 
 # The tests labelled lv2 run third-party hosts; they have a stage of their own.
 stage_native() {
+  bash "$root/tools/check-format.sh"
   build_native
   run_ctest "$root/build/native" -LE '^lv2$'
 }
