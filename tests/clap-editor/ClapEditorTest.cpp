@@ -44,7 +44,8 @@ class TFakeHost {
       if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &Params;
       return nullptr;
     };
-    FHost.request_restart = FHost.request_process = FHost.request_callback = [](const clap_host_t*) {};
+    FHost.request_restart = FHost.request_process =
+        FHost.request_callback = [](const clap_host_t*) {};
   }
   const clap_host_t* Host() const { return &FHost; }
   void WithoutTimer() { FHasTimer = false; }
@@ -55,27 +56,29 @@ class TFakeHost {
   static const clap_host_timer_support_t Timers;
   static const clap_host_params_t Params;
 
-  clap_host_t FHost{CLAP_VERSION_INIT, nullptr, "test", "", "", "1", nullptr, nullptr, nullptr,
-                    nullptr};
+  clap_host_t FHost{CLAP_VERSION_INIT, nullptr, "test",  "",     "", "1",
+                    nullptr,           nullptr, nullptr, nullptr};
   bool FHasTimer = true;
   int FTimers = 0;
   bool FFlushRequested = false;
 };
 
 const clap_host_timer_support_t TFakeHost::Timers{
-      [](const clap_host_t* host, std::uint32_t, clap_id* id) {
-        *id = 7;
-        ++static_cast<TFakeHost*>(host->host_data)->FTimers;
-        return true;
-      },
-      [](const clap_host_t* host, clap_id) {
-        --static_cast<TFakeHost*>(host->host_data)->FTimers;
-        return true;
-      }};
+    [](const clap_host_t* host, std::uint32_t, clap_id* id) {
+      *id = 7;
+      ++static_cast<TFakeHost*>(host->host_data)->FTimers;
+      return true;
+    },
+    [](const clap_host_t* host, clap_id) {
+      --static_cast<TFakeHost*>(host->host_data)->FTimers;
+      return true;
+    }};
 const clap_host_params_t TFakeHost::Params{
-      [](const clap_host_t*, clap_param_rescan_flags) {},
-      [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
-      [](const clap_host_t* host) { static_cast<TFakeHost*>(host->host_data)->FFlushRequested = true; }};
+    [](const clap_host_t*, clap_param_rescan_flags) {},
+    [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
+    [](const clap_host_t* host) {
+      static_cast<TFakeHost*>(host->host_data)->FFlushRequested = true;
+    }};
 
 class ClapEditor : public ::testing::Test {
  protected:
@@ -120,20 +123,18 @@ class ClapEditor : public ::testing::Test {
   // What the plug-in sends at the host's next flush.
   std::vector<TSent> Sent() {
     std::vector<TSent> sent;
-    const clap_output_events_t out{&sent, [](const clap_output_events_t* list,
-                                             const clap_event_header_t* event) {
-                                     auto& to = *static_cast<std::vector<TSent>*>(list->ctx);
-                                     if (event->type == CLAP_EVENT_PARAM_VALUE) {
-                                       const auto* v =
-                                           reinterpret_cast<const clap_event_param_value_t*>(event);
-                                       to.push_back({event->type, v->param_id, v->value});
-                                     } else {
-                                       const auto* g =
-                                           reinterpret_cast<const clap_event_param_gesture_t*>(event);
-                                       to.push_back({event->type, g->param_id, 0});
-                                     }
-                                     return true;
-                                   }};
+    const clap_output_events_t out{
+        &sent, [](const clap_output_events_t* list, const clap_event_header_t* event) {
+          auto& to = *static_cast<std::vector<TSent>*>(list->ctx);
+          if (event->type == CLAP_EVENT_PARAM_VALUE) {
+            const auto* v = reinterpret_cast<const clap_event_param_value_t*>(event);
+            to.push_back({event->type, v->param_id, v->value});
+          } else {
+            const auto* g = reinterpret_cast<const clap_event_param_gesture_t*>(event);
+            to.push_back({event->type, g->param_id, 0});
+          }
+          return true;
+        }};
     plugin->Flush(nullptr, &out);
     return sent;
   }
@@ -165,6 +166,23 @@ TEST_F(ClapEditor, IsEmbeddedAtItsSizeAndScalesOnlyByWholeNumbers) {
   EXPECT_TRUE(editor.SetScale(2));
   EXPECT_EQ(editor.Width(), 1120u);
   EXPECT_EQ(editor.Height(), 570u);
+}
+
+TEST_F(ClapEditor, OpensAndClosesHundredsOfTimesLeavingNoWindowOrTimer) {
+  clap_window_t window{CLAP_WINDOW_API_X11, {}};
+  window.x11 = screen->Parent();
+  for (int i = 0; i < 300; ++i) {
+    plugin->CloseEditor();
+    ASSERT_TRUE(plugin->OpenEditor()) << i;
+    ASSERT_TRUE(plugin->Editor()->SetParent(window)) << i;
+    Tick();
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(screen->Connection(), screen->Parent(), &root, &parent, &children, &count);
+  if (children != nullptr) XFree(children);
+  EXPECT_EQ(count, 1u) << "only the open editor's window is left in the host's";
+  EXPECT_EQ(fakeHost.TimersRegistered(), 1);
 }
 
 TEST_F(ClapEditor, WithoutAHostTimerItDoesNotOpen) {
@@ -214,14 +232,12 @@ TEST_F(ClapEditor, ADragIsAGestureWhoseValuesReachTheHostAsItGoes) {
 
   EXPECT_EQ(after.back().Type, CLAP_EVENT_PARAM_GESTURE_END);
   EXPECT_EQ(plugin->Core().Value(piMix), plugin->Editor()->Form().Value(piMix));
-  EXPECT_EQ(clapparams::PluginValue(QuorvelParams[piMix], plugin->Core().Value(piMix)),
-            [&] {
-              for (auto it = after.rbegin(); it != after.rend(); ++it) {
-                if (it->Type == CLAP_EVENT_PARAM_VALUE) return it->Value;
-              }
-              return during.back().Value;
-            }())
-      << "the host's last value is the core's";
+  EXPECT_EQ(clapparams::PluginValue(QuorvelParams[piMix], plugin->Core().Value(piMix)), [&] {
+    for (auto it = after.rbegin(); it != after.rend(); ++it) {
+      if (it->Type == CLAP_EVENT_PARAM_VALUE) return it->Value;
+    }
+    return during.back().Value;
+  }()) << "the host's last value is the core's";
 }
 
 TEST_F(ClapEditor, ClosingDuringADragEndsItsGesture) {
