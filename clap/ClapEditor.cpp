@@ -266,8 +266,8 @@ void OnTimer(const clap_plugin_t* plugin, clap_id timer) {
 
 }  // namespace
 
-const clap_plugin_gui_t Gui{IsApiSupported, PreferredApi, Create,    Destroy,      SetScale,
-                            GetSize,        CanResize,    ResizeHints, AdjustSize, SetSize,
+const clap_plugin_gui_t Gui{IsApiSupported, PreferredApi, Create,       Destroy,    SetScale,
+                            GetSize,        CanResize,    ResizeHints,  AdjustSize, SetSize,
                             SetParent,      SetTransient, SuggestTitle, Show,       Hide};
 const clap_plugin_timer_support_t Timer{OnTimer};
 
