@@ -1,6 +1,5 @@
 #include "clap/ClapEditor.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -8,7 +7,6 @@
 #include "clap/ClapHandle.h"
 #include "clap/ClapParameters.h"
 #include "clap/QuorvelClap.h"
-#include "editor/EditorParameterOrder.h"
 #if !defined(_WIN32)
 #include "platform/x11/X11Backend.h"
 #endif
@@ -16,31 +14,6 @@
 namespace {
 
 constexpr std::uint32_t TimerMilliseconds = 30;
-
-bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-// Whether two stored values are the same to the host: a switch or a mode in another stored value
-// of the same position (the table's default mode, 0.6, is dual as the form's 2/3 is) is no change.
-bool SameToHost(TParamIndex index, float a, float b) {
-  if (SameBits(a, b)) return true;
-  const TParamInfo& row = QuorvelParams[std::size_t(index)];
-  return row.Kind != TParamKind::Continuous &&
-         clapparams::PluginValue(row, a) == clapparams::PluginValue(row, b);
-}
-
-// Holds a flag up for a scope, also when a setter throws.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 const clap_host_timer_support_t* TimerSupportOf(const clap_host_t* host) {
   const auto* timers = static_cast<const clap_host_timer_support_t*>(
@@ -67,18 +40,16 @@ TClapEditor::TClapEditor(TQuorvelClap& plugin)
   if (!FTimerSupport->register_timer(FPlugin.Host(), TimerMilliseconds, &FTimer)) {
     throw std::runtime_error("the host gives the editor no timer");
   }
-  FForm.SetEffect(this);
-  FForm.OnKnobDragBegins = [this](TParamIndex index) { DragBegins(index); };
-  FForm.OnKnobDragEnds = [this](TParamIndex index) { DragEnds(index); };
-  ShowAll();
 }
 
-TClapEditor::~TClapEditor() {
-  FForm.OnKnobDragBegins = nullptr;
-  FForm.OnKnobDragEnds = nullptr;
-  if (FDragged) DragEnds(*FDragged);
-  FForm.ReleaseEffect(this);
-  FTimerSupport->unregister_timer(FPlugin.Host(), FTimer);
+TClapEditor::~TClapEditor() { FTimerSupport->unregister_timer(FPlugin.Host(), FTimer); }
+
+float TClapEditor::PluginValue(TParamIndex index) const { return FPlugin.Core().Value(index); }
+void TClapEditor::EditorChanged(TParamIndex index, float stored) {
+  FPlugin.EditorChanged(index, stored);
+}
+void TClapEditor::EditorGesture(TParamIndex index, bool begins) {
+  FPlugin.EditorGesture(index, begins);
 }
 
 bool TClapEditor::SetScale(double scale) {
@@ -91,98 +62,33 @@ bool TClapEditor::SetScale(double scale) {
 #endif
 }
 
-std::uint32_t TClapEditor::Width() const { return std::uint32_t(FForm.Width() * FScale); }
-std::uint32_t TClapEditor::Height() const { return std::uint32_t(FForm.Height() * FScale); }
+std::uint32_t TClapEditor::Width() const { return std::uint32_t(FEditor.Form().Width() * FScale); }
+std::uint32_t TClapEditor::Height() const {
+  return std::uint32_t(FEditor.Form().Height() * FScale);
+}
 
 bool TClapEditor::SetParent(const clap_window_t& window) {
   if (window.api == nullptr || std::strcmp(window.api, Api()) != 0) return false;
+  TQuorvelEditForm& form = FEditor.Form();
 #if defined(_WIN32)
-  FForm.SetParentWindow(reinterpret_cast<std::intptr_t>(window.win32));
+  form.SetParentWindow(reinterpret_cast<std::intptr_t>(window.win32));
 #else
-  FForm.SetParentWindow(static_cast<std::intptr_t>(window.x11), X11WindowBackend({FScale, {}}));
+  form.SetParentWindow(static_cast<std::intptr_t>(window.x11), X11WindowBackend({FScale, {}}));
 #endif
-  FForm.SetLeft(0);
-  FForm.SetTop(0);
-  FForm.SetVisible(true);  // creates the window
-  return FForm.HandleAllocated();
+  form.SetLeft(0);
+  form.SetTop(0);
+  form.SetVisible(true);  // creates the window
+  return form.HandleAllocated();
 }
 
 bool TClapEditor::SetVisible(bool visible) {
-  if (!FForm.HandleAllocated()) return false;
-  FForm.SetVisible(visible);
+  if (!FEditor.Form().HandleAllocated()) return false;
+  FEditor.Form().SetVisible(visible);
   return true;
 }
 
 void TClapEditor::OnTimer(clap_id timer) {
-  if (timer != FTimer) return;
-  ShowHostChanges();
-  FForm.Idle();
-  // The value under the pointer goes to the host as the drag goes, not only at its end.
-  if (const auto dragged = FForm.Dragged()) {
-    const auto [index, value] = *dragged;
-    if (!SameToHost(index, value, FPlugin.Core().Value(index))) {
-      FShown[std::size_t(index)] = value;
-      FPlugin.EditorChanged(index, value);
-    }
-  }
-}
-
-void TClapEditor::ShowAll() {
-  TFlagScope pushing(FPushing);
-  for (const TParamIndex index : EditorShowOrder) {
-    FShown[std::size_t(index)] = FPlugin.Core().Value(index);
-    FForm.SetValue(index, FShown[std::size_t(index)]);
-  }
-  FReacted = false;  // opening the editor changes nothing
-}
-
-void TClapEditor::ShowHostChanges() {
-  {
-    TFlagScope pushing(FPushing);
-    for (const TParamIndex index : EditorShowOrder) {
-      const float value = FPlugin.Core().Value(index);
-      float& shown = FShown[std::size_t(index)];
-      if (SameBits(value, shown)) continue;
-      shown = value;
-      // The knob under the pointer stays where the user holds it; the drag's end writes it.
-      if (FDragged != index) FForm.SetValue(index, value);
-    }
-  }
-  if (std::exchange(FReacted, false)) WriteBack();
-}
-
-void TClapEditor::ReadEditorValues() {
-  if (FPushing) {
-    FReacted = true;
-    return;
-  }
-  WriteBack();
-}
-
-void TClapEditor::WriteBack() {
-  for (const TParamIndex index : EditorReadBackOrder) {
-    if (FDragged == index) continue;  // the drag sends its own values
-    const float value = FForm.Value(index);
-    if (SameToHost(index, value, FPlugin.Core().Value(index))) continue;
-    FShown[std::size_t(index)] = value;
-    FPlugin.EditorChanged(index, value);
-  }
-}
-
-void TClapEditor::DragBegins(TParamIndex index) {
-  FDragged = index;
-  FPlugin.EditorGesture(index, true);
-}
-
-void TClapEditor::DragEnds(TParamIndex index) {
-  FDragged.reset();
-  // The released value, which the form holds by now (or the last one under the pointer).
-  const float value = FForm.Value(index);
-  if (!SameToHost(index, value, FPlugin.Core().Value(index))) {
-    FShown[std::size_t(index)] = value;
-    FPlugin.EditorChanged(index, value);
-  }
-  FPlugin.EditorGesture(index, false);
+  if (timer == FTimer) FEditor.Tick();
 }
 
 namespace claped {

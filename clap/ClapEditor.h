@@ -1,24 +1,18 @@
 #pragma once
 // The CLAP plug-in's editor: the form embedded in the host's window (x11 on Linux, win32 on
 // Windows), at 560 x 285 or at a whole-number scale of it, driven by the host's timer (no thread
-// of its own). Its write-back policy over the form's binding by parameter: what the user changes
-// goes to the core at once and to the host as parameter events; a knob drag is wrapped in a
-// gesture, with the value under the pointer sent at each timer call; what the host changes (its
-// automation, a state it loads) is shown at the next timer call, and whatever the form then holds
-// differently (the Haas rule's feedback 0 and mix 100 %) goes back. A gesture begun always ends,
-// also when the editor closes during a drag.
+// of its own), with the write-back policy of editor/HostedEditor.h: what the user changes goes to
+// the core at once and to the host as parameter events, a knob drag inside a gesture as it goes;
+// what the host changes is shown at the next timer call. A gesture begun always ends, also when
+// the editor closes during a drag.
 #include <clap/ext/gui.h>
 #include <clap/ext/timer-support.h>
 
-#include <array>
-#include <memory>
-#include <optional>
-
-#include "editor/QuorvelEditForm.h"
+#include "editor/HostedEditor.h"
 
 class TQuorvelClap;
 
-class TClapEditor final : private TQuorvelEffectLink {
+class TClapEditor final : private TEditorPluginSide {
  public:
   // The window API of this platform; one the editor embeds in, never floating.
   static const char* Api();
@@ -37,27 +31,19 @@ class TClapEditor final : private TQuorvelEffectLink {
   bool SetVisible(bool visible);
   void OnTimer(clap_id timer);
 
-  TQuorvelEditForm& Form() { return FForm; }
+  TQuorvelEditForm& Form() { return FEditor.Form(); }
 
  private:
-  void ReadEditorValues() override;
-  // All nine values as the core has them, in the form's show order.
-  void ShowAll();
-  void ShowHostChanges();
-  // Each value the form holds differently from the core goes to the core and the host.
-  void WriteBack();
-  void DragBegins(TParamIndex index);
-  void DragEnds(TParamIndex index);
+  float PluginValue(TParamIndex index) const override;
+  // To the core and the host.
+  void EditorChanged(TParamIndex index, float stored) override;
+  void EditorGesture(TParamIndex index, bool begins) override;
 
   TQuorvelClap& FPlugin;
   const clap_host_timer_support_t* FTimerSupport;
   clap_id FTimer = CLAP_INVALID_ID;
   int FScale = 1;
-  TQuorvelEditForm FForm{nullptr};
-  std::array<float, QuorvelParamCount> FShown{};  // what the form shows of the core's values
-  std::optional<TParamIndex> FDragged;
-  bool FPushing = false;  // host values going into the form
-  bool FReacted = false;  // the form changed a value while they did
+  THostedEditor FEditor{*this};
 };
 
 namespace claped {
