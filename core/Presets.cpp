@@ -51,6 +51,14 @@ std::array<float, QuorvelParamCount> TPreset::StoredValues() const {
   return values;
 }
 
+std::string TPreset::Title() const {
+  std::string title(Name);
+  std::replace(title.begin(), title.end(), '-', ' ');
+  if (!title.empty())
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  return title;
+}
+
 std::span<const TPreset> Presets() { return PresetTable; }
 
 const TPreset* FindPreset(std::string_view name) {

@@ -5,6 +5,7 @@
 // its default.
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "effect/ParameterTable.h"
@@ -21,6 +22,8 @@ struct TPreset {
 
   // The nine stored values: the table's defaults with the preset's values set.
   std::array<float, QuorvelParamCount> StoredValues() const;
+  // The name as a host's preset menu shows it: "Classic chorus".
+  std::string Title() const;
 };
 
 std::span<const TPreset> Presets();
