@@ -111,6 +111,8 @@ void TForm::SetParentWindow(std::intptr_t parent, const TWindowBackendFactory& b
 
 void TForm::Idle() { FBackend->Idle(); }
 
+int TForm::EventDescriptor() const { return FBackend ? FBackend->EventDescriptor() : -1; }
+
 void TForm::RegisterHandler(std::string name, TNotifyEvent handler) {
   FHandlers[std::move(name)] = std::move(handler);
 }

@@ -55,6 +55,8 @@ class TForm : public TWinControl {
   // The host's idle call, on the editor's thread: the backend takes pending window-system input
   // and brings what changed to the screen.
   void Idle();
+  // Where the backend's input arrives, for a host's loop to watch (-1: nowhere to watch).
+  int EventDescriptor() const;
   // The thread that made the form's window, whose the form's controls are; 0 while there is none.
   std::uintptr_t WindowThread() const { return FWindowThread.load(std::memory_order_acquire); }
   // Runs work(context) on the window's thread, sent there when another thread owns the window,

@@ -37,6 +37,9 @@ class TWindowBackend {
   // The host's idle call on the editor's thread: take the window system's pending input and bring
   // what changed to the screen. Backends whose events the host's own loop dispatches need nothing.
   virtual void Idle() {}
+  // The file descriptor on which the window system's input for the window arrives, for hosts
+  // whose loop watches descriptors and calls Idle when it is readable; -1 when there is none.
+  virtual int EventDescriptor() const { return -1; }
   // Where windows belong to the thread that made them: when another thread owns the window,
   // runs work(context) on that thread and returns once it is done; returns true then. False: the
   // caller runs it itself.

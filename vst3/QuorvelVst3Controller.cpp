@@ -117,10 +117,14 @@ constexpr vst3::TTable<v3_unit_information> UnitsTable{
     },
 };
 
+constexpr vst3::TTable<v3_connection_point> ConnectionTable = vst3::Unconnected<TController>();
+
 }  // namespace
 
 TQuorvelVst3Controller::TQuorvelVst3Controller()
-    : FController{&ControllerTable, this}, FUnits{&UnitsTable, this} {
+    : FController{&ControllerTable, this},
+      FUnits{&UnitsTable, this},
+      FConnection{&ConnectionTable, this} {
   for (const TParamInfo& row : QuorvelParams) FValues.Set(row.Index, row.Default);
 }
 
@@ -133,6 +137,7 @@ v3_result TQuorvelVst3Controller::QueryInterface(const v3_tuid iid, void** obj) 
     return vst3::Give(FController, obj);
   }
   if (vst3::SameId(iid, v3_unit_information_iid)) return vst3::Give(FUnits, obj);
+  if (vst3::SameId(iid, v3_connection_point_iid)) return vst3::Give(FConnection, obj);
   *obj = nullptr;
   return V3_NO_INTERFACE;
 }

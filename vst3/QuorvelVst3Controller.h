@@ -48,10 +48,10 @@ class TQuorvelVst3Controller final : public vst3::TCounted {
   // The nine stored values, for a text in a unit that hangs on another parameter.
   std::array<float, QuorvelParamCount> Values() const;
 
-  vst3::TFace<TQuorvelVst3Controller> FController, FUnits;
+  vst3::TFace<TQuorvelVst3Controller> FController, FUnits, FConnection;
   TParameterValues FValues;
-  double FBypass = 0;   // normalised
-  double FProgram = 0;  // normalised
+  double FBypass = 0;                         // normalised
+  double FProgram = 0;                        // normalised
   v3_component_handler** FHandler = nullptr;  // referenced
   std::uint32_t FGestures = 0;                // a bit for each parameter in a gesture
 };

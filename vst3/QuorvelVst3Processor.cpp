@@ -39,10 +39,8 @@ constexpr v3_component_cpp ComponentTable{
           return Of(self).BusInfo(type, direction, index, *info);
         },
         [](void*, v3_routing_info*, v3_routing_info*) -> v3_result { return V3_FALSE; },
-        [](void* self, std::int32_t type, std::int32_t direction, std::int32_t index,
-           v3_bool state) -> v3_result {
-          return Of(self).ActivateBus(type, direction, index, state != 0);
-        },
+        [](void* self, std::int32_t type, std::int32_t direction, std::int32_t index, v3_bool state)
+            -> v3_result { return Of(self).ActivateBus(type, direction, index, state != 0); },
         [](void* self, v3_bool state) -> v3_result {
           return vst3::Shielded<v3_result>(V3_NOMEM,
                                            [&] { return Of(self).SetActive(state != 0); });
@@ -87,6 +85,8 @@ constexpr vst3::TTable<v3_process_context_requirements> RequirementsTable{
     {[](void*) -> std::uint32_t { return 0; }},
 };
 
+constexpr vst3::TTable<v3_connection_point> ConnectionTable = vst3::Unconnected<TProcessor>();
+
 bool Main(std::int32_t type, std::int32_t index) { return type == V3_AUDIO && index == 0; }
 
 }  // namespace
@@ -94,7 +94,8 @@ bool Main(std::int32_t type, std::int32_t index) { return type == V3_AUDIO && in
 TQuorvelVst3Processor::TQuorvelVst3Processor()
     : FComponent{&ComponentTable, this},
       FProcessor{&ProcessorTable, this},
-      FRequirements{&RequirementsTable, this} {}
+      FRequirements{&RequirementsTable, this},
+      FConnection{&ConnectionTable, this} {}
 
 v3_result TQuorvelVst3Processor::QueryInterface(const v3_tuid iid, void** obj) {
   if (obj == nullptr) return V3_INVALID_ARG;
@@ -106,6 +107,7 @@ v3_result TQuorvelVst3Processor::QueryInterface(const v3_tuid iid, void** obj) {
   if (vst3::SameId(iid, v3_process_context_requirements_iid)) {
     return vst3::Give(FRequirements, obj);
   }
+  if (vst3::SameId(iid, v3_connection_point_iid)) return vst3::Give(FConnection, obj);
   *obj = nullptr;
   return V3_NO_INTERFACE;
 }

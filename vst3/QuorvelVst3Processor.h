@@ -53,7 +53,7 @@ class TQuorvelVst3Processor final : public vst3::TCounted {
   // Silence on whatever output buffers the host gave.
   static void ClearOutputs(v3_process_data& data);
 
-  vst3::TFace<TQuorvelVst3Processor> FComponent, FProcessor, FRequirements;
+  vst3::TFace<TQuorvelVst3Processor> FComponent, FProcessor, FRequirements, FConnection;
   TQuorvelCore FCore;
   std::unique_ptr<TPlanarStream> FStream;
   TInputLayout FLayout = TInputLayout::Mono;

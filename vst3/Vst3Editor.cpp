@@ -62,6 +62,12 @@ constexpr vst3::TTable<v3_timer_handler> TimerTable{
     {[](void* self) { Of(self).OnTimer(); }},
 };
 
+// Input on the window's connection: the same work as a timer call, at once.
+constexpr vst3::TTable<v3_event_handler> EventsTable{
+    vst3::Unknown<TVst3View>(),
+    {[](void* self, int) { Of(self).OnTimer(); }},
+};
+
 }  // namespace
 
 v3_plugin_view** TVst3View::Create(TQuorvelVst3Controller& controller) {
@@ -73,6 +79,7 @@ TVst3View::TVst3View(TQuorvelVst3Controller& controller)
     : FView{&ViewTable, this},
       FScaling{&ScalingTable, this},
       FTimer{&TimerTable, this},
+      FEvents{&EventsTable, this},
       FController(controller),
       FEditor(std::make_unique<THostedEditor>(Side())),
       FWidth(FEditor->Form().Width()),
@@ -92,6 +99,7 @@ v3_result TVst3View::QueryInterface(const v3_tuid iid, void** obj) {
   }
   if (vst3::SameId(iid, v3_plugin_view_content_scale_iid)) return vst3::Give(FScaling, obj);
   if (vst3::SameId(iid, v3_timer_handler_iid)) return vst3::Give(FTimer, obj);
+  if (vst3::SameId(iid, v3_event_handler_iid)) return vst3::Give(FEvents, obj);
   *obj = nullptr;
   return V3_NO_INTERFACE;
 }
@@ -108,7 +116,7 @@ bool TVst3View::ShowInParent() {
   form.SetParentWindow(reinterpret_cast<std::intptr_t>(FParent));
 #else
   form.SetParentWindow(static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(FParent)),
-                       X11WindowBackend({FScale, {}}));
+                       X11WindowBackend({FScale, {}, true}));
 #endif
   form.SetLeft(0);
   form.SetTop(0);
@@ -135,6 +143,7 @@ v3_result TVst3View::Attached(void* parent, const char* type) {
     }
 #endif
     if (!ShowInParent()) throw std::runtime_error("no window");
+    Watch();
     return V3_OK;
   } catch (...) {
     Close();
@@ -142,7 +151,23 @@ v3_result TVst3View::Attached(void* parent, const char* type) {
   }
 }
 
+void TVst3View::Watch() {
+  const int descriptor = FEditor->Form().EventDescriptor();
+  if (FRunLoop == nullptr || descriptor < 0) return;
+  // Not every host watches descriptors: the timer alone also does.
+  FWatching = vst3::Calls<v3_run_loop>(FRunLoop).register_event_handler(
+                  FRunLoop, reinterpret_cast<v3_event_handler**>(&FEvents), descriptor) == V3_OK;
+}
+
+void TVst3View::Unwatch() {
+  if (!FWatching) return;
+  vst3::Calls<v3_run_loop>(FRunLoop).unregister_event_handler(
+      FRunLoop, reinterpret_cast<v3_event_handler**>(&FEvents));
+  FWatching = false;
+}
+
 void TVst3View::Close() {
+  Unwatch();
   if (FRunLoop != nullptr) {
     vst3::Calls<v3_run_loop>(FRunLoop).unregister_timer(
         FRunLoop, reinterpret_cast<v3_timer_handler**>(&FTimer));
@@ -173,8 +198,12 @@ v3_result TVst3View::SetScale(float factor) {
   if (scale == FScale) return V3_OK;
   FScale = scale;
   if (FParent != nullptr && FEditor != nullptr) {
-    // A window at the new scale, and the host asked to make room for it.
-    if (!ShowInParent()) return V3_FALSE;
+    // A window at the new scale (on a connection of its own), and the host asked to make room
+    // for it.
+    Unwatch();
+    const bool shown = ShowInParent();
+    Watch();
+    if (!shown) return V3_FALSE;
     if (FFrame != nullptr) {
       v3_view_rect rect{};
       Size(rect);

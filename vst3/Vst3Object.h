@@ -4,6 +4,7 @@
 // object it belongs to, so that a host's call on any face finds the object; the faces share one
 // reference count. No exception leaves an object: each call that can throw is shielded.
 #include <travesty/base.h>
+#include <travesty/message.h>
 
 #include <atomic>
 #include <cstdint>
@@ -72,6 +73,26 @@ struct TTable : v3_funknown {
 template <class T>
 T& Calls(void* object) {
   return (*static_cast<TTable<T>**>(object))->Calls;
+}
+
+// The connection point of an Owner whose processor and controller send each other nothing: hosts
+// connect the two, and everything they share goes through the host (the state, the parameters).
+template <class Owner>
+constexpr TTable<v3_connection_point> Unconnected() {
+  return {
+      Unknown<Owner>(),
+      {
+          [](void*, v3_connection_point** other) -> v3_result {
+            return other != nullptr ? V3_OK : V3_INVALID_ARG;
+          },
+          [](void*, v3_connection_point** other) -> v3_result {
+            return other != nullptr ? V3_OK : V3_INVALID_ARG;
+          },
+          [](void*, v3_message** message) -> v3_result {
+            return message != nullptr ? V3_FALSE : V3_INVALID_ARG;
+          },
+      },
+  };
 }
 
 // A host object's count, and another of its interfaces (referenced; null for one it has not).

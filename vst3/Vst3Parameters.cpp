@@ -89,9 +89,8 @@ std::optional<float> StoredOfNormalised(const TParamInfo& row, double normalised
   const double n = Unit(normalised);
   const units::TPluginRange range = units::PluginRange(row);
   if (row.Kind != TParamKind::Continuous) return units::FromPlugin(row, Step(n, StepsOf(row)));
-  const double plain = row.Logarithmic
-                           ? range.Minimum * std::pow(range.Maximum / range.Minimum, n)
-                           : range.Minimum + n * (range.Maximum - range.Minimum);
+  const double plain = row.Logarithmic ? range.Minimum * std::pow(range.Maximum / range.Minimum, n)
+                                       : range.Minimum + n * (range.Maximum - range.Minimum);
   return units::FromPlugin(row, plain);
 }
 

@@ -2,8 +2,8 @@
 // Implemented: creation on first request or show, re-parenting, move/size/show, exposes and
 // form changes shown at the host's idle call (one XPutImage of their union), immediate update,
 // pointer buttons 1 to 3 and motion with the implicit grab, whole-number pixel scaling, the
-// fixed size as size hints, survival of a host that destroys its window first. Not needed here:
-// keyboard, focus, cursors, timers.
+// fixed size as size hints, the XEmbed client's info on request, survival of a host that
+// destroys its window first. Not needed here: keyboard, focus, cursors, timers.
 #include "platform/x11/X11Backend.h"
 
 #include <cmath>
@@ -50,6 +50,7 @@ class TX11Backend final : public TWindowBackend {
         FScale(options.Scale < 1              ? 1
                : options.Scale > kMaxX11Scale ? kMaxX11Scale
                                               : options.Scale),
+        FXEmbedClient(options.XEmbedClient),
         FDisplay(
             XOpenDisplay(options.DisplayName.empty() ? nullptr : options.DisplayName.c_str())) {
     if (!FDisplay) throw std::runtime_error("cannot open the X display");
@@ -106,6 +107,8 @@ class TX11Backend final : public TWindowBackend {
   // X's implicit grab keeps the pointer for the window while a button is held.
   void SetCapture(bool) override {}
 
+  int EventDescriptor() const override { return ConnectionNumber(FDisplay.get()); }
+
   // Like a window procedure, nothing unwinds from here into the host's idle call: a handler that
   // fails loses its event, the others still arrive.
   void Idle() override {
@@ -160,6 +163,13 @@ class TX11Backend final : public TWindowBackend {
                             WindowSize(FForm.Width()), WindowSize(FForm.Height()), 0, depth,
                             InputOutput, visual, mask, &attributes);
     SetSizeHints();
+    if (FXEmbedClient) {
+      // Before the window is mapped: the embedder reads it when it hears of the new window.
+      const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
+      const long versionAndFlags[] = {0, 0};
+      XChangeProperty(d, FWindow, info, info, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(versionAndFlags), 2);
+    }
     FGC = XCreateGC(d, FWindow, 0, nullptr);
     FImage.emplace(d, visual, depth);
     if (FForm.Visible()) XMapWindow(d, FWindow);
@@ -248,6 +258,7 @@ class TX11Backend final : public TWindowBackend {
 
   TForm& FForm;
   const int FScale;
+  const bool FXEmbedClient;
   std::unique_ptr<Display, TDisplayCloser> FDisplay;
   Window FParent = 0;
   Window FWindow = 0;

@@ -18,6 +18,10 @@ struct TX11WindowOptions {
   int Scale = 1;
   // The X display to connect to; empty: the one named by DISPLAY.
   std::string DisplayName;
+  // The window says it is an XEmbed client (_XEMBED_INFO: version 0, not asking its embedder to
+  // map it, which the backend does itself), as hosts that embed by that protocol require of the
+  // window they find in theirs (VST3's on Linux).
+  bool XEmbedClient = false;
 };
 
 // The factory to hand to TForm::SetParentWindow with an X window id. Making the backend throws
