@@ -217,13 +217,32 @@ TEST_F(UiInstance, OneX11UiPerPlugInAtItsUri) {
   EXPECT_EQ(descriptor->extension_data(LV2_UI__showInterface), nullptr);
 }
 
-TEST_F(UiInstance, RefusesAHostWithoutParentWindowOrIdleCalls) {
+TEST_F(UiInstance, RefusesAHostWithoutParentWindow) {
   TFakeHost host(xhost->Parent());
   EXPECT_FALSE(Open(host, {LV2_UI__parent}));
-  EXPECT_FALSE(Open(host, {LV2_UI__idleInterface}));
   TFakeHost gone(static_cast<Window>(0x7fffff0));  // no such window
   EXPECT_FALSE(Open(gone));
   EXPECT_TRUE(host.Writes.empty());
+}
+
+// Qtractor 0.9.31 offers the parent, resize, touch and the port map, and calls idle through the
+// extension data without passing ui:idleInterface: the editor opens and those calls drive it.
+TEST_F(UiInstance, OpensForAHostThatCallsIdleWithoutOfferingTheFeature) {
+  TFakeHost host(xhost->Parent());
+  ASSERT_TRUE(Open(host, {LV2_UI__idleInterface, LV2_URID__map, LV2_OPTIONS__options}));
+  const TX11TestHost::TGeometry g = xhost->Geometry(widget);
+  EXPECT_EQ(g.Parent, xhost->Parent());
+  EXPECT_EQ(g.Width, 560);
+  EXPECT_EQ(g.Height, 285);
+  SendDefaults();
+  ASSERT_TRUE(IdleUntil([&] {
+    return hosting_test::LedLit(Red(hosting_test::BassMode.LedX(), hosting_test::BassMode.LedY()));
+  }));
+  xhost->MoveTo(hosting_test::LoFi.ClickX(), hosting_test::LoFi.ClickY());
+  xhost->Press();
+  xhost->Release();
+  ASSERT_TRUE(IdleUntil([&] { return LastWriteTo(host, piHiFi) != nullptr; }));
+  EXPECT_EQ(LastWriteTo(host, piHiFi)->Value, 1.0f);
 }
 
 TEST_F(UiInstance, EmbedsTheEditorAndAsksForItsSize) {
