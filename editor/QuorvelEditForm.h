@@ -49,6 +49,8 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
 
   // The parameter's value by its control, and a stored value shown on it through its setter.
   float Value(TParamIndex index) const override;
+  // A knob's own value, also mid-drag; the switches and the mode as Value.
+  float ControlValue(TParamIndex index) const override;
   void SetValue(TParamIndex index, float stored) override;
 
   // The setters, for SetValue and for the form's own handlers.

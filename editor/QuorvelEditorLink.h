@@ -26,6 +26,10 @@ class TQuorvelEditorLink {
   // The stored value the parameter's control holds: a knob's own 0..1, a switch or the channel
   // mode in its canonical stored form (lo-fi lit reads as hi-fi 0).
   virtual float Value(TParamIndex index) const = 0;
+  // The stored value the parameter's control shows this moment. During a knob's drag it runs
+  // ahead of Value, which takes the knob's value only at the release; a host that hears of the
+  // drag reads the dragged knob here.
+  virtual float ControlValue(TParamIndex index) const { return Value(index); }
   // Shows a stored value on the parameter's control, through the control's setter, which reports
   // the change to the connected effect as any change of the form does.
   virtual void SetValue(TParamIndex index, float stored) = 0;
