@@ -16,6 +16,7 @@
 
 #include "clap/ClapEditor.h"
 #include "clap/ClapHandle.h"
+#include "clap/ClapShield.h"
 #include "clap/ClapParameters.h"
 #include "clap/ClapTail.h"
 #include "clap/QuorvelClap.h"
@@ -39,15 +40,6 @@ const clap_plugin_descriptor_t Descriptors[] = {
 };
 
 TQuorvelClap& Of(const clap_plugin_t* plugin) { return ClapInstance(plugin); }
-
-template <typename R, typename F>
-R Shielded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
 
 // Parameters.
 std::uint32_t ParamsCount(const clap_plugin_t*) { return clapparams::Count; }
