@@ -110,7 +110,7 @@ bool Activate(const clap_plugin_t* plugin, double rate, std::uint32_t, std::uint
 void Deactivate(const clap_plugin_t* plugin) { Of(plugin).Deactivate(); }
 bool StartProcessing(const clap_plugin_t*) { return true; }
 void StopProcessing(const clap_plugin_t*) {}
-void Reset(const clap_plugin_t*) {}
+void Reset(const clap_plugin_t* plugin) { Of(plugin).Reset(); }
 clap_process_status Process(const clap_plugin_t* plugin, const clap_process_t* process) {
   if (process == nullptr) return CLAP_PROCESS_ERROR;
   return Of(plugin).Process(*process);

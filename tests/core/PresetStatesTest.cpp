@@ -23,7 +23,8 @@ TEST(PresetStates, EachFileLoadsAsItsPresetsValues) {
     TParameterValues values;
     ASSERT_TRUE(state::Load(bytes, values));
     const auto stored = preset.StoredValues();
-    for (int i = 0; i < QuorvelParamCount; ++i) EXPECT_EQ(values.Get(i), stored[std::size_t(i)]) << i;
+    for (int i = 0; i < QuorvelParamCount; ++i)
+      EXPECT_EQ(values.Get(i), stored[std::size_t(i)]) << i;
   }
 }
 
