@@ -264,18 +264,6 @@ float TQuorvelEditForm::Value(TParamIndex index) const {
   return 0.0f;
 }
 
-float TQuorvelEditForm::ControlValue(TParamIndex index) const {
-  switch (index) {
-    case piCutoff: return rkCutoff->Value();
-    case piDelay: return rkDelay->Value();
-    case piDepth: return rkDepth->Value();
-    case piRate: return rkRate->Value();
-    case piFeedback: return rkFeedback->Value();
-    case piMix: return rkMix->Value();
-    default: return Value(index);
-  }
-}
-
 void TQuorvelEditForm::SetValue(TParamIndex index, float stored) {
   switch (index) {
     case piBassMode: SetBassMode(Row(index).ToUser(stored) > 0.5); break;

@@ -49,8 +49,6 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
 
   // The parameter's value by its control, and a stored value shown on it through its setter.
   float Value(TParamIndex index) const override;
-  // A knob's own value, also mid-drag; the switches and the mode as Value.
-  float ControlValue(TParamIndex index) const override;
   void SetValue(TParamIndex index, float stored) override;
 
   // The setters, for SetValue and for the form's own handlers.
@@ -87,7 +85,7 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   // The knob being dragged and the stored value under the pointer now; none while no knob is
   // dragged. The form's own value follows only at the release, so a host that hears of the drag
   // as it goes reads it here.
-  std::optional<std::pair<TParamIndex, float>> Dragged() const;
+  std::optional<std::pair<TParamIndex, float>> Dragged() const override;
 
   // Handlers bound by the stored description.
   void FormCreate(TObject* sender);

@@ -113,9 +113,10 @@ void TQuorvelUiBinding::EndDrag(TParamIndex index) {
 }
 
 void TQuorvelUiBinding::SendDragged() {
-  if (!FDragged) return;
+  const std::optional<std::pair<TParamIndex, float>> dragged = FForm.Dragged();
+  if (!FDragged || !dragged || dragged->first != *FDragged) return;
   const TParamIndex index = *FDragged;
-  const float value = FormPortValue(index, FForm.ControlValue(index));
+  const float value = FormPortValue(index, dragged->second);
   std::optional<float>& held = FHostValues[Slot(index)];
   if (held == value) return;
   held = value;
