@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "clap/ClapEditor.h"
+#include "clap/ClapHandle.h"
 #include "clap/ClapParameters.h"
 #include "clap/ClapTail.h"
 #include "clap/QuorvelClap.h"
@@ -36,15 +38,7 @@ const clap_plugin_descriptor_t Descriptors[] = {
      QUORVEL_VERSION, Description, const_cast<const char**>(StereoFeatures)},
 };
 
-// What the host holds: the C plug-in, with the instance as its data.
-struct TClapHandle {
-  clap_plugin_t Plugin;
-  std::unique_ptr<TQuorvelClap> Instance;
-};
-
-TQuorvelClap& Of(const clap_plugin_t* plugin) {
-  return *static_cast<TClapHandle*>(plugin->plugin_data)->Instance;
-}
+TQuorvelClap& Of(const clap_plugin_t* plugin) { return ClapInstance(plugin); }
 
 template <typename R, typename F>
 R Shielded(R fallback, F body) {
@@ -136,6 +130,8 @@ const void* Extension(const clap_plugin_t*, const char* id) {
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &State;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &Latency;
   if (std::strcmp(id, ClapExtTail) == 0) return &Tail;
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &claped::Gui;
+  if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &claped::Timer;
   return nullptr;
 }
 void OnMainThread(const clap_plugin_t* plugin) { Of(plugin).OnMainThread(); }
