@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "clap/ClapHandle.h"
+#include "clap/ClapShield.h"
 #include "clap/ClapParameters.h"
 #include "clap/QuorvelClap.h"
 #include "editor/EditorParameterOrder.h"
@@ -200,15 +201,6 @@ bool PreferredApi(const clap_plugin_t*, const char** api, bool* floating) {
   return true;
 }
 
-template <typename R, typename F>
-R Shielded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
-
 bool Create(const clap_plugin_t* plugin, const char* api, bool floating) {
   if (!IsApiSupported(plugin, api, floating)) return false;
   return Shielded(false, [&] { return Of(plugin).OpenEditor(); });
@@ -266,8 +258,8 @@ void OnTimer(const clap_plugin_t* plugin, clap_id timer) {
 
 }  // namespace
 
-const clap_plugin_gui_t Gui{IsApiSupported, PreferredApi, Create,    Destroy,      SetScale,
-                            GetSize,        CanResize,    ResizeHints, AdjustSize, SetSize,
+const clap_plugin_gui_t Gui{IsApiSupported, PreferredApi, Create,       Destroy,    SetScale,
+                            GetSize,        CanResize,    ResizeHints,  AdjustSize, SetSize,
                             SetParent,      SetTransient, SuggestTitle, Show,       Hide};
 const clap_plugin_timer_support_t Timer{OnTimer};
 
