@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "clap/ClapHandle.h"
+#include "clap/ClapShield.h"
 #include "clap/ClapParameters.h"
 #include "clap/QuorvelClap.h"
 #if !defined(_WIN32)
@@ -104,15 +105,6 @@ bool PreferredApi(const clap_plugin_t*, const char** api, bool* floating) {
   *api = TClapEditor::Api();
   *floating = false;
   return true;
-}
-
-template <typename R, typename F>
-R Shielded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
 }
 
 bool Create(const clap_plugin_t* plugin, const char* api, bool floating) {

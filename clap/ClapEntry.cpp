@@ -16,6 +16,7 @@
 
 #include "clap/ClapEditor.h"
 #include "clap/ClapHandle.h"
+#include "clap/ClapShield.h"
 #include "clap/ClapParameters.h"
 #include "clap/ClapTail.h"
 #include "clap/QuorvelClap.h"
@@ -39,15 +40,6 @@ const clap_plugin_descriptor_t Descriptors[] = {
 };
 
 TQuorvelClap& Of(const clap_plugin_t* plugin) { return ClapInstance(plugin); }
-
-template <typename R, typename F>
-R Shielded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
 
 // Parameters.
 std::uint32_t ParamsCount(const clap_plugin_t*) { return clapparams::Count; }
@@ -118,7 +110,7 @@ bool Activate(const clap_plugin_t* plugin, double rate, std::uint32_t, std::uint
 void Deactivate(const clap_plugin_t* plugin) { Of(plugin).Deactivate(); }
 bool StartProcessing(const clap_plugin_t*) { return true; }
 void StopProcessing(const clap_plugin_t*) {}
-void Reset(const clap_plugin_t*) {}
+void Reset(const clap_plugin_t* plugin) { Of(plugin).Reset(); }
 clap_process_status Process(const clap_plugin_t* plugin, const clap_process_t* process) {
   if (process == nullptr) return CLAP_PROCESS_ERROR;
   return Of(plugin).Process(*process);

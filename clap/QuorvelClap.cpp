@@ -48,6 +48,12 @@ bool TQuorvelClap::Activate(double sampleRate) {
   return true;
 }
 
+void TQuorvelClap::Reset() {
+  FCore.Restart();
+  FEngineRan = false;
+  FQuietFrames = 0;
+}
+
 std::span<const TTimedChange> TQuorvelClap::ReadChanges(const clap_input_events_t* in,
                                                         std::uint32_t& next) {
   std::size_t count = 0;

@@ -30,6 +30,8 @@ class TQuorvelClap {
 
   bool Activate(double sampleRate);
   void Deactivate() {}
+  // The host's reset, on its audio thread: silent lines and the sweep from its start.
+  void Reset();
   clap_process_status Process(const clap_process_t& process);
   void OnMainThread() {}
 
