@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian 12 machine; quick when all is present.
+# The gtkmm and xcb headers are for the VST3 SDK's editorhost, which the tests build from the
+# team's copy of the SDK.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
@@ -9,7 +11,9 @@ packages=(build-essential cmake ninja-build pkg-config
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
           clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox jq
           lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils qtractor libasound2-dev
-          dpf-source)
+          dpf-source
+          libgtkmm-3.0-dev libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-xkb-dev
+          libxkbcommon-x11-dev libxcb-keysyms1-dev)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# What a Windows x64 host finds in quorvel.clap: a PE32+ x86-64 DLL that exports clap_entry and
-# nothing else, and imports Windows' own DLLs alone (no compiler runtime DLL that a user's system
-# lacks).
-#   check-module.sh OBJDUMP MODULE
+# What a Windows x64 host finds in a plug-in module: a PE32+ x86-64 DLL that exports its format's
+# entry points (clap_entry for quorvel.clap) and nothing else, and imports Windows' own DLLs alone
+# (no compiler runtime DLL that a user's system lacks).
+#   check-module.sh OBJDUMP MODULE [EXPORT...]    (default export: clap_entry)
 set -uo pipefail
 
 objdump=$1 module=$2
+shift 2
+[ $# -gt 0 ] || set -- clap_entry
+wanted=$(printf '%s\n' "$@" | sort)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -26,7 +29,7 @@ exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next }
                on && /^[[:space:]]*\[ *[0-9]+\]/ { print $NF; next }
                on && NF == 0 { on = 0 }' <<<"$headers")
 echo "exports: $(tr '\n' ' ' <<<"$exports")"
-[ "$exports" = clap_entry ] || fail "exports other than clap_entry alone"
+[ "$(sort <<<"$exports")" = "$wanted" ] || fail "exports other than $(tr '\n' ' ' <<<"$wanted")"
 
 imports=$(awk '/^[[:space:]]*DLL Name:/ { print $3 }' <<<"$headers")
 echo "imports: $(tr '\n' ' ' <<<"$imports")"
