@@ -159,15 +159,15 @@ TEST_F(Vst3Editor, WithoutARunLoopItDoesNotOpen) {
   TFrame bare(false);
   view = Controller().create_view(plugin->Controller(), "editor");
   View().set_frame(view, bare.Get());
-  EXPECT_NE(View().attached(view, reinterpret_cast<void*>(screen->Parent()),
-                            V3_VIEW_PLATFORM_TYPE_X11),
-            V3_OK);
+  EXPECT_NE(
+      View().attached(view, reinterpret_cast<void*>(screen->Parent()), V3_VIEW_PLATFORM_TYPE_X11),
+      V3_OK);
   EXPECT_TRUE(Children().empty());
   EXPECT_NE(View().attached(view, reinterpret_cast<void*>(screen->Parent()), "HWND"), V3_OK);
   View().set_frame(view, frame.Get());
-  EXPECT_EQ(View().attached(view, reinterpret_cast<void*>(screen->Parent()),
-                            V3_VIEW_PLATFORM_TYPE_X11),
-            V3_OK)
+  EXPECT_EQ(
+      View().attached(view, reinterpret_cast<void*>(screen->Parent()), V3_VIEW_PLATFORM_TYPE_X11),
+      V3_OK)
       << "once it has one, it does";
 }
 
@@ -183,9 +183,9 @@ TEST_F(Vst3Editor, OpensAndClosesHundredsOfTimesLeavingNothingBehind) {
   // One view removed and attached again, as some hosts do with the same view.
   for (int i = 0; i < 50; ++i) {
     ASSERT_EQ(View().removed(view), V3_OK);
-    ASSERT_EQ(View().attached(view, reinterpret_cast<void*>(screen->Parent()),
-                              V3_VIEW_PLATFORM_TYPE_X11),
-              V3_OK);
+    ASSERT_EQ(
+        View().attached(view, reinterpret_cast<void*>(screen->Parent()), V3_VIEW_PLATFORM_TYPE_X11),
+        V3_OK);
   }
   Close();
   Tick();

@@ -282,10 +282,13 @@ struct TFrameCalls {
 };
 
 TFrame::TFrame(bool withRunLoop)
-    : FFace{&TFrameCalls::Frame, this}, FLoop{&TFrameCalls::Loop, this}, FWithRunLoop(withRunLoop) {}
+    : FFace{&TFrameCalls::Frame, this},
+      FLoop{&TFrameCalls::Loop, this},
+      FWithRunLoop(withRunLoop) {}
 
 void TFrame::Tick() {
-  for (v3_timer_handler** timer : std::vector(FTimers)) Calls<v3_timer_handler>(timer).on_timer(timer);
+  for (v3_timer_handler** timer : std::vector(FTimers))
+    Calls<v3_timer_handler>(timer).on_timer(timer);
   for (const auto& [handler, fd] : std::vector(FWatches)) {
     Calls<v3_event_handler>(handler).on_fd_is_set(handler, fd);
   }

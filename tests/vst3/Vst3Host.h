@@ -58,7 +58,9 @@ class TModule {
  public:
   static const TModule& Get();
   v3_plugin_factory** Factory() const { return FFactory; }
-  v3_plugin_factory_cpp& Calls() const { return **reinterpret_cast<v3_plugin_factory_cpp**>(FFactory); }
+  v3_plugin_factory_cpp& Calls() const {
+    return **reinterpret_cast<v3_plugin_factory_cpp**>(FFactory);
+  }
   // The class id whose text is given.
   std::array<std::uint8_t, 16> ClassId(std::string_view text) const;
 

@@ -18,8 +18,8 @@ using namespace vst3test;
 
 constexpr v3_speaker_arrangement Mono = V3_SPEAKER_M, Left = V3_SPEAKER_L, Centre = V3_SPEAKER_C,
                                  Stereo = V3_SPEAKER_L | V3_SPEAKER_R,
-                                 Surround = Stereo | V3_SPEAKER_C | V3_SPEAKER_LFE |
-                                            V3_SPEAKER_LS | V3_SPEAKER_RS;
+                                 Surround = Stereo | V3_SPEAKER_C | V3_SPEAKER_LFE | V3_SPEAKER_LS |
+                                            V3_SPEAKER_RS;
 
 bool Finite(const TStereo& out) {
   for (const auto* side : {&out.Left, &out.Right}) {
@@ -37,11 +37,16 @@ TEST(Vst3Hostile, TakesAMonoOrStereoInputAndAStereoOutputOnly) {
     std::int32_t Channels;  // the input bus's after
   };
   const TCase cases[] = {
-      {{Mono}, {Stereo}, true, 1},     {{Left}, {Stereo}, true, 1},
-      {{Centre}, {Stereo}, true, 1},   {{Stereo}, {Stereo}, true, 2},
-      {{Stereo}, {Mono}, false, 1},    {{Mono}, {Mono}, false, 1},
-      {{Surround}, {Stereo}, false, 1}, {{Stereo}, {Surround}, false, 1},
-      {{}, {Stereo}, false, 1},         {{Mono, Mono}, {Stereo}, false, 1},
+      {{Mono}, {Stereo}, true, 1},
+      {{Left}, {Stereo}, true, 1},
+      {{Centre}, {Stereo}, true, 1},
+      {{Stereo}, {Stereo}, true, 2},
+      {{Stereo}, {Mono}, false, 1},
+      {{Mono}, {Mono}, false, 1},
+      {{Surround}, {Stereo}, false, 1},
+      {{Stereo}, {Surround}, false, 1},
+      {{}, {Stereo}, false, 1},
+      {{Mono, Mono}, {Stereo}, false, 1},
       {{Mono}, {Stereo, Stereo}, false, 1},
   };
   for (const TCase& c : cases) {
@@ -52,13 +57,14 @@ TEST(Vst3Hostile, TakesAMonoOrStereoInputAndAStereoOutputOnly) {
         std::int32_t(out.size()));
     EXPECT_EQ(result == V3_OK, c.Taken) << c.In.size() << " in, " << c.Out.size() << " out";
     v3_bus_info info{};
-    ASSERT_EQ(plugin.ComponentCalls().get_bus_info(plugin.Component(), V3_AUDIO, V3_INPUT, 0, &info),
-              V3_OK);
+    ASSERT_EQ(
+        plugin.ComponentCalls().get_bus_info(plugin.Component(), V3_AUDIO, V3_INPUT, 0, &info),
+        V3_OK);
     EXPECT_EQ(info.channel_count, c.Channels);
     v3_speaker_arrangement arrangement = 0;
-    ASSERT_EQ(plugin.ProcessorCalls().get_bus_arrangement(plugin.Processor(), V3_INPUT, 0,
-                                                          &arrangement),
-              V3_OK);
+    ASSERT_EQ(
+        plugin.ProcessorCalls().get_bus_arrangement(plugin.Processor(), V3_INPUT, 0, &arrangement),
+        V3_OK);
     EXPECT_EQ(arrangement, c.Channels == 2 ? Stereo : Mono);
   }
   TPlugin plugin({.Activate = false});
@@ -88,8 +94,8 @@ TEST(Vst3Hostile, RunsAtEveryRateFromOneHertzToTenMegahertz) {
               std::uint32_t(delays::TailFrames(defaults, whole)));
     EXPECT_EQ(plugin.ProcessorCalls().get_latency_samples(plugin.Processor()), 0u);
   }
-  for (const double rate : {0.0, -44100.0, 0.4, 1.1e7, std::nan(""),
-                            std::numeric_limits<double>::infinity()}) {
+  for (const double rate :
+       {0.0, -44100.0, 0.4, 1.1e7, std::nan(""), std::numeric_limits<double>::infinity()}) {
     TPlugin plugin({.Activate = false});
     EXPECT_NE(plugin.Setup(rate), V3_OK) << rate;
   }
@@ -142,9 +148,9 @@ TEST(Vst3Hostile, InPlaceBuffersSoundAsSeparateOnes) {
   for (const bool stereo : {false, true}) {
     SCOPED_TRACE(stereo);
     TPlugin separate({.Stereo = stereo});
-    const TStereo want = separate.Run(left, stereo ? std::span<const float>(right)
-                                                   : std::span<const float>(),
-                                      std::vector<std::uint32_t>{700});
+    const TStereo want =
+        separate.Run(left, stereo ? std::span<const float>(right) : std::span<const float>(),
+                     std::vector<std::uint32_t>{700});
     TPlugin shared({.Stereo = stereo});
     std::vector<float> l = left, r = stereo ? right : left;
     for (std::size_t done = 0; done < l.size(); done += 700) {
@@ -195,16 +201,17 @@ TEST(Vst3Hostile, PointsOutsideTheBlockAndOutOfOrder) {
   const std::vector<float> in = Bass(2048);
   TPlugin plugin;
   TParamChanges changes;
-  changes.Add(piMix, -50, 0.2);                   // before the block: at its start
+  changes.Add(piMix, -50, 0.2);                         // before the block: at its start
   changes.AddQueue(piDelay, {{900, 0.1}, {300, 0.9}});  // out of order: where processing is
-  changes.Add(piFeedback, 5000, 0.0);             // after its end: after its last frame
+  changes.Add(piFeedback, 5000, 0.0);                   // after its end: after its last frame
   std::vector<float> l = in, outL(2048), outR(2048);
   float* ins[] = {l.data()};
   float* outs[] = {outL.data(), outR.data()};
   ASSERT_EQ(plugin.Process(ins, 1, outs, 2, 1024, &changes), V3_OK);
-  const std::vector<TChange> want = {
-      {0, piMix, 20}, {900, piDelay, plugin.Plain(piDelay, 0.1)},
-      {900, piDelay, plugin.Plain(piDelay, 0.9)}, {1024, piFeedback, 0}};
+  const std::vector<TChange> want = {{0, piMix, 20},
+                                     {900, piDelay, plugin.Plain(piDelay, 0.1)},
+                                     {900, piDelay, plugin.Plain(piDelay, 0.9)},
+                                     {1024, piFeedback, 0}};
   float* ins2[] = {l.data() + 1024};
   float* outs2[] = {outL.data() + 1024, outR.data() + 1024};
   ASSERT_EQ(plugin.Process(ins2, 1, outs2, 2, 1024, nullptr), V3_OK);

@@ -102,8 +102,8 @@ TEST(Vst3Module, MakesOnlyItsOwnClassesAndAnswersOnlyForTheirInterfaces) {
   v3_tuid controller{};
   ASSERT_EQ(plugin.ComponentCalls().get_controller_class_id(plugin.Component(), controller), V3_OK);
   EXPECT_EQ(IdText(controller), ControllerId);
-  auto** requirements = Query<v3_process_context_requirements>(
-      plugin.Component(), v3_process_context_requirements_iid);
+  auto** requirements = Query<v3_process_context_requirements>(plugin.Component(),
+                                                               v3_process_context_requirements_iid);
   ASSERT_NE(requirements, nullptr);
   EXPECT_EQ(Calls<v3_process_context_requirements>(requirements)
                 .get_process_context_requirements(requirements),

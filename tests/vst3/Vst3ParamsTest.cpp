@@ -50,9 +50,15 @@ TEST_F(Vst3Params, TheNineInTheirUnitsStepsAndDefaultsThenBypassAndProgram) {
     double Default;
   };
   const TRow rows[] = {
-      {"Bass mode", "", 1, 1.0},   {"Cutoff", "Hz", 0, 0.25}, {"Delay", "ms", 0, 0.56},
-      {"Depth", "%", 0, 0.5},      {"Rate", "Hz", 0, 0.5},    {"Feedback", "%", 0, 0.25},
-      {"Channel mode", "", 3, 2.0 / 3.0}, {"Lo-fi", "", 1, 0.0}, {"Mix", "%", 0, 1.0},
+      {"Bass mode", "", 1, 1.0},
+      {"Cutoff", "Hz", 0, 0.25},
+      {"Delay", "ms", 0, 0.56},
+      {"Depth", "%", 0, 0.5},
+      {"Rate", "Hz", 0, 0.5},
+      {"Feedback", "%", 0, 0.25},
+      {"Channel mode", "", 3, 2.0 / 3.0},
+      {"Lo-fi", "", 1, 0.0},
+      {"Mix", "%", 0, 1.0},
   };
   ASSERT_EQ(C().get_parameter_count(Self()), QuorvelParamCount + 2);
   for (std::int32_t i = 0; i < QuorvelParamCount; ++i) {
@@ -67,8 +73,8 @@ TEST_F(Vst3Params, TheNineInTheirUnitsStepsAndDefaultsThenBypassAndProgram) {
     EXPECT_EQ((info.flags & V3_PARAM_IS_LIST) != 0, i == piChannelMode);
     EXPECT_EQ(info.unit_id, 0);
     // What the controller holds at first is the default it lists.
-    EXPECT_NEAR(C().get_parameter_normalised(Self(), info.param_id),
-                info.default_normalised_value, 1e-12);
+    EXPECT_NEAR(C().get_parameter_normalised(Self(), info.param_id), info.default_normalised_value,
+                1e-12);
   }
   const v3_param_info bypass = Info(QuorvelParamCount);
   EXPECT_EQ(bypass.param_id, BypassId);
@@ -92,16 +98,31 @@ TEST_F(Vst3Params, NormalisedSpreadsOverTheRangeLogarithmicallyForCutoffAndRate)
     double Normalised, Plain;
   };
   const TCase cases[] = {
-      {piCutoff, 0, 50},    {piCutoff, 0.5, 200},   {piCutoff, 1, 800},   {piCutoff, 0.25, 100},
-      {piRate, 0, 0.1},     {piRate, 0.5, 1},       {piRate, 1, 10},      {piDelay, 0.5, 10},
-      {piDepth, 0.3, 30},   {piMix, 1, 100},        {piFeedback, 0, 0},
+      {piCutoff, 0, 50},
+      {piCutoff, 0.5, 200},
+      {piCutoff, 1, 800},
+      {piCutoff, 0.25, 100},
+      {piRate, 0, 0.1},
+      {piRate, 0.5, 1},
+      {piRate, 1, 10},
+      {piDelay, 0.5, 10},
+      {piDepth, 0.3, 30},
+      {piMix, 1, 100},
+      {piFeedback, 0, 0},
       // Steps: k / n is step k, and v is step min(n, floor(v (n + 1))).
-      {piChannelMode, 0, 0}, {piChannelMode, 1.0 / 3, 1}, {piChannelMode, 0.74, 2},
-      {piChannelMode, 0.75, 3}, {piBassMode, 0.49, 0},    {piBassMode, 0.5, 1},
-      {piHiFi, 1, 1},        {BypassId, 0.5, 1},          {ProgramId, 0.25, 1},
+      {piChannelMode, 0, 0},
+      {piChannelMode, 1.0 / 3, 1},
+      {piChannelMode, 0.74, 2},
+      {piChannelMode, 0.75, 3},
+      {piBassMode, 0.49, 0},
+      {piBassMode, 0.5, 1},
+      {piHiFi, 1, 1},
+      {BypassId, 0.5, 1},
+      {ProgramId, 0.25, 1},
       {ProgramId, 0.99, 4},
       // Beyond the range: the nearest end.
-      {piCutoff, -3, 50},    {piCutoff, 7, 800},
+      {piCutoff, -3, 50},
+      {piCutoff, 7, 800},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Id << " at " << c.Normalised);
@@ -141,9 +162,15 @@ TEST_F(Vst3Params, TextsBothWays) {
     const char* Shown;
   };
   const TCase cases[] = {
-      {piCutoff, 0.5, "200 Hz"},     {piDelay, 0.56, "11.2 ms"}, {piMix, 0.25, "25 %"},
-      {piRate, 0.5, "1 Hz"},         {piBassMode, 1, "on"},      {piHiFi, 0, "off"},
-      {piChannelMode, 2.0 / 3, "dual"}, {BypassId, 1, "on"},     {ProgramId, 0.25, "Classic chorus"},
+      {piCutoff, 0.5, "200 Hz"},
+      {piDelay, 0.56, "11.2 ms"},
+      {piMix, 0.25, "25 %"},
+      {piRate, 0.5, "1 Hz"},
+      {piBassMode, 1, "on"},
+      {piHiFi, 0, "off"},
+      {piChannelMode, 2.0 / 3, "dual"},
+      {BypassId, 1, "on"},
+      {ProgramId, 0.25, "Classic chorus"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Shown);
@@ -158,9 +185,12 @@ TEST_F(Vst3Params, TextsBothWays) {
   EXPECT_NEAR(*Read(piChannelMode, "HAAS"), 1.0, 1e-12);
   EXPECT_NEAR(*Read(ProgramId, "jet-flanger"), 0.5, 1e-12);
   EXPECT_EQ(*Read(BypassId, "off"), 0.0);
-  for (const auto& [id, text] : std::vector<std::pair<v3_param_id, const char*>>{
-           {piCutoff, "loud"}, {piChannelMode, "quad"}, {ProgramId, "none"}, {BypassId, "maybe"},
-           {77, "1"}}) {
+  for (const auto& [id, text] :
+       std::vector<std::pair<v3_param_id, const char*>>{{piCutoff, "loud"},
+                                                        {piChannelMode, "quad"},
+                                                        {ProgramId, "none"},
+                                                        {BypassId, "maybe"},
+                                                        {77, "1"}}) {
     EXPECT_FALSE(Read(id, text)) << text;
   }
   v3_str_128 text{};
@@ -208,7 +238,8 @@ TEST_F(Vst3Params, ThePresetsAreTheProgramListAndAProgramSetsTheNine) {
     const std::vector<TEdit> told = handler.Take();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].Kind, TEdit::TKind::Restart);
-    EXPECT_EQ(int(told[0].Value) & V3_RESTART_PARAM_VALUES_CHANGED, V3_RESTART_PARAM_VALUES_CHANGED);
+    EXPECT_EQ(int(told[0].Value) & V3_RESTART_PARAM_VALUES_CHANGED,
+              V3_RESTART_PARAM_VALUES_CHANGED);
   }
   Release(units);
   EXPECT_EQ(C().set_component_handler(Self(), nullptr), V3_OK);

@@ -24,11 +24,12 @@ TStereo LibraryRender(std::span<const float> mono, std::span<const TChange> chan
       const TChange& c = changes[next];
       if (std::isnan(c.Plain)) continue;
       if (c.Id == ProgramId) {
-        const auto values = Presets()[std::size_t(std::clamp(std::round(c.Plain), 0.0, 4.0))]
-                                .StoredValues();
+        const auto values =
+            Presets()[std::size_t(std::clamp(std::round(c.Plain), 0.0, 4.0))].StoredValues();
         for (int i = 0; i < QuorvelParamCount; ++i) effect.Set(i, values[std::size_t(i)]);
       } else if (c.Id < std::uint32_t(QuorvelParamCount)) {
-        effect.Set(static_cast<std::int32_t>(c.Id), units::FromPlugin(QuorvelParams[c.Id], c.Plain));
+        effect.Set(static_cast<std::int32_t>(c.Id),
+                   units::FromPlugin(QuorvelParams[c.Id], c.Plain));
       } else {
         throw std::invalid_argument("the library has no such parameter");
       }

@@ -30,10 +30,9 @@ void ExpectSame(const TStereo& got, const TStereo& want) {
 }
 
 // Settings away from every default, set at the start.
-const std::vector<TChange> Away = {
-    {0, piBassMode, 1}, {0, piCutoff, 180}, {0, piDelay, 4.5},       {0, piDepth, 70},
-    {0, piRate, 2.5},   {0, piFeedback, 60}, {0, piChannelMode, 2}, {0, piHiFi, 1},
-    {0, piMix, 80}};
+const std::vector<TChange> Away = {{0, piBassMode, 1},    {0, piCutoff, 180}, {0, piDelay, 4.5},
+                                   {0, piDepth, 70},      {0, piRate, 2.5},   {0, piFeedback, 60},
+                                   {0, piChannelMode, 2}, {0, piHiFi, 1},     {0, piMix, 80}};
 
 std::vector<std::uint32_t> RandomBlocks(unsigned seed, std::size_t count) {
   std::mt19937 random(seed);

@@ -17,7 +17,7 @@ namespace {
 using namespace vst3test;
 
 const std::vector<TChange> Settings = {
-    {0, piBassMode, 0}, {0, piCutoff, 310}, {0, piDelay, 7.25},      {0, piDepth, 33},
+    {0, piBassMode, 0}, {0, piCutoff, 310},  {0, piDelay, 7.25},    {0, piDepth, 33},
     {0, piRate, 0.45},  {0, piFeedback, 41}, {0, piChannelMode, 3}, {0, piHiFi, 1},
     {0, piMix, 64},     {0, BypassId, 1}};
 
@@ -93,12 +93,12 @@ TEST(Vst3State, RefusesWhatIsNoStateOfItsAndChangesNothing) {
   };
   const std::vector<std::vector<std::uint8_t>> bad = {
       {},
-      changed([](auto& b) { b.resize(b.size() - 2); }),                // short
-      changed([](auto& b) { b.push_back(0); }),                        // long
-      changed([](auto& b) { b[4] = 2; }),                              // a later version
-      changed([](auto& b) { b[13] ^= 0x10; }),                         // damaged
-      changed([](auto& b) { b[state::Size] = 2; }),                     // a bypass of neither
-      changed([](auto& b) { b[0] = 'X'; }),                            // another's
+      changed([](auto& b) { b.resize(b.size() - 2); }),  // short
+      changed([](auto& b) { b.push_back(0); }),          // long
+      changed([](auto& b) { b[4] = 2; }),                // a later version
+      changed([](auto& b) { b[13] ^= 0x10; }),           // damaged
+      changed([](auto& b) { b[state::Size] = 2; }),      // a bypass of neither
+      changed([](auto& b) { b[0] = 'X'; }),              // another's
   };
   for (std::size_t i = 0; i < bad.size(); ++i) {
     SCOPED_TRACE(i);

@@ -24,9 +24,9 @@ TEST(Vst3Threads, SixtyFourInstancesInSixtyFourThreads) {
     threads.emplace_back([&, t] {
       TPlugin plugin({.Stereo = t % 2 == 1});
       const std::uint32_t blocks[] = {std::uint32_t(64 + 37 * t)};
-      same[std::size_t(t)] = plugin.Run(in, t % 2 == 1 ? std::span<const float>(in)
-                                                       : std::span<const float>(),
-                                        blocks, changes) == want;
+      same[std::size_t(t)] =
+          plugin.Run(in, t % 2 == 1 ? std::span<const float>(in) : std::span<const float>(), blocks,
+                     changes) == want;
     });
   }
   for (std::thread& thread : threads) thread.join();
