@@ -40,13 +40,15 @@ local function addTrack(name, inputs)
   check("class " .. uid .. " found as a VST3 plug-in", not plugin:isnil())
   check("added to the track " .. name, track:add_processor_by_index(plugin, 0, nil, true) == 0)
   -- Stopped, a track plays its input through only when it monitors the input.
-  track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+  track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput,
+                                       PBD.GroupControlDisposition.NoGroup)
   return track, plugin
 end
 
 local function set(plugin, values)
   for symbol, value in pairs(values) do
-    check("set " .. symbol .. " = " .. value, ARDOUR.LuaAPI.set_processor_param(plugin, Control[symbol], value))
+    check("set " .. symbol .. " = " .. value,
+          ARDOUR.LuaAPI.set_processor_param(plugin, Control[symbol], value))
   end
 end
 local function get(plugin, index) return ARDOUR.LuaAPI.get_processor_param(plugin, index, true) end
@@ -81,7 +83,8 @@ for i, p in ipairs(Params) do
   local descriptor = described[2]
   local named = vst3:parameter_label(i - 1) == p[2]
   -- Ardour keeps the ends in single precision.
-  local ranged = near(descriptor.lower, p[3], 1e-6 * p[4]) and near(descriptor.upper, p[4], 1e-6 * p[4])
+  local ranged = near(descriptor.lower, p[3], 1e-6 * p[4])
+                 and near(descriptor.upper, p[4], 1e-6 * p[4])
   check(p[2] .. ": listed by name, " .. p[3] .. " to " .. p[4], named and ranged,
         vst3:parameter_label(i - 1) .. " " .. descriptor.lower .. " to " .. descriptor.upper)
   listed = listed and named
@@ -94,7 +97,8 @@ check("the input is 0.5", near(input, dB(0.5), 1e-4), input .. " dB")
 
 -- Defaults: bass mode on. A constant input leaves the crossover's low band alone in the output.
 local l = levels(bass)
-check("defaults: the low band as the engine predicts", near(l[1], dB(bassLevel), 1e-3) and l[1] == l[2],
+check("defaults: the low band as the engine predicts",
+      near(l[1], dB(bassLevel), 1e-3) and l[1] == l[2],
       show(l) .. " against " .. dB(bassLevel))
 
 set(plugin, { bass_mode = 0, mix = 0 })
@@ -104,12 +108,14 @@ check("mix 0, bass mode off: the input's level exactly", l[1] == input and l[2] 
 -- The tap adds the input delayed: twice the input, 6.02 dB up.
 set(plugin, { mix = 100, channel_mode = 0, feedback = 0, depth = 0 })
 l = levels(bass)
-check("mono, full mix: twice the input on both sides", near(l[1], input + dB(2), 1e-4) and l[2] == l[1], show(l))
+check("mono, full mix: twice the input on both sides",
+      near(l[1], input + dB(2), 1e-4) and l[2] == l[1], show(l))
 
 -- Stereo subtracts the right tap: the right side cancels.
 set(plugin, { channel_mode = 1 })
 l = levels(bass)
-check("stereo: twice the input left, silence right", near(l[1], input + dB(2), 1e-4) and l[2] == -math.huge, show(l))
+check("stereo: twice the input left, silence right",
+      near(l[1], input + dB(2), 1e-4) and l[2] == -math.huge, show(l))
 
 -- Haas: the input left, the delayed input right.
 set(plugin, { channel_mode = 3 })
@@ -119,16 +125,19 @@ check("haas: the input's level on both sides", l[1] == input and l[2] == input, 
 -- Ardour's bypass switch drives the designated bypass: the input passes on both sides.
 insert:enable(false)
 l = levels(bass)
-check("Ardour's bypass sets the bypass parameter", get(plugin, Bypass) == 1, tostring(get(plugin, Bypass)))
+check("Ardour's bypass sets the bypass parameter", get(plugin, Bypass) == 1,
+      tostring(get(plugin, Bypass)))
 check("bypassed: the input on both sides", l[1] == input and l[2] == input, show(l))
 insert:enable(true)
 set(plugin, { channel_mode = 1 })
 l = levels(bass)
-check("enabled again: the effect's output", near(l[1], input + dB(2), 1e-4) and l[2] == -math.huge, show(l))
+check("enabled again: the effect's output",
+      near(l[1], input + dB(2), 1e-4) and l[2] == -math.huge, show(l))
 
 -- A stereo track: both sides carry 0.5, so their mix does too.
 local wide, widePlugin = addTrack("Wide", 2)
-check("on it the plug-in takes two channels in", widePlugin:to_insert():input_streams():n_audio() == 2)
+check("on it the plug-in takes two channels in",
+      widePlugin:to_insert():input_streams():n_audio() == 2)
 local wideIn = levels(wide, ARDOUR.MeterPoint.MeterInput)
 check("the stereo track's inputs are 0.5", wideIn[1] == input and wideIn[2] == input, show(wideIn))
 set(widePlugin, { bass_mode = 0, mix = 0 })
@@ -150,14 +159,17 @@ local back = reopened:nth_plugin(0)
 check("the plug-in is back", not back:isnil() and back:to_insert():type() == ARDOUR.PluginType.VST3)
 for symbol, index in pairs(Control) do
   local got = get(back, index)
-  check("reopened: " .. symbol .. " = " .. string.format("%.9g", before[symbol]), got == before[symbol],
+  check("reopened: " .. symbol .. " = " .. string.format("%.9g", before[symbol]),
+        got == before[symbol],
         string.format("%.9g", got))
 end
 -- And the plug-in runs with them: stereo, bass mode off, no sweep, no feedback, mix 90 %: the
 -- left side 0.9 of twice the input and 0.1 of the input, the right side only that 0.1.
-reopened:to_track():monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+reopened:to_track():monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput,
+                                                   PBD.GroupControlDisposition.NoGroup)
 l = levels(reopened:to_track())
-check("reopened: the restored settings' level", near(l[1], input + dB(1.9), 1e-4) and near(l[2], input + dB(0.1), 1e-4), show(l))
+check("reopened: the restored settings' level",
+      near(l[1], input + dB(1.9), 1e-4) and near(l[2], input + dB(0.1), 1e-4), show(l))
 
 close_session()
 print(failures == 0 and "every check holds" or (failures .. " checks do not hold"))

@@ -72,7 +72,10 @@ views_open() {  # COUNT: that many editor windows, each with the plug-in's windo
   [ "$n" -eq "$1" ]
 }
 geometry() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
-origin() { xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x, y}'; }
+origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+                           END{print x, y}'
+}
 
 # The red of a mode button's LED in a view, on a fresh screenshot (tests/hosting/EditorLayout.h:
 # the buttons' places, the LED 19 right of and 11 below a button's corner).
@@ -80,7 +83,8 @@ declare -A mode_left=([mono]=258 [stereo]=297 [dual]=336 [haas]=375)
 led_red() {  # VIEW MODE
   local x y
   read -r x y <<<"$(origin "$1")"
-  xwd -root -silent | convert xwd:- -crop "1x1+$((x + ${mode_left[$2]} + 19))+$((y + 187 + 11))" txt:- |
+  xwd -root -silent |
+    convert xwd:- -crop "1x1+$((x + ${mode_left[$2]} + 19))+$((y + 187 + 11))" txt:- |
     sed -n 's/.*: (\([0-9]*\),.*/\1/p'
 }
 lit() { [ "$(led_red "$1" "$2")" -gt 200 ]; }
@@ -123,7 +127,8 @@ for ((i = 1; i <= 100; i++)); do
   host=$!
   until_ok 10 views_open 1 || { kill "$host"; fail "run $i: the view did not open"; }
   view=$(view_of "$(editors)")
-  [ "$(geometry "$view")" = 560x285 ] || { kill "$host"; fail "run $i: opened at $(geometry "$view")"; }
+  [ "$(geometry "$view")" = 560x285 ] ||
+    { kill "$host"; fail "run $i: opened at $(geometry "$view")"; }
   xdotool windowunmap "$(editors)"
   status=0
   wait "$host" || status=$?
