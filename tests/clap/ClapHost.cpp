@@ -203,7 +203,7 @@ bool TInstance::Load(std::span<const std::uint8_t> bytes, std::size_t piece) {
         auto* r = static_cast<TReading*>(s->ctx);
         const std::size_t n =
             std::min({static_cast<std::size_t>(size), r->Piece, r->Bytes.size() - r->Done});
-        std::memcpy(buffer, r->Bytes.data() + r->Done, n);
+        if (n > 0) std::memcpy(buffer, r->Bytes.data() + r->Done, n);
         r->Done += n;
         return static_cast<std::int64_t>(n);
       }};
