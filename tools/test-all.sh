@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds and tests natively (build/native), then proves the
 # LV2 bundle in hosts nobody here wrote (sord_validate and lv2info, lv2apply against quorvel
-# render, Ardour headless, the editor in jalv.gtk3), then cross-builds the 32-bit Windows DLL and
+# render, Ardour headless, the editor in jalv.gtk3), then the CLAP plug-ins in clap-info and
+# Qtractor, then cross-builds the 32-bit Windows DLL and
 # its tests (build/win32) and runs them under wine on a headless X server, then cross-builds the
 # ARM64 library with the engine's, the exports' and the editor's composition tests (build/arm64)
 # and runs them under qemu-user, then runs the native suite under sanitizers and fuzzes the
 # exports for 90 s. Fails if any step fails.
 #
-#   tools/test-all.sh [STAGE...]    stages: setup native lv2 win32 arm64 sanitizers fuzz (default: all,
-#                                   in that order)
+#   tools/test-all.sh [STAGE...]    stages: setup native lv2 formats win32 arm64 sanitizers fuzz
+#                                   (default: all, in that order)
 #
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
 # A new stage is a function stage_NAME below and its name in default_stages.
@@ -28,16 +29,23 @@ run_ctest() {  # build dir [ctest options...]
 
 stage_setup() { bash "$root/tools/setup-deps.sh"; }
 
-# The tests labelled lv2 run third-party hosts; they have a stage of their own.
+# The tests labelled lv2 and formats run third-party hosts and tools; each label has a stage of
+# its own.
 stage_native() {
   bash "$root/tools/check-format.sh"
   build_native
-  run_ctest "$root/build/native" -LE '^lv2$'
+  run_ctest "$root/build/native" -LE '^(lv2|formats)$'
 }
 
 stage_lv2() {
   build_native
   run_ctest "$root/build/native" -L '^lv2$'
+}
+
+# The plug-in formats beyond LV2 in tools and hosts nobody here wrote: clap-info, Qtractor.
+stage_formats() {
+  build_native
+  run_ctest "$root/build/native" -L '^formats$'
 }
 
 stage_win32() {
@@ -59,7 +67,7 @@ stage_sanitizers() { QUORVEL_JOBS=$jobs bash "$root/tools/test-sanitizers.sh"; }
 
 stage_fuzz() { QUORVEL_JOBS=$jobs bash "$root/tools/fuzz.sh"; }
 
-default_stages=(setup native lv2 win32 arm64 sanitizers fuzz)
+default_stages=(setup native lv2 formats win32 arm64 sanitizers fuzz)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
