@@ -14,6 +14,9 @@
 #include <cstring>
 #include <memory>
 
+#include "clap/ClapEditor.h"
+#include "clap/ClapHandle.h"
+#include "clap/ClapShield.h"
 #include "clap/ClapParameters.h"
 #include "clap/ClapTail.h"
 #include "clap/QuorvelClap.h"
@@ -36,24 +39,7 @@ const clap_plugin_descriptor_t Descriptors[] = {
      QUORVEL_VERSION, Description, const_cast<const char**>(StereoFeatures)},
 };
 
-// What the host holds: the C plug-in, with the instance as its data.
-struct TClapHandle {
-  clap_plugin_t Plugin;
-  std::unique_ptr<TQuorvelClap> Instance;
-};
-
-TQuorvelClap& Of(const clap_plugin_t* plugin) {
-  return *static_cast<TClapHandle*>(plugin->plugin_data)->Instance;
-}
-
-template <typename R, typename F>
-R Shielded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
+TQuorvelClap& Of(const clap_plugin_t* plugin) { return ClapInstance(plugin); }
 
 // Parameters.
 std::uint32_t ParamsCount(const clap_plugin_t*) { return clapparams::Count; }
@@ -124,7 +110,7 @@ bool Activate(const clap_plugin_t* plugin, double rate, std::uint32_t, std::uint
 void Deactivate(const clap_plugin_t* plugin) { Of(plugin).Deactivate(); }
 bool StartProcessing(const clap_plugin_t*) { return true; }
 void StopProcessing(const clap_plugin_t*) {}
-void Reset(const clap_plugin_t*) {}
+void Reset(const clap_plugin_t* plugin) { Of(plugin).Reset(); }
 clap_process_status Process(const clap_plugin_t* plugin, const clap_process_t* process) {
   if (process == nullptr) return CLAP_PROCESS_ERROR;
   return Of(plugin).Process(*process);
@@ -136,6 +122,8 @@ const void* Extension(const clap_plugin_t*, const char* id) {
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &State;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &Latency;
   if (std::strcmp(id, ClapExtTail) == 0) return &Tail;
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &claped::Gui;
+  if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &claped::Timer;
   return nullptr;
 }
 void OnMainThread(const clap_plugin_t* plugin) { Of(plugin).OnMainThread(); }

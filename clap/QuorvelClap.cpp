@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "clap/ClapEditor.h"
 #include "clap/ClapParameters.h"
 #include "core/DelayLimits.h"
 #include "core/ParameterState.h"
@@ -22,7 +23,14 @@ bool Silent(const float* samples, std::uint32_t frames) {
 TQuorvelClap::TQuorvelClap(const clap_host_t* host, TInputLayout layout)
     : FHost(host), FLayout(layout) {}
 
-TQuorvelClap::~TQuorvelClap() = default;
+TQuorvelClap::~TQuorvelClap() { CloseEditor(); }
+
+bool TQuorvelClap::OpenEditor() {
+  if (FEditor == nullptr) FEditor = std::make_unique<TClapEditor>(*this);
+  return true;
+}
+
+void TQuorvelClap::CloseEditor() { FEditor.reset(); }
 
 bool TQuorvelClap::Activate(double sampleRate) {
   const std::optional<std::int32_t> rate = delays::WholeRate(sampleRate);
@@ -38,6 +46,12 @@ bool TQuorvelClap::Activate(double sampleRate) {
   FStream->Start();
   FQuietFrames = 0;
   return true;
+}
+
+void TQuorvelClap::Reset() {
+  FCore.Restart();
+  FEngineRan = false;
+  FQuietFrames = 0;
 }
 
 std::span<const TTimedChange> TQuorvelClap::ReadChanges(const clap_input_events_t* in,

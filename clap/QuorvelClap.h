@@ -19,6 +19,8 @@
 #include "core/PlanarStream.h"
 #include "core/QuorvelCore.h"
 
+class TClapEditor;
+
 class TQuorvelClap {
  public:
   TQuorvelClap(const clap_host_t* host, TInputLayout layout);
@@ -28,6 +30,8 @@ class TQuorvelClap {
 
   bool Activate(double sampleRate);
   void Deactivate() {}
+  // The host's reset, on its audio thread: silent lines and the sweep from its start.
+  void Reset();
   clap_process_status Process(const clap_process_t& process);
   void OnMainThread() {}
 
@@ -45,6 +49,10 @@ class TQuorvelClap {
   // For the editor, on the main thread: a change the user made, and a gesture's begin and end.
   void EditorChanged(TParamIndex index, float stored);
   void EditorGesture(TParamIndex index, bool begins);
+  // The editor, made and freed at the host's gui create and destroy; false when it cannot open.
+  bool OpenEditor();
+  void CloseEditor();
+  TClapEditor* Editor() { return FEditor.get(); }
 
   TQuorvelCore& Core() { return FCore; }
   const clap_host_t* Host() const { return FHost; }
@@ -65,4 +73,5 @@ class TQuorvelClap {
   std::int64_t FQuietFrames = 0;  // input frames of silence since the last sound
   std::array<TTimedChange, 2048> FChanges{};
   TOutgoingRing FOutgoing;
+  std::unique_ptr<TClapEditor> FEditor;
 };

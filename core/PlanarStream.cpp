@@ -5,9 +5,7 @@
 #include "core/StereoInput.h"
 
 TPlanarStream::TPlanarStream(double sampleRate)
-    : FBypass(sampleRate),
-      FMono(std::make_unique<float[]>(ChunkFrames)),
-      FWet(std::make_unique<float[]>(2 * ChunkFrames)) {}
+    : FBypass(sampleRate), FScratch(std::make_unique<float[]>(ScratchFloats)) {}
 
 void TPlanarStream::SetEnabled(std::optional<bool> enabled) {
   if (FStarting) {
@@ -51,14 +49,14 @@ void TPlanarStream::ProcessChunk(TQuorvelCore& core, const float* inLeft, const 
                                  float* outLeft, float* outRight, std::uint32_t frames) {
   const float* feed = inLeft;
   if (inRight != nullptr) {
-    float* mono = FMono.get();
+    float* mono = Mono();
     for (std::uint32_t i = 0; i < frames; ++i) mono[i] = stereo::Mix(inLeft[i], inRight[i]);
     feed = mono;
   } else {
     inRight = inLeft;  // the dry side of a mono input is heard on both
   }
-  const float* wet = FWet.get();
-  (void)core.Process(feed, 1, FWet.get(), static_cast<std::int32_t>(frames));
+  float* wet = Wet();
+  (void)core.Process(feed, 1, wet, static_cast<std::int32_t>(frames));
 
   if (FBypass.FullyOn()) {
     for (std::uint32_t i = 0; i < frames; ++i) {

@@ -64,8 +64,16 @@ class TPlanarStream {
   void ProcessChunk(TQuorvelCore& core, const float* inLeft, const float* inRight, float* outLeft,
                     float* outRight, std::uint32_t frames);
 
+  // A stereo input's mix, then the engine's interleaved stereo output, in one block, the output a
+  // cache line past a 4 KiB step from the block's start. Where the output falls against the other
+  // buffers in a page matters to the processor: in blocks of their own, as they first were, a
+  // 64-frame LV2 run measured 18 % slower.
+  static constexpr std::size_t WetOffset = ChunkFrames + 16;
+  static constexpr std::size_t ScratchFloats = WetOffset + 2 * ChunkFrames;
+  float* Mono() { return FScratch.get(); }
+  float* Wet() { return FScratch.get() + WetOffset; }
+
   TBypassFade FBypass;
   bool FStarting = true;
-  std::unique_ptr<float[]> FMono;  // a stereo input's mix
-  std::unique_ptr<float[]> FWet;   // the engine's interleaved stereo output
+  std::unique_ptr<float[]> FScratch;
 };

@@ -60,11 +60,8 @@ void TQuorvelCore::Prepare(std::int32_t sampleRate) {
 }
 
 void TQuorvelCore::Restart() {
-  const std::int32_t rate = FEngine->SampleRate();
-  const TFrameKernel kernel = FEngine->FrameKernel();
-  FEngine = MaskedEngine();
-  FEngine->UseFrameKernel(kernel);
-  Prepare(rate);
+  FEngine->Clear();
+  ApplyChanges();
 }
 
 TProcessOutcome TQuorvelCore::Process(const float* input, std::int32_t inChannels, float* output,

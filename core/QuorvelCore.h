@@ -37,8 +37,9 @@ class TQuorvelCore {
   // The rate the next recalculation uses, without touching the crossover.
   void SetSampleRate(std::int32_t sampleRate) { FEngine->SetSampleRate(sampleRate); }
   std::int32_t SampleRate() const { return FEngine->SampleRate(); }
-  // A fresh start at the same rate: silent lines, the sweep from its start, every value in.
-  // Allocates: not for the audio thread.
+  // A fresh start at the same rate: silent lines, the sweep from its start, the values changed
+  // meanwhile in. Allocates nothing and designs only what changed: a host's reset on its audio
+  // thread may call it, never while Process runs.
   void Restart();
 
   // The changes applied, then `frames` frames of interleaved input with `inChannels` (1 or 2)

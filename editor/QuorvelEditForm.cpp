@@ -326,13 +326,29 @@ void TQuorvelEditForm::rbMonoLEDChange(TObject* sender) {
 
 void TQuorvelEditForm::LogoImageClick(TObject*) {}
 
+TRubberKnob* TQuorvelEditForm::KnobOf(TParamIndex index) const {
+  switch (index) {
+    case piCutoff: return rkCutoff;
+    case piDelay: return rkDelay;
+    case piDepth: return rkDepth;
+    case piRate: return rkRate;
+    case piFeedback: return rkFeedback;
+    case piMix: return rkMix;
+    default: return nullptr;  // a switch or the mode: buttons
+  }
+}
+
+std::optional<std::pair<TParamIndex, float>> TQuorvelEditForm::Dragged() const {
+  const TRubberKnob* knob = FDragged ? KnobOf(*FDragged) : nullptr;
+  if (knob == nullptr) return std::nullopt;
+  return std::pair(*FDragged, knob->Value());
+}
+
 std::optional<TParamIndex> TQuorvelEditForm::KnobParameter(const TControl* control) const {
   if (!control) return std::nullopt;
-  const std::pair<const TRubberKnob*, TParamIndex> knobs[] = {
-      {rkCutoff, piCutoff}, {rkDelay, piDelay},       {rkDepth, piDepth},
-      {rkRate, piRate},     {rkFeedback, piFeedback}, {rkMix, piMix}};
-  for (const auto& [knob, index] : knobs)
-    if (knob == control) return index;
+  for (const TParamInfo& row : QuorvelParams) {
+    if (control == KnobOf(row.Index)) return row.Index;
+  }
   return std::nullopt;
 }
 

@@ -82,6 +82,10 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   // that a host can hear of the gesture and leave the knob under the pointer alone meanwhile.
   std::function<void(TParamIndex)> OnKnobDragBegins;
   std::function<void(TParamIndex)> OnKnobDragEnds;
+  // The knob being dragged and the stored value under the pointer now; none while no knob is
+  // dragged. The form's own value follows only at the release, so a host that hears of the drag
+  // as it goes reads it here.
+  std::optional<std::pair<TParamIndex, float>> Dragged() const;
 
   // Handlers bound by the stored description.
   void FormCreate(TObject* sender);
@@ -165,6 +169,9 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   float FMix = 0;
   float FSavedFeedback = 0;
   float FSavedMix = 0;
+  // The knob that shows a parameter; nullptr for the switches and the mode.
+  TRubberKnob* KnobOf(TParamIndex index) const;
+
   std::optional<TParamIndex> FDragged;                // the knob whose drag holds the pointer
   std::atomic<TQuorvelEffectLink*> FEffect{nullptr};  // not owned
   std::atomic<int> FEffectCalls{0};

@@ -64,6 +64,12 @@ void TChorusEngine::Prepare(std::int32_t sampleRate) {
   RecalcSettings();
 }
 
+void TChorusEngine::Clear() {
+  std::fill_n(FDelayLines.get(), frameloop::RingBlockLength, 0.0f);
+  FFilterBank.ClearHistories();
+  FState = {};
+}
+
 void TChorusEngine::SetSampleRate(std::int32_t sampleRate) {
   FSampleRate.store(sampleRate, relaxed);
 }

@@ -63,6 +63,10 @@ class TChorusEngine {
   // A new stream rate: the crossover's design cache is emptied and every setting, the crossover
   // included, is computed for the rate.
   void Prepare(std::int32_t sampleRate);
+  // Silent lines, the crossover's histories cleared and the sweep from its start, as a new engine
+  // has them, the settings kept; allocates nothing, so an audio thread may call it. Not while a
+  // Process call runs.
+  void Clear();
   // The rate the next recalculation uses, without one and without touching the crossover.
   void SetSampleRate(std::int32_t sampleRate);
   std::int32_t SampleRate() const { return FSampleRate.load(std::memory_order_relaxed); }

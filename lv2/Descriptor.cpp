@@ -25,13 +25,7 @@ void ConnectPort(LV2_Handle handle, std::uint32_t port, void* data) {
   Instance(handle).ConnectPort(port, data);
 }
 
-void Activate(LV2_Handle handle) {
-  try {
-    Instance(handle).Activate();
-  } catch (...) {
-    // Without memory for a fresh engine the old one goes on.
-  }
-}
+void Activate(LV2_Handle handle) { Instance(handle).Activate(); }
 
 void Run(LV2_Handle handle, std::uint32_t frames) { Instance(handle).Run(frames); }
 

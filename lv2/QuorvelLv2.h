@@ -18,8 +18,7 @@ class TQuorvelLv2 {
   static std::unique_ptr<TQuorvelLv2> Create(TInputLayout layout, double sampleRate);
 
   void ConnectPort(std::uint32_t port, void* data);
-  // A fresh start: silent lines and the settings of the ports at the next run. Allocates when
-  // audio ran since the last start.
+  // A fresh start: silent lines and the settings of the ports at the next run.
   void Activate();
   void Run(std::uint32_t frames);
 
