@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
           clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox jq
           lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils
-          dpf-source zlib1g-dev libjsoncpp-dev qtractor libasound2-dev)
+          dpf-source zlib1g-dev libjsoncpp-dev qtractor libasound2-dev python3)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
