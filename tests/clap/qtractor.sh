@@ -49,6 +49,7 @@ editor=${10:-}
 state_file=$presets/$preset.qrvl
 [ -f "$state_file" ] || fail "no saved state for preset $preset ($state_file)"
 mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-qtractor.XXXXXX")
 xvfb_pid='' jack_pid='' qt_pid=''
