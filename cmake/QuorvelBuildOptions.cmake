@@ -20,7 +20,8 @@ if(QUORVEL_SANITIZE)
                          -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(quorvel_toolchain_flags INTERFACE -fsanitize=${QUORVEL_SANITIZE})
 endif()
-if(WIN32)
+# The 32-bit Windows ABI's (x86-64 has SSE maths and 16-byte aligned malloc of its own).
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   # SSE maths gives the same double intermediates as the x86-64 build.
   target_compile_options(quorvel_toolchain_flags INTERFACE -msse2 -mfpmath=sse)
   # The 32-bit C runtime's malloc aligns to 8 bytes while the compiler takes 16 for granted, so
@@ -28,6 +29,9 @@ if(WIN32)
   # through the aligned operator new instead.
   target_compile_options(quorvel_toolchain_flags INTERFACE
                          $<$<COMPILE_LANGUAGE:CXX>:-faligned-new=8>)
+endif()
+# No runtime DLL of the compiler's: what is built imports Windows' own DLLs alone.
+if(WIN32)
   target_link_options(quorvel_toolchain_flags INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
 

@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, by component:
 #   library  the plug-in library: QuorvelX.so into lib/ (the Linux library), QuorvelX.dll into
-#            bin/ (the 32-bit Windows build, where a DLL sits beside the programs)
+#            bin/ (the 32-bit Windows build, where a DLL sits beside the programs; the 64-bit
+#            Windows build has none)
 #   cli      the command-line host, bin/quorvel (native builds); it loads the library, so it is
 #            installed with the library component
 #   lv2      the LV2 bundle (lv2/CMakeLists.txt)
@@ -8,10 +9,12 @@
 # The folders are GNUInstallDirs' (included at the top).
 
 # The DLL's import library is not installed: hosts load the library by path, nothing links it.
-install(TARGETS QuorvelX
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT import-library EXCLUDE_FROM_ALL)
+if(TARGET QuorvelX)
+  install(TARGETS QuorvelX
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT import-library EXCLUDE_FROM_ALL)
+endif()
 
 if(TARGET quorvel)
   install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)

@@ -51,3 +51,20 @@ function(quorvel_folder_library name)
     quorvel_include_root(${name} INTERFACE ${folder})
   endif()
 endfunction()
+
+# quorvel_install_home(COMPONENT c FOLDER f [FILES files...] [DIRECTORY dir]): installs into
+# FOLDER under the home folder of whoever runs `cmake --install` ($HOME read then, not when the
+# build was configured), below DESTDIR as packages want (file(INSTALL) puts it there); FILES may
+# be generator expressions.
+function(quorvel_install_home)
+  cmake_parse_arguments(ARG "" "COMPONENT;FOLDER;DIRECTORY" "FILES" ${ARGN})
+  set(destination "\$ENV{HOME}/${ARG_FOLDER}")
+  if(ARG_FILES)
+    install(CODE "file(INSTALL ${ARG_FILES} DESTINATION \"${destination}\")"
+            COMPONENT ${ARG_COMPONENT})
+  endif()
+  if(ARG_DIRECTORY)
+    install(CODE "file(INSTALL \"${ARG_DIRECTORY}\" DESTINATION \"${destination}\")"
+            COMPONENT ${ARG_COMPONENT})
+  endif()
+endfunction()

@@ -187,8 +187,9 @@ std::string DisplayText(const TParamInfo& info, float value) {
 std::optional<double> PluginValueOfText(const TParamInfo& info, std::string_view text,
                                         std::span<const float> values) {
   const std::optional<TQuantity> quantity = ParseQuantity(text);
-  // A bare number is already in the unit the host shows (a switch's 0 or 1, a mode's position).
-  if (quantity && quantity->Unit.empty()) return quantity->Number;
+  // A bare number is already in the unit the host shows (a switch's 0 or 1, a mode's position);
+  // it comes back as the value it stands for, within the range and on a step.
+  if (quantity && quantity->Unit.empty()) return ToPlugin(info, FromPlugin(info, quantity->Number));
   try {
     return ToPlugin(info, ParseValue(info, text, values));
   } catch (const TValueError&) {

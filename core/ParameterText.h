@@ -46,8 +46,9 @@ std::string ValueText(const TParamInfo& info, float value);
 // PluginUnit): "120 Hz", "11.2 ms", "25 %", "on", "dual".
 std::string DisplayText(const TParamInfo& info, float value);
 // A host's text for a value, back to the value plug-in formats show: a number in that unit, bare
-// or with a unit the row takes ("120", "120 Hz", "0.12 kHz"), or a switch's or choice's name.
-// Nullopt for a text that names no value.
+// or with a unit the row takes ("120", "120 Hz", "0.12 kHz"), or a switch's or choice's name; a
+// number beyond the range is its nearest end, a switch or mode the nearest step. Nullopt for a
+// text that names no value.
 std::optional<double> PluginValueOfText(const TParamInfo& info, std::string_view text,
                                         std::span<const float> values);
 

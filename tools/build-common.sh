@@ -22,6 +22,11 @@ build() {
 
 build_native() { build native; }
 build_win32() { build win32; }
+# The 64-bit Windows build, and the native render host and module its tests compare with.
+build_win64() {
+  build native --target quorvel_clap_render quorvel_clap_module
+  build win64
+}
 
 # What the ARM64 stage builds and runs under qemu-user: the engine's tests and the sound's digest,
 # the core's, the exports', the editor's composition through the library and the effect's binding
@@ -34,9 +39,12 @@ build_arm64() { build arm64 --target "${arm64_suites[@]}"; }
 wine_tmp=""
 xvfb_pid=""
 
-# Xvfb first (a wineserver started without a display cannot open windows later), then a
-# persistent wineserver on a fresh prefix, then wineboot.
+# start_wine [LOADER]: Xvfb first (a wineserver started without a display cannot open windows
+# later), then a persistent wineserver on a fresh prefix, then wineboot. The prefix is made by
+# LOADER: wine (the default, a 32-bit prefix) or /usr/lib/wine/wine64 (a 64-bit one, which also
+# runs 32-bit programs; about 1.3 GB).
 start_wine() {
+  local loader=${1:-wine}
   wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_tmp/display" \
     >"$wine_tmp/xvfb.log" 2>&1 &
@@ -55,14 +63,14 @@ start_wine() {
   export WINEPREFIX="$wine_tmp/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
   mkdir -p "$WINEPREFIX"
   wineserver -p
-  wineboot -i >/dev/null 2>&1
+  "$loader" wineboot -i >/dev/null 2>&1
   # Unmanaged top-level windows: with no window manager, wine otherwise waits 2 s for one each
   # time a shown top-level window is hidden or destroyed (every test process that opens one).
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   # A test program that crashes ends at once with the exception's code: the debugger wine starts
   # for an unhandled exception is one that leaves straight away, where winedbg would wait until
   # the test's time limit.
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+  "$loader" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
     /d 'cmd.exe /c rem %ld %ld' /f >/dev/null 2>&1 || true
 }
 

@@ -3,12 +3,13 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config
-          g++-mingw-w64-i686 wine wine32:i386 g++-aarch64-linux-gnu libc6-arm64-cross qemu-user
+          g++-mingw-w64-i686 wine wine32:i386 g++-mingw-w64-x86-64 wine64
+          g++-aarch64-linux-gnu libc6-arm64-cross qemu-user
           xvfb xdotool x11-apps imagemagick libx11-dev libxtst-dev
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
           clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox jq
-          lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils
-          dpf-source zlib1g-dev libjsoncpp-dev qtractor libasound2-dev python3)
+          lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils qtractor libasound2-dev
+          dpf-source zlib1g-dev libjsoncpp-dev python3)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -2,14 +2,14 @@
 # Every test: installs what is missing, builds and tests natively (build/native), then proves the
 # LV2 bundle in hosts nobody here wrote (sord_validate and lv2info, lv2apply against quorvel
 # render, Ardour headless, the editor in jalv.gtk3), then the CLAP plug-ins in clap-info and
-# Qtractor, then cross-builds the 32-bit Windows DLL and
-# its tests (build/win32) and runs them under wine on a headless X server, then cross-builds the
-# ARM64 library with the engine's, the exports' and the editor's composition tests (build/arm64)
-# and runs them under qemu-user, then runs the native suite under sanitizers and fuzzes the
-# exports for 90 s. Fails if any step fails.
+# Qtractor, then cross-builds the 32-bit Windows DLL and its tests (build/win32) and runs them
+# under wine on a headless X server, then the 64-bit Windows CLAP module and its tests
+# (build/win64) under wine64 there, then cross-builds the ARM64 library with the engine's, the
+# exports' and the editor's composition tests (build/arm64) and runs them under qemu-user, then
+# runs the native suite under sanitizers and fuzzes the exports for 90 s. Fails if any step fails.
 #
-#   tools/test-all.sh [STAGE...]    stages: setup native lv2 formats win32 arm64 sanitizers fuzz
-#                                   (default: all, in that order)
+#   tools/test-all.sh [STAGE...]    stages: setup native lv2 formats win32 win64 arm64 sanitizers
+#                                   fuzz (default: all, in that order)
 #
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
 # A new stage is a function stage_NAME below and its name in default_stages.
@@ -55,6 +55,15 @@ stage_win32() {
   stop_wine
 }
 
+# The 64-bit Windows CLAP module and its tests under wine64, with the native render it is compared
+# with.
+stage_win64() {
+  build_win64
+  start_wine /usr/lib/wine/wine64
+  run_ctest "$root/build/win64"
+  stop_wine
+}
+
 stage_arm64() {
   build_arm64
   local suites
@@ -67,7 +76,7 @@ stage_sanitizers() { QUORVEL_JOBS=$jobs bash "$root/tools/test-sanitizers.sh"; }
 
 stage_fuzz() { QUORVEL_JOBS=$jobs bash "$root/tools/fuzz.sh"; }
 
-default_stages=(setup native lv2 formats win32 arm64 sanitizers fuzz)
+default_stages=(setup native lv2 formats win32 win64 arm64 sanitizers fuzz)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${default_stages[@]}")
 for stage in "${stages[@]}"; do
