@@ -73,8 +73,8 @@ class TInputEvents {
   clap_input_events_t FList{};
 };
 
-// An output list of fixed size that keeps the plug-in's events (without allocating, so that it
-// can stand beside a process call under the allocation count).
+// An output list of fixed size that keeps the headers of the plug-in's events (without allocating,
+// so that it can stand beside a process call under the allocation count).
 class TOutputEvents {
  public:
   static constexpr std::size_t Capacity = 64;

@@ -40,7 +40,8 @@ def parameter($p; $i; $want):
      | expect(.id == "0x\($i)"; "parameter \($i) has id \(.id)"),
        expect(.name == $want.name; "parameter \($i) is called \(.name), not \($want.name)"),
        expect(near(.values.min; $want.min) and near(.values.max; $want.max);
-              "\($want.name): range \(.values.min)..\(.values.max), not \($want.min)..\($want.max)"),
+              "\($want.name): range \(.values.min)..\(.values.max), "
+              + "not \($want.min)..\($want.max)"),
        expect(near(.values.default; $want.default);
               "\($want.name): default \(.values.default), not \($want.default)"),
        expect(near(.values.current; $want.default);
@@ -57,7 +58,8 @@ def plugin($p; $want):
          "\($want.id): \($p.extensions["clap.params"]["param-count"]) parameters, not 9"),
   (range(0; 9) as $i | parameter($p; $i; parameters[$i]) | "\($want.id): \(.)"),
   (port($p; true; $want.channels; $want.type), port($p; false; 2; "stereo") | "\($want.id): \(.)"),
-  expect($p.extensions["clap.state"].implemented and $p.extensions["clap.state"]["bytes-written"] == 48;
+  expect($p.extensions["clap.state"].implemented
+           and $p.extensions["clap.state"]["bytes-written"] == 48;
          "\($want.id): state \($p.extensions["clap.state"] | tojson)"),
   expect($p.extensions["clap.latency"].implemented and $p.extensions["clap.latency"].latency == 0;
          "\($want.id): latency \($p.extensions["clap.latency"] | tojson)"),

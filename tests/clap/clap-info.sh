@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-clap-info.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-"$build_script" "$tool_dir" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "clap-info did not build"; }
+"$build_script" "$tool_dir" >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log" >&2; fail "clap-info did not build"; }
 "$tool_dir/clap-info" "$module" >"$work/info.json" 2>"$work/info.err" ||
   { cat "$work/info.err" >&2; fail "clap-info failed on $module"; }
 jq -e . "$work/info.json" >/dev/null || fail "clap-info wrote no JSON"
@@ -24,9 +25,10 @@ if [ -n "$problems" ]; then
   echo "$problems" >&2
   fail "clap-info does not show quorvel.clap as it should"
 fi
-jq -r '.plugins[] | "\(.descriptor.id): \(.extensions["clap.params"]["param-count"]) parameters, "
-  + "\(.extensions["clap.audio-ports"]["input-ports"][0]["channel-count"]) in / "
-  + "\(.extensions["clap.audio-ports"]["output-ports"][0]["channel-count"]) out, state "
-  + "\(.extensions["clap.state"]["bytes-written"]) bytes, latency \(.extensions["clap.latency"].latency), "
-  + "tail \(.extensions["clap.tail"].tail // "-"), gui \(.extensions["clap.gui"].api_supported // [] | join(","))"' \
+jq -r '.plugins[] | .extensions as $e
+  | "\(.descriptor.id): \($e["clap.params"]["param-count"]) parameters, "
+  + "\($e["clap.audio-ports"]["input-ports"][0]["channel-count"]) in / "
+  + "\($e["clap.audio-ports"]["output-ports"][0]["channel-count"]) out, "
+  + "state \($e["clap.state"]["bytes-written"]) bytes, latency \($e["clap.latency"].latency), "
+  + "tail \($e["clap.tail"].tail // "-"), gui \($e["clap.gui"].api_supported // [] | join(","))"' \
   "$work/info.json"

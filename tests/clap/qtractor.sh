@@ -66,7 +66,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' TERM INT  # a test's time limit: the programs stopped all the same
 
-gcc -shared -fPIC -O2 "$fake_seq" -o "$work/fake-alsa-seq.so" || fail "the sequencer stand-in did not build"
+gcc -shared -fPIC -O2 "$fake_seq" -o "$work/fake-alsa-seq.so" ||
+  fail "the sequencer stand-in did not build"
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -251,7 +252,7 @@ if [ "$editor" = --editor ]; then
   # A double click on the plug-in in the track's list opens its editor.
   xdotool mousemove $((X + 180)) $((Y + 179)) click --repeat 2 --delay 80 1
   editor_window=$(window_named "\"$label - Bass ") ||
-    { import -window root "$out/no-editor.png"; fail "the editor did not open (see $out/no-editor.png)"; }
+    { import -window root "$out/no-editor.png"; fail "no editor opened (see $out/no-editor.png)"; }
   sleep 1  # its first paint
   tree=$(xwininfo -id "$editor_window" -tree)
   grep -Eq '^ +0x[0-9a-f]+ \(has no name\): \(\) +560x285\+0\+0' <<<"$tree" ||
@@ -259,9 +260,12 @@ if [ "$editor" = --editor ]; then
   import -window "$editor_window" "$out/qtractor-editor.png"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/editor-in-qtractor.png"
   "$quorvel" editor --preset "$preset" --png "$work/editor-expected.png" >/dev/null
-  differing=$(compare -metric AE -fuzz 1% "$out/qtractor-editor.png" "$work/editor-expected.png" null: 2>&1) || true
-  [ "$differing" = 0 ] || fail "the editor in Qtractor differs from quorvel editor's picture in $differing pixels"
-  echo "the editor: embedded at 560 x 285, as quorvel editor draws preset $preset ($out/editor-in-qtractor.png)"
+  differing=$(compare -metric AE -fuzz 1% "$out/qtractor-editor.png" "$work/editor-expected.png" \
+    null: 2>&1) || true
+  [ "$differing" = 0 ] ||
+    fail "the editor in Qtractor differs from quorvel editor's picture in $differing pixels"
+  echo "the editor: embedded at 560 x 285, as quorvel editor draws preset $preset"
+  echo "  ($out/editor-in-qtractor.png)"
 fi
 
 # Save As (Save is disabled while nothing changed): the File menu, its Save As, the file's path.
@@ -275,7 +279,8 @@ xdotool key ctrl+a
 xdotool type "$saved"
 xdotool key Return
 for _ in $(seq 100); do [ -s "$saved" ] && grep -q '</session>' "$saved" && break; sleep 0.1; done
-[ -s "$saved" ] || { import -window root "$out/no-save.png"; fail "Save As wrote nothing (see $out/no-save.png)"; }
+[ -s "$saved" ] ||
+  { import -window root "$out/no-save.png"; fail "Save As wrote nothing (see $out/no-save.png)"; }
 stop_qtractor
 python3 -c 'import sys, re, zlib, base64
 text = open(sys.argv[1]).read()
