@@ -129,7 +129,12 @@ bool GetSize(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* h
   return true;
 }
 bool CanResize(const clap_plugin_t*) { return false; }
-bool ResizeHints(const clap_plugin_t*, clap_gui_resize_hints_t*) { return false; }
+// Fixed in size: neither way, no ratio to keep (Qtractor asks and logs a refusal as a fault).
+bool ResizeHints(const clap_plugin_t*, clap_gui_resize_hints_t* hints) {
+  if (hints == nullptr) return false;
+  *hints = {false, false, false, 1, 1};
+  return true;
+}
 bool AdjustSize(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height) {
   return GetSize(plugin, width, height);
 }

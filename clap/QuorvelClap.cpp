@@ -134,8 +134,9 @@ clap_process_status TQuorvelClap::Process(const clap_process_t& process) {
   std::uint32_t done = 0;
   do {
     std::span<const TTimedChange> changes = ReadChanges(events, next);
+    const clap_event_header_t* following = next < eventCount ? events->get(events, next) : nullptr;
     const std::uint32_t until =
-        next < eventCount ? std::clamp(events->get(events, next)->time, done, frames) : frames;
+        following != nullptr ? std::clamp(following->time, done, frames) : frames;
     for (TTimedChange& change : std::span(FChanges).first(changes.size())) {
       change.Frame = change.Frame > done ? change.Frame - done : 0;
     }

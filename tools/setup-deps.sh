@@ -11,7 +11,7 @@ packages=(build-essential cmake ninja-build pkg-config
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
           clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox jq
           lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils qtractor libasound2-dev
-          dpf-source
+          dpf-source zlib1g-dev libjsoncpp-dev python3
           libgtkmm-3.0-dev libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-xkb-dev
           libxkbcommon-x11-dev libxcb-keysyms1-dev)
 

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, builds and tests natively (build/native), then proves the
 # LV2 bundle in hosts nobody here wrote (sord_validate and lv2info, lv2apply against quorvel
-# render, Ardour headless, the editor in jalv.gtk3), then the VST3 plug-in in the SDK's validator,
-# Ardour headless and the SDK's editorhost, then cross-builds the 32-bit Windows DLL and
-# its tests (build/win32) and runs them under wine on a headless X server, then the 64-bit Windows
-# CLAP and VST3 modules and their tests (build/win64) under wine64 there, then cross-builds the
-# ARM64 library with the engine's, the exports' and the editor's composition tests (build/arm64)
-# and runs them under qemu-user, then runs the native suite under sanitizers and fuzzes the
-# exports for 90 s. Fails if any step fails.
+# render, Ardour headless, the editor in jalv.gtk3), then the CLAP plug-ins in clap-info and
+# Qtractor and the VST3 plug-in in the SDK's validator, Ardour headless and the SDK's editorhost,
+# then cross-builds the 32-bit Windows DLL and its tests (build/win32) and runs them under wine on
+# a headless X server, then the 64-bit Windows CLAP and VST3 modules and their tests (build/win64)
+# under wine64 there, then cross-builds the ARM64 library with the engine's, the exports' and the
+# editor's composition tests (build/arm64) and runs them under qemu-user, then runs the native
+# suite under sanitizers and fuzzes the exports for 90 s. Fails if any step fails.
 #
-#   tools/test-all.sh [STAGE...]    stages: setup native lv2 formats win32 win64 arm64 sanitizers fuzz
-#                                   (default: all, in that order)
+#   tools/test-all.sh [STAGE...]    stages: setup native lv2 formats win32 win64 arm64 sanitizers
+#                                   fuzz (default: all, in that order)
 #
 # Environment: QUORVEL_JOBS (parallel build and test jobs, default the number of processors).
 # A new stage is a function stage_NAME below and its name in default_stages.
@@ -43,7 +43,8 @@ stage_lv2() {
   run_ctest "$root/build/native" -L '^lv2$'
 }
 
-# The plug-in formats beyond LV2 in tools and hosts nobody here wrote.
+# The plug-in formats beyond LV2 in tools and hosts nobody here wrote: clap-info, Qtractor, the
+# VST3 SDK's validator and editorhost, Ardour.
 stage_formats() {
   build_native
   run_ctest "$root/build/native" -L '^formats$'

@@ -1,0 +1,24 @@
+#pragma once
+// What a CLAP instance's output is held against: the same sound from the library's exports, as
+// the DirectX host drives them, with the same changes at the same frames.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tests/clap/ClapHost.h"
+
+namespace claptest {
+
+// The mono input (for the stereo plug-in, its mix) through the library's exports: each change set
+// through SetParameter as the stored value its CLAP value stands for, processing split at its
+// frame. A value that is not a number is not set.
+TStereo LibraryRender(std::span<const float> mono, std::span<const TTimedParam> changes,
+                      std::uint32_t rate = 44100);
+
+// What the effect is fed from a stereo input.
+std::vector<float> Mix(std::span<const float> left, std::span<const float> right);
+
+// The tests' bass loop from a frame on.
+std::vector<float> Bass(std::size_t frames, std::size_t skip = 0);
+
+}  // namespace claptest
