@@ -243,8 +243,24 @@ check_sound() {  # recording what
   fi
 }
 
+# JACK's lines about periods it could not finish in time (with its dummy driver, the machine was too
+# busy to keep up): a recording made while one happened has holes that are not the plug-in's.
+xruns() { cat "$work/jack.log" "$work/qtractor.log" 2>/dev/null | grep -ci 'xrun' || true; }
+
+# Records the session played, again if a late period spoilt the recording (at most twice more);
+# a recording without one must be the sound, at the first try.
+record_clean() {  # wav
+  local try before
+  for try in 1 2 3; do
+    before=$(xruns)
+    record "$1"
+    [ "$(xruns)" = "$before" ] && return 0
+    echo "JACK reported a late period during recording $try; recording again" >&2
+  done
+}
+
 start_qtractor "$work/session/quorvel.qtr"
-record "$work/played.wav"
+record_clean "$work/played.wav"
 check_sound "$work/played.wav" "the session played in Qtractor"
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -293,6 +309,6 @@ assert zlib.decompress(data[4:]) == open(sys.argv[2], "rb").read(), "the saved s
 echo "saved: $saved holds the preset's state"
 
 start_qtractor "$saved"
-record "$work/reopened.wav"
+record_clean "$work/reopened.wav"
 check_sound "$work/reopened.wav" "the saved session reopened"
 stop_qtractor
