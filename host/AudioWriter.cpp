@@ -1,5 +1,9 @@
 #include "host/AudioWriter.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "host/UsageError.h"
 
 namespace quorvel {
@@ -47,12 +51,19 @@ void TAudioWriter::Check(std::int64_t written, std::int64_t count) {
   if (written != count) {
     throw TUsageError(FPath.string() + ": writing failed (" + sf_strerror(FSound) + ")");
   }
+  // A pipe gets each block in one write.
+  if (FStdout && !FStdout->Flush()) {
+    throw TUsageError(FPath.string() + ": writing failed (" + std::strerror(errno) + ")");
+  }
 }
 
 void TAudioWriter::Commit() {
   // Closing writes the header's final sizes, which can fail as any write can.
   const int error = FStdout ? FStdout->Close() : sf_close(FSound);
   FSound = nullptr;
+  if (error == SF_ERR_SYSTEM && FStdout) {
+    throw TUsageError(FPath.string() + ": writing failed (" + std::strerror(errno) + ")");
+  }
   if (error != 0) {
     throw TUsageError(FPath.string() + ": writing failed (" + sf_error_number(error) + ")");
   }
