@@ -34,7 +34,11 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
       if (in == "-") {
         throw TUsageError("-: standard input has no file name for --out-dir; give IN OUT");
       }
-      jobs.push_back({in, *options.OutDir / in.filename()});
+      // --type names the outputs' container, and so their extension.
+      const std::filesystem::path name =
+          options.Type.empty() ? in.filename()
+                               : WithTypeExtension(in.filename(), ContainerByName(options.Type));
+      jobs.push_back({in, *options.OutDir / name});
     }
   } else {
     if (options.Files.size() != 2) {

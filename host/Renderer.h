@@ -45,7 +45,8 @@ struct TRenderStats {
   std::int64_t FirstNonFiniteFrame = -1;
   std::optional<std::int64_t> DeclaredFrames;  // set when the input ended before them
   std::string ReadError;                       // why reading stopped early, if it did
-  double Seconds = 0;                          // wall time of the render
+  std::string OutputNote;  // what the file could not keep of the input (its samples, its rate)
+  double Seconds = 0;      // wall time of the render
 
   std::int64_t OutputFrames() const { return Frames + TailFrames; }
   double AudioSeconds() const { return SampleRate > 0 ? double(Frames) / SampleRate : 0.0; }
