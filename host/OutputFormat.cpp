@@ -86,6 +86,13 @@ int SubtypeByName(std::string_view name) {
   throw TUsageError("unknown sample format '" + std::string(name) + "' (known: " + known + ")");
 }
 
+std::string_view SubtypeName(int subtype) {
+  for (const auto& s : Subtypes) {
+    if (s.Format == subtype) return s.Name;
+  }
+  return "";
+}
+
 int ContainerByName(std::string_view name) {
   const std::string key = Lower(std::string(name));
   std::string known;

@@ -13,6 +13,8 @@ namespace quorvel {
 
 // "pcm16", "pcm24", "pcm32", "float", "double" to a libsndfile subtype; throws TUsageError.
 int SubtypeByName(std::string_view name);
+// And back: "pcm24" for SF_FORMAT_PCM_24.
+std::string_view SubtypeName(int subtype);
 
 // "wav", "aiff", "au", "caf", "flac", "ogg", "opus", "mp3", "w64", "rf64", "raw" to a libsndfile
 // major format, with the codec for the lossy ones; throws TUsageError.

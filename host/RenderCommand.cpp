@@ -9,6 +9,7 @@
 
 #include "host/Commands.h"
 #include "host/InputChannel.h"
+#include "host/OptionValues.h"
 #include "host/OutputFormat.h"
 #include "host/Presets.h"
 #include "host/ProgressBar.h"
@@ -92,11 +93,30 @@ std::int64_t FramesOf(const std::filesystem::path& path) {
   return info.frames;
 }
 
+// The line that gives the render again: every setting that changes the output, as one --set
+// and the options, when they are not their defaults.
+std::string SettingsLine(const TRenderOptions& render) {
+  std::string line = "--set " + render.Settings.Summary(",");
+  if (render.GainDb != 0) line += " --gain " + ShortestNumber(render.GainDb) + "dB";
+  if (render.TailSeconds) line += " --tail " + ShortestNumber(*render.TailSeconds) + "s";
+  if (render.InputChannel != TInputChannel::Mix) {
+    line += " --input-channel " + std::string(InputChannelName(render.InputChannel));
+  }
+  if (render.OutputSubtype) line += " --format " + std::string(SubtypeName(*render.OutputSubtype));
+  return line;
+}
+
 }  // namespace
 
 TParameterSettings TSettingsOptions::Build() const {
+  if (Presets.size() > 1) {
+    std::string given;
+    for (const auto& name : Presets) given += (given.empty() ? "" : ", ") + name;
+    throw TUsageError("--preset given " + std::to_string(Presets.size()) + " times (" + given +
+                      "): settings start from one preset; change its values with --set");
+  }
   TParameterSettings settings =
-      Preset.empty() ? TParameterSettings{} : PresetSettings(PresetByName(Preset));
+      Presets.empty() ? TParameterSettings{} : PresetSettings(PresetByName(Presets[0]));
   settings.Apply(std::span(Sets));
   return settings;
 }
@@ -112,10 +132,12 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
     render.OutputContainer = ContainerByName(options.Type);
   }
   render.InputChannel = InputChannelByName(options.InputChannel);
-  if (options.TailSeconds >= 0) {
-    render.TailSeconds = options.TailSeconds;
+  if (!options.Tail.empty()) {
+    render.TailSeconds = ParseTailSeconds(options.Tail);
   }
-  render.GainDb = options.GainDb;
+  if (!options.Gain.empty()) {
+    render.GainDb = ParseGainDb(options.Gain);
+  }
   const std::vector<TJob> jobs = PlanJobs(options);
   // With the sound on standard output, what is said goes to standard error.
   const bool toStdout =
@@ -154,8 +176,8 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
         bar.Erase();
         if (!quiet) {
           if (!settingsShown) {
-            // As one --set, to be given again as it stands.
-            std::fprintf(report, "settings: --set %s\n", render.Settings.Summary(",").c_str());
+            // To be given again as it stands.
+            std::fprintf(report, "settings: %s\n", SettingsLine(render).c_str());
             settingsShown = true;
           }
           std::fprintf(report, "%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());

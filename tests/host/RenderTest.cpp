@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16,
                                 2,
                                 22050,
-                                {"--preset", "jet-flanger", "--set", "mix=0.8"},
+                                {"--preset", "jet-flanger", "--set", "mix=80%"},
                                 With(PresetParams("jet-flanger"), {{piMix, 0.8f}}),
                                 4096,
                                 0}),
