@@ -19,7 +19,8 @@ struct TScaledUnit {
 double ParseOption(std::string_view option, std::string_view text,
                    std::span<const TScaledUnit> accepted, double low, double high) {
   std::string takes;
-  for (const TScaledUnit& unit : accepted) takes += (takes.empty() ? "" : " or ") + std::string(unit.Name);
+  for (const TScaledUnit& unit : accepted)
+    takes += (takes.empty() ? "" : " or ") + std::string(unit.Name);
   const std::string range = units::ShortNumber(low) + " to " + units::ShortNumber(high) + " " +
                             std::string(accepted[0].Name);
   const std::string given = std::string(option) + " " + std::string(units::Trim(text));

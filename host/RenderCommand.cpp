@@ -79,7 +79,7 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
 }
 
 // Only regular files are looked into ahead: opening a pipe would take its data away.
-std::int64_t FramesOf(const std::filesystem::path& path) {
+double SecondsOf(const std::filesystem::path& path) {
   std::error_code error;
   if (path == "-" || !std::filesystem::is_regular_file(path, error)) {
     return 0;
@@ -90,7 +90,7 @@ std::int64_t FramesOf(const std::filesystem::path& path) {
     return 0;
   }
   sf_close(file);
-  return info.frames;
+  return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0.0;
 }
 
 // The line that gives the render again: every setting that changes the output, as one --set
@@ -145,15 +145,21 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   FILE* const report = toStdout ? stderr : stdout;
   const bool quiet = options.Quiet;
 
-  std::int64_t totalFrames = 0;
+  // A length is known ahead only when every input is a file.
+  double totalSeconds = 0;
   if (!quiet && TProgressBar::Enabled()) {
     for (const auto& job : jobs) {
-      totalFrames += FramesOf(job.In);
+      const double seconds = SecondsOf(job.In);
+      if (seconds <= 0) {
+        totalSeconds = 0;
+        break;
+      }
+      totalSeconds += seconds;
     }
   }
   TProgressBar bar(
       jobs.size() == 1 ? "rendering" : "rendering " + std::to_string(jobs.size()) + " files",
-      totalFrames);
+      totalSeconds);
 
   std::mutex reporting;
   std::atomic<std::size_t> next{0};
@@ -162,10 +168,10 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   TRenderStats total;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      std::int64_t reported = 0;
+      double reported = 0;
       TProgressFn progress;
       if (!quiet) {
-        progress = [&](std::int64_t done, std::int64_t) {
+        progress = [&](double done) {
           bar.Advance(done - reported);
           reported = done;
         };

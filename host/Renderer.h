@@ -55,8 +55,8 @@ struct TRenderStats {
   }
 };
 
-// Called after each buffer with the frames done so far and the input's total.
-using TProgressFn = std::function<void(std::int64_t done, std::int64_t total)>;
+// Called after each block with the seconds of audio written so far.
+using TProgressFn = std::function<void(double seconds)>;
 
 // The sample rates the host offers the effect: up to where its longest delay still fits the
 // 65536-sample lines, and high enough for the crossover's top of 800 Hz.

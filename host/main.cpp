@@ -93,7 +93,9 @@ void AddEditorCommand(CLI::App& command, quorvel::TEditorCommandOptions& editor)
 }
 
 void AddInfoCommand(CLI::App& command, quorvel::TInfoCommandOptions& info) {
-  command.add_flag("--json", info.Json, "as JSON, with every parameter's unit, range and default");
+  command.add_flag("--json", info.Json,
+                   "as JSON, with every parameter's unit, range and default, and its knob's "
+                   "default position (as --set NAME=knob:POSITION takes it)");
 }
 
 // The program's options and commands, and the options each command is given once parsed.

@@ -179,14 +179,27 @@ TEST(InfoJson, IdentityAndEveryParametersRangeUnitAndDefault) {
            R"(.parameters[5] | .unit == "%" and .min == 0 and .max == 100 and .default == 25)",
            R"(.parameters[6] | .kind == "choice" and .choices == ["mono", "stereo", "dual",
                 "haas"] and .default == "dual")",
-           R"(.parameters[7] | .kind == "switch" and .default == false and .value.default == 1)",
-           R"(all(.parameters[]; .value.min == 0 and .value.max == 1 and
-                (.value.default | type) == "number"))",
+           // lo-fi's default: off, its knob at 0 (the hi-fi parameter the effect stores is 1)
+           R"(.parameters[7] | .kind == "switch" and .default == false and .knob.default == 0)",
+           R"(all(.parameters[]; .knob.min == 0 and .knob.max == 1 and
+                (.knob.default | type) == "number"))",
        }) {
     const std::string command =
         "jq -e '" + std::string(check) + "' " + (dir / "info.json").string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << check << "\nin:\n" << run.Out;
   }
+
+  // Each knob's default position, fed back as a script would, gives the defaults.
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, TestSignal(1, 44100, 100));
+  const TRunResult fed = RunShell(
+      R"sh($QUORVEL render in.wav out.wav --tail 0 --set "$(jq -r '[.parameters[] |
+          "\(.name)=knob:\(.knob.default)"] | join(",")' info.json)")sh",
+      dir.Path());
+  ASSERT_EQ(fed.ExitCode, 0) << fed.Err;
+  EXPECT_NE(fed.Out.find("settings: --set bass-mode=on,cutoff=100Hz,delay=11.2ms,depth=50%,"
+                         "rate=1Hz,feedback=25%,channel-mode=dual,lo-fi=off,mix=100% --tail 0s\n"),
+            std::string::npos)
+      << fed.Out;
 }
 
 }  // namespace

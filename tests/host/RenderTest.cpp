@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 #include "host/Presets.h"
 #include "tests/host/HostTestSupport.h"
@@ -151,8 +152,11 @@ TEST(RenderProgress, ABarOnATerminalWhenTheRenderTakesAWhile) {
                      std::chrono::milliseconds(35));
   const TRunResult run = RunQuorvelOnTerminal({"render", "in.wav", "out.wav"}, dir.Path());
   EXPECT_EQ(run.ExitCode, 0) << run.Out;
-  // A pipe has no length to show a fraction of, so the line counts frames as they go.
-  EXPECT_NE(run.Out.find("\033[Krendering: "), std::string::npos) << run.Out;
+  // A pipe has no length to show a fraction of, so the line counts seconds of audio as they go,
+  // and the speed.
+  EXPECT_TRUE(std::regex_search(run.Out, std::regex("\033\\[Krendering: [0-9]+\\.[0-9] s of audio, "
+                                                    "[0-9]+\\.[0-9]x real time")))
+      << run.Out;
   EXPECT_NE(run.Out.find("-> out.wav: 882000 frames"), std::string::npos) << run.Out;
 }
 
