@@ -85,7 +85,7 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   // The knob being dragged and the stored value under the pointer now; none while no knob is
   // dragged. The form's own value follows only at the release, so a host that hears of the drag
   // as it goes reads it here.
-  std::optional<std::pair<TParamIndex, float>> Dragged() const;
+  std::optional<std::pair<TParamIndex, float>> Dragged() const override;
 
   // Handlers bound by the stored description.
   void FormCreate(TObject* sender);

@@ -4,6 +4,9 @@
 // insides. The form is read and written by parameter, in the table's stored 0..1 values; each
 // format's adapter decides only when values travel. Standard library only: any plug-in format can
 // bind the same form.
+#include <optional>
+#include <utility>
+
 #include "effect/ParameterTable.h"
 
 class TQuorvelEditorLink;
@@ -26,6 +29,10 @@ class TQuorvelEditorLink {
   // The stored value the parameter's control holds: a knob's own 0..1, a switch or the channel
   // mode in its canonical stored form (lo-fi lit reads as hi-fi 0).
   virtual float Value(TParamIndex index) const = 0;
+  // The knob being dragged and the stored value under the pointer now; none while no knob is
+  // dragged. Value follows only at the release, so a host that hears of the drag as it goes
+  // reads it here.
+  virtual std::optional<std::pair<TParamIndex, float>> Dragged() const { return std::nullopt; }
   // Shows a stored value on the parameter's control, through the control's setter, which reports
   // the change to the connected effect as any change of the form does.
   virtual void SetValue(TParamIndex index, float stored) = 0;

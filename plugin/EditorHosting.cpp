@@ -78,13 +78,21 @@ std::int32_t GetEditorSize(std::int32_t* width, std::int32_t* height) {
       s.PrecreatedEditor = std::move(form);
     }
   }
-  *width = s.EditorWidth;
-  *height = s.EditorHeight;
+  // A nil pointer gets nothing; the other still gets its number.
+  if (width != nullptr) *width = s.EditorWidth;
+  if (height != nullptr) *height = s.EditorHeight;
   return 0;
 }
 
 std::int32_t CreateEditor(std::intptr_t parentWindow, std::intptr_t* windowHandle, void** editor) {
   CheckRegistered();
+  // A host that cannot take both the window and the form gets neither: a form it could not name
+  // could never be destroyed.
+  if (windowHandle == nullptr || editor == nullptr) {
+    if (windowHandle != nullptr) *windowHandle = 0;
+    if (editor != nullptr) *editor = nullptr;
+    return 0;
+  }
   THostingState& s = State();
   try {
     if (s.PrecreatedEditor && !s.PrecreatedEditorUsed) {

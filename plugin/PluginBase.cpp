@@ -81,13 +81,17 @@ std::int32_t TDelphiDirectXPluginBase::FocusEditor() {
 
 float TDelphiDirectXPluginBase::GetParameter(std::int32_t index) { return GetParamValue(index); }
 
+// A host's nil format is no format: the checks refuse it and the setters leave the stream as it
+// was.
 std::int32_t TDelphiDirectXPluginBase::CheckInputFormat(const void* format) {
+  if (format == nullptr) return HostBool(false);
   const TWaveFormatInfo info = ReadWaveFormat(format);
   return HostBool(
       Accepts(FSampleFormats, FChannelConfigs, info.Kind, info.Channels, MonoInputs, StereoInputs));
 }
 
 std::int32_t TDelphiDirectXPluginBase::CheckOutputFormat(const void* format) {
+  if (format == nullptr) return HostBool(false);
   const TWaveFormatInfo info = ReadWaveFormat(format);
   return HostBool(Accepts(FSampleFormats, FChannelConfigs, info.Kind, info.Channels, MonoOutputs,
                           StereoOutputs));
@@ -126,6 +130,7 @@ void TDelphiDirectXPluginBase::PublishStream() {
 }
 
 std::int32_t TDelphiDirectXPluginBase::CheckTransform(const void* inFormat, const void* outFormat) {
+  if (inFormat == nullptr || outFormat == nullptr) return HostBool(false);
   const TWaveFormatInfo in = ReadWaveFormat(inFormat);
   const TWaveFormatInfo out = ReadWaveFormat(outFormat);
   if (in.Kind != out.Kind || in.SampleRate != out.SampleRate) return HostBool(false);
@@ -133,6 +138,7 @@ std::int32_t TDelphiDirectXPluginBase::CheckTransform(const void* inFormat, cons
 }
 
 std::int32_t TDelphiDirectXPluginBase::SetInputFormat(const void* format) {
+  if (format == nullptr) return 0;
   const TWaveFormatInfo info = ReadWaveFormat(format);
   FSampleFormat.store(info.Kind, std::memory_order_relaxed);
   FInputKind.store(info.Kind, std::memory_order_relaxed);
@@ -143,6 +149,7 @@ std::int32_t TDelphiDirectXPluginBase::SetInputFormat(const void* format) {
 }
 
 std::int32_t TDelphiDirectXPluginBase::SetOutputFormat(const void* format) {
+  if (format == nullptr) return 0;
   const TWaveFormatInfo info = ReadWaveFormat(format);
   FSampleFormat.store(info.Kind, std::memory_order_relaxed);
   FOutputKind.store(info.Kind, std::memory_order_relaxed);

@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
           clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox flac jq
           libsamplerate0-dev
-          lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils
+          lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils qtractor libasound2-dev
           dpf-source)
 
 sudo_cmd=()

@@ -268,8 +268,9 @@ std::string UiDescription(std::string_view plugin, const std::string& binary) {
   out << Uri(lv2uri::UiOf(plugin)) << "\n"
       << "  a ui:X11UI ;\n"
       << "  ui:binary <" << binary << "> ;\n"
-      << "  lv2:requiredFeature ui:idleInterface, ui:parent ;\n"
-      << "  lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize, urid:map, opts:options ;\n"
+      << "  lv2:requiredFeature ui:parent ;\n"
+      << "  lv2:optionalFeature ui:idleInterface, ui:resize, ui:touch, ui:noUserResize, urid:map,\n"
+      << "    opts:options ;\n"
       << "  lv2:extensionData ui:idleInterface ;\n"
       << "  opts:supportedOption ui:scaleFactor .\n\n";
   return out.str();

@@ -51,6 +51,8 @@ TQuorvelLv2Ui::TQuorvelLv2Ui(const TQuorvelUiFeatures& features, LV2UI_Write_Fun
 TQuorvelLv2Ui::~TQuorvelLv2Ui() {
   FForm.OnKnobDragBegins = nullptr;
   FForm.OnKnobDragEnds = nullptr;
+  // A host closing the editor mid-drag must not keep the parameter latched in touch.
+  FBinding.Close();
 }
 
 std::uintptr_t TQuorvelLv2Ui::Widget() { return static_cast<std::uintptr_t>(FForm.Handle()); }

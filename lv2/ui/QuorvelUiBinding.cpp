@@ -85,7 +85,10 @@ void TQuorvelUiBinding::IdleBegins() {
   ShowOpeningValues();
 }
 
-void TQuorvelUiBinding::IdleEnds() { Flush(); }
+void TQuorvelUiBinding::IdleEnds() {
+  Flush();
+  SendDragged();
+}
 
 void TQuorvelUiBinding::DragBegins(TParamIndex index) {
   Flush();  // a click earlier in the same idle call goes out first
@@ -95,8 +98,29 @@ void TQuorvelUiBinding::DragBegins(TParamIndex index) {
 
 void TQuorvelUiBinding::DragEnds(TParamIndex index) {
   Flush();
+  EndDrag(index);
+}
+
+void TQuorvelUiBinding::Close() {
+  if (!FDragged) return;
+  SendDragged();
+  EndDrag(*FDragged);
+}
+
+void TQuorvelUiBinding::EndDrag(TParamIndex index) {
   FDragged.reset();
   FUiHost.Touch(FPorts[Slot(index)], false);
+}
+
+void TQuorvelUiBinding::SendDragged() {
+  const std::optional<std::pair<TParamIndex, float>> dragged = FForm.Dragged();
+  if (!FDragged || !dragged || dragged->first != *FDragged) return;
+  const TParamIndex index = *FDragged;
+  const float value = FormPortValue(index, dragged->second);
+  std::optional<float>& held = FHostValues[Slot(index)];
+  if (held == value) return;
+  held = value;
+  FUiHost.WritePort(FPorts[Slot(index)], value);
 }
 
 void TQuorvelUiBinding::Flush() {
@@ -107,9 +131,8 @@ void TQuorvelUiBinding::Flush() {
   FUserChanged = FReacted = false;
 }
 
-float TQuorvelUiBinding::FormPortValue(TParamIndex index) const {
+float TQuorvelUiBinding::FormPortValue(TParamIndex index, float stored) const {
   const TParamInfo& row = Row(index);
-  const float stored = FForm.Value(index);
   // A knob's value that the host's own number already stands for is sent as that number, so a
   // round trip through the units never nudges what the host set. Switches and the mode always
   // go in their canonical form.
@@ -121,7 +144,7 @@ float TQuorvelUiBinding::FormPortValue(TParamIndex index) const {
 
 void TQuorvelUiBinding::Send(bool all) {
   for (const TParamIndex index : EditorReadBackOrder) {
-    const float value = FormPortValue(index);
+    const float value = FormPortValue(index, FForm.Value(index));
     std::optional<float>& held = FHostValues[Slot(index)];
     // After a host change only what the form made differ goes back; a port the host never told
     // keeps whatever it holds.

@@ -12,6 +12,9 @@
 //   dragged, which would make it jump under the pointer; the release writes the user's value.
 // - A change made on the form writes all nine ports, as the effect's ReadEditorValues reads all
 //   nine of the form's values; a knob drag is wrapped in the host's touch.
+// - During a drag, each idle call that moved the knob writes its port alone, so that the host
+//   hears (and a touch-automation host records) the drag as it goes, not only its release.
+// - A drag still under way when the editor closes is ended: touch begun is always released.
 // Writes are gathered and sent at the end of the user's gesture or of the idle call, so one
 // choice that moves several controls (Haas) sends its final values once.
 #include <array>
@@ -37,7 +40,8 @@ using TQuorvelUiPorts = std::array<std::uint32_t, QuorvelParamCount>;
 
 class TQuorvelUiBinding final : public TQuorvelEffectLink {
  public:
-  // Connects to form (its effect is this binding from now on) until destroyed.
+  // Connects to form (its effect is this binding from now on) until destroyed. The destructor
+  // does not call the host: its owner calls Close first.
   TQuorvelUiBinding(TQuorvelEditorLink& form, TQuorvelUiHost& host, const TQuorvelUiPorts& ports);
   ~TQuorvelUiBinding();
   TQuorvelUiBinding(const TQuorvelUiBinding&) = delete;
@@ -52,6 +56,8 @@ class TQuorvelUiBinding final : public TQuorvelEffectLink {
   // the second sends what changed.
   void IdleBegins();
   void IdleEnds();
+  // The editor closes: a drag under way sends its knob's last value and the touch's release.
+  void Close();
 
   // The form's call after each change of one of its values.
   void ReadEditorValues() override;
@@ -64,10 +70,13 @@ class TQuorvelUiBinding final : public TQuorvelEffectLink {
   std::optional<TParamIndex> ParameterOfPort(std::uint32_t port) const;
   void ShowOpeningValues();
   void Show(TParamIndex index, float portValue);
-  // The port value that says what the form holds for the parameter.
-  float FormPortValue(TParamIndex index) const;
+  // The port value that says what the form holds for the parameter, from its stored value.
+  float FormPortValue(TParamIndex index, float stored) const;
   void Flush();
   void Send(bool all);
+  // Mid-drag: the dragged knob's port, when the knob moved away from what the host holds.
+  void SendDragged();
+  void EndDrag(TParamIndex index);
 
   TQuorvelEditorLink& FForm;
   TQuorvelUiHost& FUiHost;

@@ -33,7 +33,6 @@ float ScaleFactorOf(const LV2_Options_Option* options, const LV2_URID_Map* map) 
 
 std::string_view TQuorvelUiFeatures::Missing() const {
   if (!Parent) return LV2_UI__parent;
-  if (!IdleInterface) return LV2_UI__idleInterface;
   return {};
 }
 
@@ -46,8 +45,6 @@ TQuorvelUiFeatures ReadUiFeatures(const LV2_Feature* const* features) {
     if (!feature.URI) continue;
     if (Is(feature, LV2_UI__parent))
       f.Parent = reinterpret_cast<std::uintptr_t>(feature.data);
-    else if (Is(feature, LV2_UI__idleInterface))
-      f.IdleInterface = true;
     else if (Is(feature, LV2_UI__resize))
       f.Resize = static_cast<const LV2UI_Resize*>(feature.data);
     else if (Is(feature, LV2_UI__touch))

@@ -7,8 +7,9 @@
 #include <lv2/ui/ui.h>
 
 struct TQuorvelUiFeatures {
-  std::uintptr_t Parent = 0;                // ui:parent, the X window to embed in
-  bool IdleInterface = false;               // the host will call our idle function
+  // ui:parent, the X window to embed in. The one feature required: ui:idleInterface is not, as
+  // hosts (Qtractor) call the idle function from the extension data without passing it.
+  std::uintptr_t Parent = 0;
   const LV2UI_Resize* Resize = nullptr;     // ui:resize
   const LV2UI_Touch* Touch = nullptr;       // ui:touch
   const LV2UI_Port_Map* PortMap = nullptr;  // ui:portMap

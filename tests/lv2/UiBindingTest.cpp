@@ -267,11 +267,12 @@ TEST_F(UiBinding, AKnobDragIsTouchedAndTheDraggedValueIsNotMovedByTheHost) {
   const float dragged = form.rkDepth->Value();
   ASSERT_NE(dragged, 0.5f);
 
-  // An echo of an earlier write, or the host's automation: the knob stays under the pointer.
+  // An echo of an earlier write, or the host's automation: the knob stays under the pointer, and
+  // the idle call tells the host the dragged value.
   Event(piDepth, 10);
   Idle();
   EXPECT_EQ(form.rkDepth->Value(), dragged);
-  EXPECT_EQ(host.Take(), TRow{});
+  EXPECT_EQ(host.Take(), (TRow{{THostCall::Write, Port(piDepth), ToPort(piDepth, dragged)}}));
   // Another control still follows the host.
   Event(piRate, 4);
   EXPECT_EQ(form.rkRate->Value(), units::FromPlugin(Row(piRate), 4));
@@ -289,6 +290,91 @@ TEST_F(UiBinding, AKnobDragIsTouchedAndTheDraggedValueIsNotMovedByTheHost) {
   Event(piDepth, v[piDepth]);
   Idle();
   EXPECT_EQ(host.Take(), TRow{});
+}
+
+TEST_F(UiBinding, ADragWritesTheKnobsValueAtEachIdleCallInsideTouch) {
+  Open(DefaultPortValues());
+  const TRubberKnob& knob = *form.rkMix;
+  // From seven o'clock over the top to five o'clock, a step for each idle call.
+  const std::pair<int, int> path[] = {{-20, 20}, {-28, 0}, {-20, -20}, {0, -28},
+                                      {20, -20}, {28, 0},  {20, 20}};
+  std::vector<float> written;
+  Press(*form.rkMix, path[0].first, path[0].second);
+  Idle();
+  for (const THostCall& c : host.Take()) {
+    if (c.Kind == THostCall::Write) written.push_back(c.Value);
+    EXPECT_EQ(c.Port, Port(piMix)) << c;
+  }
+  for (std::size_t i = 1; i < std::size(path); ++i) {
+    Move(knob, path[i].first, path[i].second);
+    Idle();
+    const TRow calls = host.Take();
+    ASSERT_EQ(calls.size(), 1u) << "step " << i;
+    EXPECT_EQ(calls[0], (THostCall{THostCall::Write, Port(piMix), ToPort(piMix, knob.Value())}));
+    written.push_back(calls[0].Value);
+    // The host sends each write back; the next idle call has nothing new to say.
+    binding.PortEvent(calls[0].Port, calls[0].Value);
+    Idle();
+    EXPECT_EQ(host.Take(), TRow{}) << "step " << i;
+  }
+  EXPECT_EQ(form.Value(piMix), 1.0f) << "the form takes the knob's value only at the release";
+  ASSERT_EQ(written.size(), std::size(path));
+  for (std::size_t i = 1; i < written.size(); ++i) EXPECT_GT(written[i], written[i - 1]);
+  EXPECT_LT(written.front(), 10.0f);
+  EXPECT_GT(written.back(), 90.0f);
+
+  // Two moves between idle calls: the host hears where the knob is, not where it was.
+  Move(knob, 20, -20);
+  Move(knob, 0, -28);
+  Idle();
+  const float top = ToPort(piMix, knob.Value());
+  EXPECT_EQ(host.Take(), (TRow{{THostCall::Write, Port(piMix), top}}));
+  Release(knob, 0, -28);
+  std::array<float, QuorvelParamCount> v = DefaultPortValues();
+  v[piMix] = top;
+  TRow expected = AllWrites(v);
+  expected.push_back({THostCall::TouchOff, Port(piMix), 0});
+  EXPECT_EQ(host.Take(), expected);
+}
+
+// The editor closed by the host in the middle of a drag: the knob's value as it stands goes out,
+// then the touch's release. Without a drag, closing sends nothing.
+TEST_F(UiBinding, ClosingMidDragEndsTheTouch) {
+  struct TCase {
+    const char* Name;
+    bool Moved;  // the knob moved since the last idle call
+  };
+  for (const TCase c : {TCase{"moved since the last idle call", true}, {"sent already", false}}) {
+    SCOPED_TRACE(c.Name);
+    TQuorvelEditForm closing{nullptr};
+    TFakeHost closingHost;
+    TQuorvelUiBinding b{closing, closingHost, Ports()};
+    closing.OnKnobDragBegins = [&b](TParamIndex i) { b.DragBegins(i); };
+    closing.OnKnobDragEnds = [&b](TParamIndex i) { b.DragEnds(i); };
+    b.IdleBegins();
+    b.IdleEnds();
+    const TControl& knob = *closing.rkRate;
+    const TPoint mid = Mid(knob);
+    closing.MouseInput(TMouseAction::maDown, TMouseButton::mbLeft, ssLeft, mid.X - 20, mid.Y);
+    b.IdleEnds();
+    if (c.Moved)
+      closing.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, ssLeft, mid.X, mid.Y - 25);
+    const std::vector<THostCall> before = closingHost.Take();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), (THostCall{THostCall::TouchOn, Port(piRate), 0}));
+
+    closing.OnKnobDragBegins = closing.OnKnobDragEnds = nullptr;  // as the UI's own close does
+    b.Close();
+    TRow expected;
+    if (c.Moved)
+      expected.push_back({THostCall::Write, Port(piRate), ToPort(piRate, closing.rkRate->Value())});
+    expected.push_back({THostCall::TouchOff, Port(piRate), 0});
+    EXPECT_EQ(closingHost.Take(), expected);
+    b.Close();
+    EXPECT_EQ(closingHost.Take(), TRow{}) << "a second close has nothing to end";
+  }
+  binding.Close();
+  EXPECT_EQ(host.Take(), TRow{}) << "no drag, nothing to end";
 }
 
 TEST_F(UiBinding, OnlyAnEnabledKnobsDragIsTouched) {

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -217,13 +218,32 @@ TEST_F(UiInstance, OneX11UiPerPlugInAtItsUri) {
   EXPECT_EQ(descriptor->extension_data(LV2_UI__showInterface), nullptr);
 }
 
-TEST_F(UiInstance, RefusesAHostWithoutParentWindowOrIdleCalls) {
+TEST_F(UiInstance, RefusesAHostWithoutParentWindow) {
   TFakeHost host(xhost->Parent());
   EXPECT_FALSE(Open(host, {LV2_UI__parent}));
-  EXPECT_FALSE(Open(host, {LV2_UI__idleInterface}));
   TFakeHost gone(static_cast<Window>(0x7fffff0));  // no such window
   EXPECT_FALSE(Open(gone));
   EXPECT_TRUE(host.Writes.empty());
+}
+
+// Qtractor 0.9.31 offers the parent, resize, touch and the port map, and calls idle through the
+// extension data without passing ui:idleInterface: the editor opens and those calls drive it.
+TEST_F(UiInstance, OpensForAHostThatCallsIdleWithoutOfferingTheFeature) {
+  TFakeHost host(xhost->Parent());
+  ASSERT_TRUE(Open(host, {LV2_UI__idleInterface, LV2_URID__map, LV2_OPTIONS__options}));
+  const TX11TestHost::TGeometry g = xhost->Geometry(widget);
+  EXPECT_EQ(g.Parent, xhost->Parent());
+  EXPECT_EQ(g.Width, 560);
+  EXPECT_EQ(g.Height, 285);
+  SendDefaults();
+  ASSERT_TRUE(IdleUntil([&] {
+    return hosting_test::LedLit(Red(hosting_test::BassMode.LedX(), hosting_test::BassMode.LedY()));
+  }));
+  xhost->MoveTo(hosting_test::LoFi.ClickX(), hosting_test::LoFi.ClickY());
+  xhost->Press();
+  xhost->Release();
+  ASSERT_TRUE(IdleUntil([&] { return LastWriteTo(host, piHiFi) != nullptr; }));
+  EXPECT_EQ(LastWriteTo(host, piHiFi)->Value, 1.0f);
 }
 
 TEST_F(UiInstance, EmbedsTheEditorAndAsksForItsSize) {
@@ -252,18 +272,28 @@ TEST_F(UiInstance, TheHostsValuesLightTheLedsAndThePointersChangesReachTheHost) 
   EXPECT_TRUE(hosting_test::LedDark(Red(hosting_test::LoFi.LedX(), hosting_test::LoFi.LedY())));
   EXPECT_TRUE(host.Writes.empty()) << "opening changes nothing";
 
-  // A drag on the depth knob, released at three o'clock.
+  // A drag on the depth knob, released at three o'clock: touched first, the depth alone written
+  // while the knob turns, all nine at the release, then the touch let go.
   const hosting_test::TKnobPlace& depth = Knob("depth");
+  const std::string depthPort = std::to_string(PortOf(piDepth));
   xhost->MoveTo(depth.CentreX() - 20, depth.CentreY() + 20);
   xhost->Press();
   ASSERT_TRUE(IdleUntil([&] { return !host.Events.empty(); }));
-  EXPECT_EQ(host.Events, (std::vector<std::string>{"touch " + std::to_string(PortOf(piDepth))}));
+  EXPECT_EQ(host.Events.front(), "touch " + depthPort);
   xhost->MoveTo(depth.CentreX(), depth.CentreY() - 25);
   xhost->MoveTo(depth.CentreX() + 30, depth.CentreY());
   xhost->Release();
-  ASSERT_TRUE(IdleUntil([&] { return host.Events.size() >= 11; }));
-  EXPECT_EQ(host.Events.back(), "untouch " + std::to_string(PortOf(piDepth)));
-  ASSERT_EQ(host.Writes.size(), 9u);
+  ASSERT_TRUE(IdleUntil([&] { return host.Events.back() == "untouch " + depthPort; }));
+  ASSERT_GE(host.Events.size(), 11u);
+  const std::size_t releaseWrites = host.Events.size() - 10;
+  for (std::size_t i = 1; i < releaseWrites; ++i)
+    EXPECT_EQ(host.Events[i], "write " + depthPort) << "event " << i;
+  ASSERT_GE(host.Writes.size(), 9u);
+  std::vector<std::uint32_t> ports;
+  for (auto it = host.Writes.end() - 9; it != host.Writes.end(); ++it) ports.push_back(it->Port);
+  std::sort(ports.begin(), ports.end());
+  for (const TParamInfo& row : QuorvelParams)
+    EXPECT_EQ(ports[static_cast<std::size_t>(row.Index)], PortOf(row.Index));
   ASSERT_TRUE(LastWriteTo(host, piDepth));
   EXPECT_NEAR(LastWriteTo(host, piDepth)->Value, 100 * hosting_test::RightOfCentre, 1e-3);
   EXPECT_EQ(LastWriteTo(host, piCutoff)->Value, 100.0f)
@@ -347,6 +377,30 @@ TEST_F(UiInstance, TwoEditorsInOneProcessKeepToTheirOwnPorts) {
       << "the other editor's lo-fi is not this one's";
   EXPECT_TRUE(hostA.Writes.empty());
   descriptor->cleanup(first);
+}
+
+// A host closes the editor while the user still holds a knob: the cleanup lets go of the touch.
+TEST_F(UiInstance, ClosingDuringADragReleasesTheTouch) {
+  TFakeHost host(xhost->Parent());
+  ASSERT_TRUE(Open(host));
+  SendDefaults();
+  Idle();
+  const hosting_test::TKnobPlace& rate = Knob("rate");
+  const std::string ratePort = std::to_string(PortOf(piRate));
+  xhost->MoveTo(rate.CentreX() - 20, rate.CentreY() + 20);
+  xhost->Press();
+  xhost->MoveTo(rate.CentreX(), rate.CentreY() - 25);
+  // Straight up is the middle of the scale: 1 Hz, written while the knob is held.
+  ASSERT_TRUE(IdleUntil([&] {
+    const TWrite* w = LastWriteTo(host, piRate);
+    return w && std::fabs(w->Value - 1.0f) < 1e-3f;
+  }));
+  ASSERT_EQ(host.Events.front(), "touch " + ratePort);
+  ASSERT_EQ(std::count(host.Events.begin(), host.Events.end(), "untouch " + ratePort), 0);
+  Close();
+  EXPECT_EQ(host.Events.back(), "untouch " + ratePort);
+  EXPECT_EQ(std::count(host.Events.begin(), host.Events.end(), "untouch " + ratePort), 1);
+  xhost->Release();
 }
 
 TEST_F(UiInstance, IdleSaysWhenTheHostDestroyedTheWindow) {

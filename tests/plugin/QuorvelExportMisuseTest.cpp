@@ -113,6 +113,122 @@ TEST_F(QuorvelExportMisuseTest, RefusedFormatsAreNotProcessed) {
   }
 }
 
+// Nil format pointers, as careless hosts pass them: nothing is read through them, a check
+// refuses (where the same check with the formats accepts), a setter leaves the stream as it was,
+// and the effect then sounds exactly as one that never saw the calls.
+TEST_F(QuorvelExportMisuseTest, NilFormatPointersAreNotReadAndChangeNothing) {
+  using TCall = std::int32_t (*)(const THostExports&, void*, const void*, const void*);
+  struct TCase {
+    const char* Name;
+    TCall Call;
+    bool NilIn, NilOut;
+    std::int32_t WithFormats;  // the answer with both formats given
+  };
+  const TCase cases[] = {
+      {"DelphiCheckInputFormat",
+       [](const THostExports& x, void* e, const void* in, const void*) {
+         return x.CheckInputFormat(e, in);
+       },
+       true, false, -1},
+      {"DelphiCheckOutputFormat",
+       [](const THostExports& x, void* e, const void*, const void* out) {
+         return x.CheckOutputFormat(e, out);
+       },
+       false, true, -1},
+      {"DelphiCheckTransform, nil input",
+       [](const THostExports& x, void* e, const void* in, const void* out) {
+         return x.CheckTransform(e, in, out);
+       },
+       true, false, -1},
+      {"DelphiCheckTransform, nil output",
+       [](const THostExports& x, void* e, const void* in, const void* out) {
+         return x.CheckTransform(e, in, out);
+       },
+       false, true, -1},
+      {"DelphiCheckTransform, both nil",
+       [](const THostExports& x, void* e, const void* in, const void* out) {
+         return x.CheckTransform(e, in, out);
+       },
+       true, true, -1},
+      {"DelphiSetInputFormat",
+       [](const THostExports& x, void* e, const void* in, const void*) {
+         return x.SetInputFormat(e, in);
+       },
+       true, false, 0},
+      {"DelphiSetOutputFormat",
+       [](const THostExports& x, void* e, const void*, const void* out) {
+         return x.SetOutputFormat(e, out);
+       },
+       false, true, 0},
+  };
+  const TWaveFormat in = Float32(1), out = Float32(2);
+  const std::vector<float> noise = NoiseBuffer(1024, 0.8f, 17);
+  std::vector<float> expected;
+  ASSERT_EQ(Run(Stream(in, out), noise, 1, expected), 2048);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    void* effect = Stream(in, out);
+    EXPECT_EQ(c.Call(X, effect, in.data(), out.data()), c.WithFormats);
+    EXPECT_EQ(c.Call(X, effect, c.NilIn ? nullptr : in.data(), c.NilOut ? nullptr : out.data()), 0);
+    std::vector<float> got;
+    EXPECT_EQ(Run(effect, noise, 1, got), 2048);
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// Nil size and handle pointers for the editor: nothing is written through them, the other
+// pointer still gets its answer (the size), or no editor at all (a form the host could not name
+// would be lost).
+TEST_F(QuorvelExportMisuseTest, NilEditorSizeAndHandlePointersAreNotWritten) {
+  static int notAnEditor;
+  struct TSlots {
+    std::int32_t Width = -7, Height = -7;
+    std::intptr_t Window = 77;
+    void* Editor = &notAnEditor;
+    bool operator==(const TSlots&) const = default;
+  };
+  TSlots size;
+  ASSERT_EQ(X.GetEditorSize(&size.Width, &size.Height), 0);
+  ASSERT_GT(size.Width, 0);
+  ASSERT_GT(size.Height, 0);
+  struct TCase {
+    const char* Name;
+    std::int32_t (*Call)(const THostExports&, TSlots&);
+    TSlots Expected;
+  };
+  const TSlots untouched;
+  TSlots heightOnly = untouched, widthOnly = untouched, noWindow = untouched, noEditor = untouched;
+  heightOnly.Height = size.Height;
+  widthOnly.Width = size.Width;
+  noWindow.Window = 0;
+  noEditor.Editor = nullptr;
+  const TCase cases[] = {
+      {"DelphiGetEditorSize, nil width",
+       [](const THostExports& x, TSlots& s) { return x.GetEditorSize(nullptr, &s.Height); },
+       heightOnly},
+      {"DelphiGetEditorSize, nil height",
+       [](const THostExports& x, TSlots& s) { return x.GetEditorSize(&s.Width, nullptr); },
+       widthOnly},
+      {"DelphiGetEditorSize, both nil",
+       [](const THostExports& x, TSlots&) { return x.GetEditorSize(nullptr, nullptr); }, untouched},
+      {"DelphiCreateEditor, nil window handle",
+       [](const THostExports& x, TSlots& s) { return x.CreateEditor(0, 0, nullptr, &s.Editor); },
+       noEditor},
+      {"DelphiCreateEditor, nil editor",
+       [](const THostExports& x, TSlots& s) { return x.CreateEditor(0, 0, &s.Window, nullptr); },
+       noWindow},
+      {"DelphiCreateEditor, both nil",
+       [](const THostExports& x, TSlots&) { return x.CreateEditor(0, 0, nullptr, nullptr); },
+       untouched},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSlots slots;
+    EXPECT_EQ(c.Call(X, slots), 0);
+    EXPECT_TRUE(slots == c.Expected);
+  }
+}
+
 // A negative count reports 0; one whose output count would not fit 32 bits is refused whole.
 TEST_F(QuorvelExportMisuseTest, FrameCountsWithoutAValidOutputCountProcessNothing) {
   void* effect = Stream(Float32(1), Float32(2));
