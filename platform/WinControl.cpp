@@ -50,6 +50,7 @@ void TWinControl::Hover(TControl* control) {
 
 void TWinControl::MouseWheelInput(TShiftState shift, int notches, int x, int y) {
   TControl* target = ControlAtPos({x, y});
+  Hover(target);  // the pointer is where the wheel turned
   if (!target) return;
   if (auto* nested = dynamic_cast<TWinControl*>(target)) {
     nested->MouseWheelInput(shift, notches, x - nested->Left(), y - nested->Top());
