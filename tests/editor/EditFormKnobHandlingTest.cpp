@@ -173,8 +173,8 @@ TEST_F(KnobHandling, ADoubleClickReturnsTheKnobToItsDefault) {
     Mouse(QUORVEL_MOUSE_UP, QUORVEL_BUTTON_LEFT, p);
   }
   EXPECT_EQ(form.Value(piDelay), QuorvelParams[piDelay].Default);
-  EXPECT_EQ(log.Whats, (W{"begins delay", "read", "ends delay", "begins delay", "read",
-                          "ends delay"}));
+  EXPECT_EQ(log.Whats,
+            (W{"begins delay", "read", "ends delay", "begins delay", "read", "ends delay"}));
   // Two single presses apart are two drags, not a double click.
   const TPoint far{p.X + 20, p.Y};
   Mouse(QUORVEL_MOUSE_DOWN, QUORVEL_BUTTON_LEFT, far);
