@@ -1,5 +1,6 @@
 #include "controls/RubberKnob.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -134,6 +135,24 @@ void TRubberKnob::SetTransColour(TColor value) {
 void TRubberKnob::SetValue(float value) {
   FValue = value;
   if (FDotImage) PlaceDot();
+  if (FHovered || FDragging) ShowReadout();
+}
+
+void TRubberKnob::SetReadout(TValuePlate* plate, std::function<std::string(float)> text) {
+  HideReadout();
+  FReadout = plate;
+  FReadoutText = std::move(text);
+}
+
+void TRubberKnob::ShowReadout() {
+  if (!FReadout || !FReadoutText) return;
+  FReadout->SetText(FReadoutText(FValue));
+  // Just above the knob's own picture.
+  FReadout->ShowAbove(Left() + FCentreX, Top() + FCentreY - FDiameter / 2 - 1);
+}
+
+void TRubberKnob::HideReadout() {
+  if (FReadout) FReadout->SetVisible(false);
 }
 
 void TRubberKnob::PlaceDot() {
@@ -150,6 +169,13 @@ float TRubberKnob::PointToValue(int x, int y) const {
 
 void TRubberKnob::MouseDown(TMouseButton, TShiftState shift, int x, int y) {
   if (!Enabled()) return;
+  if (shift & ssDouble) {
+    // The second press of a double click: the default, held until the release reports it.
+    FDragging = false;
+    SetValue(FDefaultValue);
+    ShowReadout();
+    return;
+  }
   FDragging = true;
   MouseMove(shift, x, y);  // the value jumps to the pressed angle at once
 }
@@ -161,6 +187,27 @@ void TRubberKnob::MouseMove(TShiftState, int x, int y) {
 void TRubberKnob::MouseUp(TMouseButton, TShiftState, int, int) {
   FDragging = false;
   if (OnChange) OnChange(this);
+  if (!FHovered) HideReadout();
+}
+
+void TRubberKnob::MouseEnter() {
+  FHovered = true;
+  if (Enabled()) ShowReadout();
+}
+
+void TRubberKnob::MouseLeave() {
+  FHovered = false;
+  if (!FDragging) HideReadout();
+}
+
+void TRubberKnob::MouseWheel(TShiftState shift, int notches, int, int) {
+  if (!Enabled() || FDragging || notches == 0) return;
+  const float step = shift & (ssShift | ssCtrl) ? FineWheelStep : WheelStep;
+  if (OnStepBegins) OnStepBegins(this);
+  SetValue(std::clamp(FValue + step * static_cast<float>(notches), 0.0f, 1.0f));
+  if (FHovered) ShowReadout();
+  if (OnChange) OnChange(this);
+  if (OnStepEnds) OnStepEnds(this);
 }
 
 void TRubberKnob::SetEnabled(bool enabled) {
@@ -170,6 +217,7 @@ void TRubberKnob::SetEnabled(bool enabled) {
 }
 
 void TRubberKnob::EnabledChanged() {
+  if (!Enabled()) HideReadout();
   // Show the face for the new state at once, then the dot again over it. While loading, the
   // pictures may not be assigned yet: leave the face stale for the first paint.
   FStale = true;

@@ -2,11 +2,15 @@
 // A rotary knob: a pre-rendered knob picture with ticks and labels around it, composed once into a
 // cached face; a value dot that orbits the centre as its own image control; and a shimmer that
 // steps through up to four pictures of the knob's centre as the dot moves. The value follows the
-// pointer's angle while a mouse button is held. The knob never owns the pictures it shows.
+// pointer's angle while a mouse button is held; a turn of the wheel steps it, and a double click
+// returns it to its default. While the pointer is over it or it is dragged, a readout plate shows
+// its value above it. The knob never owns the pictures or the plate it shows.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "controls/ValuePlate.h"
 #include "platform/Bitmap.h"
 #include "platform/Control.h"
 #include "platform/Image.h"
@@ -46,6 +50,15 @@ class TRubberKnob : public TGraphicControl {
   void SetDotRadius(int value);
   float Value() const { return FValue; }
   void SetValue(float value);  // stored as given; never fires OnChange
+  // Where a double click puts the value.
+  float DefaultValue() const { return FDefaultValue; }
+  void SetDefaultValue(float value) { FDefaultValue = value; }
+  // The plate that shows the value as `text` gives it, while hovered or dragged; none by default.
+  void SetReadout(TValuePlate* plate, std::function<std::string(float)> text);
+  TValuePlate* Readout() const { return FReadout; }
+
+  // A wheel notch moves the value by this, or by the fine step with Shift or Ctrl held.
+  static constexpr float WheelStep = 0.01f, FineWheelStep = 0.001f;
 
   TColor Colour() const { return FColour; }
   void SetColour(TColor value);
@@ -60,8 +73,11 @@ class TRubberKnob : public TGraphicControl {
   TColor TransColour() const { return FTransColour; }
   void SetTransColour(TColor value);
 
-  // Fired on every mouse-button release: the end of an adjustment.
+  // Fired on every mouse-button release: the end of an adjustment; and for each wheel notch,
+  // between OnStepBegins and OnStepEnds, which stand for the press and release of a drag.
   TNotifyEvent OnChange;
+  TNotifyEvent OnStepBegins;
+  TNotifyEvent OnStepEnds;
 
   void SetEnabled(bool enabled) override;
   void SetParent(TWinControl* parent) override;
@@ -69,6 +85,9 @@ class TRubberKnob : public TGraphicControl {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void MouseWheel(TShiftState shift, int notches, int x, int y) override;
 
   // Read-only views of the internal state, for the editor's checks and the tests.
   const TBitmap& FaceCache() const { return FCache; }
@@ -93,6 +112,8 @@ class TRubberKnob : public TGraphicControl {
   void PlaceDot();
   void ShimmerStep(TPoint dot);
   float PointToValue(int x, int y) const;
+  void ShowReadout();
+  void HideReadout();
 
   TImage* FMainImage = nullptr;
   TImage* FDisabledImage = nullptr;
@@ -107,6 +128,10 @@ class TRubberKnob : public TGraphicControl {
   int FTickRadius = 30;
   int FDotRadius = 22;
   float FValue = 0.0f;
+  float FDefaultValue = 0.0f;
+  TValuePlate* FReadout = nullptr;  // not owned
+  std::function<std::string(float)> FReadoutText;
+  bool FHovered = false;
   TColor FColour = 0x303030;
   TColor FHilight = 0x000000;
   TColor FShadow = 0xF8F0F8;

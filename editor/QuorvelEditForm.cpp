@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controls/ControlClasses.h"
+#include "editor/KnobReadout.h"
 #include "platform/ClassRegistry.h"
 
 namespace {
@@ -55,7 +56,34 @@ TQuorvelEditForm::TQuorvelEditForm(TComponent* owner) : TForm(owner) {
   RegisterHandler("LogoImageClick", &F::LogoImageClick);
   LoadDescription("TQUORVELEDITFORM");
   BindControls();
+  BindKnobs();
   DoCreate();
+}
+
+void TQuorvelEditForm::BindKnobs() {
+  // Added last, so that it is drawn above every control; hidden until a knob shows it.
+  Readout = new TValuePlate(this);  // owned by the form as a component
+  Readout->SetParent(this);
+  for (const TParamInfo& row : QuorvelParams) {
+    TRubberKnob* knob = KnobOf(row.Index);
+    if (!knob) continue;
+    knob->SetDefaultValue(row.Default);
+    knob->SetReadout(Readout, [&row](float value) { return KnobReadoutText(row, value); });
+    knob->OnStepBegins = [this](TObject* sender) { StepBegins(sender); };
+    knob->OnStepEnds = [this](TObject* sender) { StepEnds(sender); };
+  }
+}
+
+// A wheel notch is a gesture as a drag is: begun, the value set, ended.
+void TQuorvelEditForm::StepBegins(TObject* knob) {
+  FDragged = KnobParameter(dynamic_cast<const TControl*>(knob));
+  if (FDragged && OnKnobDragBegins) OnKnobDragBegins(*FDragged);
+}
+
+void TQuorvelEditForm::StepEnds(TObject*) {
+  if (const std::optional<TParamIndex> ended = std::exchange(FDragged, std::nullopt)) {
+    if (OnKnobDragEnds) OnKnobDragEnds(*ended);
+  }
 }
 
 TQuorvelEditForm::~TQuorvelEditForm() = default;
@@ -223,7 +251,9 @@ void TQuorvelEditForm::SetLoFi(bool value) {
   ValuesChanged();
 }
 
-void TQuorvelEditForm::SetChannelMode(TChannelMode value) {
+void TQuorvelEditForm::SetChannelMode(TChannelMode value) { ChangeChannelMode(value, true); }
+
+void TQuorvelEditForm::ChangeChannelMode(TChannelMode value, bool hold) {
   const bool wasHaas = FChannelMode == cmHaas;
   FChannelMode = value;
   rbMono->SetButtonState(BoolToLEDState[value == cmMono]);
@@ -236,13 +266,17 @@ void TQuorvelEditForm::SetChannelMode(TChannelMode value) {
       FSavedFeedback = FFeedback;
       FSavedMix = FMix;
     }
-    SetFeedback(0);
-    SetMix(1.0f);
+    if (hold) {
+      SetFeedback(0);
+      SetMix(1.0f);
+    }
     rkFeedback->SetEnabled(false);
     rkMix->SetEnabled(false);
   } else if (wasHaas) {
-    SetFeedback(FSavedFeedback);
-    SetMix(FSavedMix);
+    if (hold) {
+      SetFeedback(FSavedFeedback);
+      SetMix(FSavedMix);
+    }
     rkFeedback->SetEnabled(true);
     rkMix->SetEnabled(true);
   }
@@ -273,8 +307,11 @@ void TQuorvelEditForm::SetValue(TParamIndex index, float stored) {
     case piRate: SetRate(stored); break;
     case piFeedback: SetFeedback(stored); break;
     case piChannelMode: {
+      // Later a host's Haas holds the knobs as a click does, and the effect takes what the form
+      // holds; the effect's mode shown on connection only greys them, for what the effect uses
+      // then is what it had.
       const auto position = static_cast<std::uint8_t>(Row(index).ToUser(stored));
-      SetChannelMode(static_cast<TChannelMode>(position));
+      ChangeChannelMode(static_cast<TChannelMode>(position), !std::exchange(FOpening, false));
       break;
     }
     case piHiFi: SetLoFi(Row(index).ToUser(stored) > 0.5); break;

@@ -16,6 +16,7 @@
 #include "controls/PaintedPanel.h"
 #include "controls/RubberKnob.h"
 #include "controls/RubberLEDButton.h"
+#include "controls/ValuePlate.h"
 #include "editor/QuorvelEditorLink.h"
 #include "platform/Bevel.h"
 #include "platform/Form.h"
@@ -60,12 +61,20 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   void SetMix(float value);
   void SetBassMode(bool value);
   void SetLoFi(bool value);
+  // The form's own change of mode, as a click on its button makes it: entering Haas holds the
+  // feedback and mix knobs at 0 and 100 % (the effect takes those), leaving it brings back the
+  // values from before. A host's change (SetValue) does the same, but for the mode an effect
+  // shows on connecting: that only greys the knobs, which keep showing the values the effect
+  // uses.
   void SetChannelMode(TChannelMode value);
 
   // All nine cached values at once, in the form's own terms.
   TQuorvelEditorValues EditorValues() const;
   // The connected effect; set on connection, cleared only when that effect is freed.
-  void SetEffect(TQuorvelEffectLink* effect) override { FEffect.store(effect); }
+  void SetEffect(TQuorvelEffectLink* effect) override {
+    FEffect.store(effect);
+    FOpening = effect != nullptr;
+  }
   TQuorvelEffectLink* Effect() const { return FEffect.load(); }
   void ReleaseEffect(const TQuorvelEffectLink* effect) override;
   // Shows the host changes the connected effect holds for this form.
@@ -79,7 +88,9 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
 
   // A left-button drag on an enabled knob begins (before the knob takes the press) and ends
   // (after the release has reached the knob's setter, or when the form loses the pointer), so
-  // that a host can hear of the gesture and leave the knob under the pointer alone meanwhile.
+  // that a host can hear of the gesture and leave the knob under the pointer alone meanwhile. A
+  // double click is two such gestures, the second setting the default; a notch of the wheel is
+  // one, its step reaching the setter in between.
   std::function<void(TParamIndex)> OnKnobDragBegins;
   std::function<void(TParamIndex)> OnKnobDragEnds;
   // The knob being dragged and the stored value under the pointer now; none while no knob is
@@ -146,12 +157,18 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   TImage* imageScrew3 = nullptr;
   TImage* imageScrew4 = nullptr;
   TLabel* labVersion = nullptr;
+  // Not in the stored description: the plate the knobs show their value on, above everything.
+  TValuePlate* Readout = nullptr;
 
  protected:
   void MouseCaptureChanged(bool captured) override;
 
  private:
   void BindControls();
+  void BindKnobs();
+  void ChangeChannelMode(TChannelMode value, bool hold);
+  void StepBegins(TObject* knob);
+  void StepEnds(TObject* knob);
   void ValuesChanged();
   // Calls into the connected effect, counted so that the effect can wait for them to end before
   // it is freed.
@@ -172,7 +189,8 @@ class TQuorvelEditForm : public TForm, public TQuorvelEditorLink {
   // The knob that shows a parameter; nullptr for the switches and the mode.
   TRubberKnob* KnobOf(TParamIndex index) const;
 
-  std::optional<TParamIndex> FDragged;                // the knob whose drag holds the pointer
+  std::optional<TParamIndex> FDragged;  // the knob whose drag holds the pointer
+  bool FOpening = false;                // connected, the effect's channel mode not shown yet
   std::atomic<TQuorvelEffectLink*> FEffect{nullptr};  // not owned
   std::atomic<int> FEffectCalls{0};
 };

@@ -13,8 +13,8 @@ namespace quorvel {
 class TQuorvelLibrary;
 
 struct TSettingsOptions {
-  std::string Preset;
-  std::vector<std::string> Sets;  // NAME=VALUE, applied after the preset
+  std::vector<std::string> Presets;  // one at most: a second is refused with the reason
+  std::vector<std::string> Sets;     // NAME=VALUE, applied after the preset
 
   TParameterSettings Build() const;
 };
@@ -27,8 +27,8 @@ struct TRenderCommandOptions {
   std::string Format;
   std::string Type;  // the output's container, instead of its extension
   std::string InputChannel = "mix";
-  double TailSeconds = -1;  // below 0: until the output has gone quiet
-  double GainDb = 0;
+  std::string Tail;  // seconds, bare or in s or ms; empty: until the output has gone quiet
+  std::string Gain;  // dB, bare or in dB; empty: 0
   int Jobs = 1;
   bool Quiet = false;
 };

@@ -74,8 +74,10 @@ int PrintJson(const TQuorvelLibrary& library) {
     } else {
       fields += std::string(", \"default\": ") + (info.ToUser(value) > 0.5 ? "true" : "false");
     }
-    // The effect's own 0..1 value; for lo-fi that of the hi-fi parameter it stands for.
-    fields += ", \"value\": {\"default\": " + Json(double(value)) + ", \"min\": 0, \"max\": 1}";
+    // The knob's position, as --set NAME=knob:POSITION takes it (lo-fi's, not that of the hi-fi
+    // parameter the effect stores), so that feeding it back gives the default.
+    const float position = info.Inverted ? 1.0f - value : value;
+    fields += ", \"knob\": {\"default\": " + Json(double(position)) + ", \"min\": 0, \"max\": 1}";
     std::printf("    {%s}%s\n", fields.c_str(), info.Index + 1 < QuorvelParamCount ? "," : "");
   }
   std::printf("  ]\n}\n");

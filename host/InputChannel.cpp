@@ -2,15 +2,26 @@
 
 #include <string>
 
+#include "core/ParameterUnits.h"
 #include "host/UsageError.h"
 
 namespace quorvel {
 
 TInputChannel InputChannelByName(std::string_view name) {
-  if (name == "mix") return TInputChannel::Mix;
-  if (name == "left") return TInputChannel::Left;
-  if (name == "right") return TInputChannel::Right;
-  throw TUsageError("unknown input channel '" + std::string(name) + "' (known: mix, left, right)");
+  for (const TInputChannel channel :
+       {TInputChannel::Mix, TInputChannel::Left, TInputChannel::Right}) {
+    if (units::SameWord(name, InputChannelName(channel))) return channel;
+  }
+  throw TUsageError("--input-channel " + std::string(name) + ": unknown (known: mix, left, right)");
+}
+
+std::string_view InputChannelName(TInputChannel channel) {
+  switch (channel) {
+    case TInputChannel::Left: return "left";
+    case TInputChannel::Right: return "right";
+    case TInputChannel::Mix: break;
+  }
+  return "mix";
 }
 
 std::string_view InputChannelDescription(TInputChannel channel) {

@@ -10,8 +10,9 @@ namespace quorvel {
 
 enum class TInputChannel { Mix, Left, Right };
 
-// "mix", "left", "right"; throws TUsageError.
+// "mix", "left", "right", in any case; throws TUsageError.
 TInputChannel InputChannelByName(std::string_view name);
+std::string_view InputChannelName(TInputChannel channel);
 // How the summary says what a stereo input became.
 std::string_view InputChannelDescription(TInputChannel channel);
 

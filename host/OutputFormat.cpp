@@ -20,6 +20,11 @@ constexpr std::array Subtypes{
     TNamed{"double", SF_FORMAT_DOUBLE},
 };
 
+// The sample formats an output keeps from its input where its container takes them.
+constexpr std::array PlainSamples{SF_FORMAT_PCM_S8, SF_FORMAT_PCM_U8, SF_FORMAT_PCM_16,
+                                  SF_FORMAT_PCM_24, SF_FORMAT_PCM_32, SF_FORMAT_FLOAT,
+                                  SF_FORMAT_DOUBLE, SF_FORMAT_ULAW,   SF_FORMAT_ALAW};
+
 // A container by its --type name and extensions; Format carries the codec of a lossy one.
 struct TContainer {
   std::string_view Type;
@@ -70,14 +75,22 @@ std::string FormatName(int format) {
 }  // namespace
 
 int SubtypeByName(std::string_view name) {
+  const std::string key = Lower(std::string(name));
   std::string known;
   for (const auto& s : Subtypes) {
-    if (s.Name == name) {
+    if (s.Name == key) {
       return s.Format;
     }
     known += (known.empty() ? "" : ", ") + std::string(s.Name);
   }
   throw TUsageError("unknown sample format '" + std::string(name) + "' (known: " + known + ")");
+}
+
+std::string_view SubtypeName(int subtype) {
+  for (const auto& s : Subtypes) {
+    if (s.Format == subtype) return s.Name;
+  }
+  return "";
 }
 
 int ContainerByName(std::string_view name) {
@@ -92,23 +105,36 @@ int ContainerByName(std::string_view name) {
   throw TUsageError("unknown file type '" + std::string(name) + "' (known: " + known + ")");
 }
 
-SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
-                   std::optional<int> subtype, std::optional<int> container) {
+bool OpusTakesRate(int rate) {
+  return rate == 8000 || rate == 12000 || rate == 16000 || rate == 24000 || rate == 48000;
+}
+
+std::filesystem::path WithTypeExtension(std::filesystem::path out, int container) {
+  for (const auto& c : Containers) {
+    if (c.Format == container) return out.replace_extension(c.Extensions[0]);
+  }
+  return out;
+}
+
+TOutputChoice OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
+                         std::optional<int> subtype, std::optional<int> container) {
   const std::string name = out.string();
-  std::optional<int> named;
+  const TContainer* named = nullptr;
   const std::string extension = Lower(out.extension().string());
   for (const auto& c : Containers) {
     if (!extension.empty() &&
         std::find(c.Extensions.begin(), c.Extensions.end(), extension) != c.Extensions.end()) {
-      named = c.Format;
+      named = &c;
     }
   }
-  if (container && named && *named != *container) {
+  if (container && named && named->Format != *container) {
     throw TUsageError(name + ": the extension " + out.extension().string() +
                       " names another file type than --type");
   }
   if (!container) {
-    container = out == "-" ? std::optional<int>(SF_FORMAT_WAV) : named;
+    container = out == "-" ? std::optional<int>(SF_FORMAT_WAV)
+                : named    ? std::optional<int>(named->Format)
+                           : std::nullopt;
   }
   if (!container) {
     throw TUsageError(name + ": " +
@@ -117,19 +143,52 @@ SF_INFO OutputInfo(const std::filesystem::path& out, const SF_INFO& input,
                       " names no audio file type written here (known: " + KnownExtensions() +
                       "); or give --type");
   }
-  SF_INFO info{};
+  TOutputChoice choice;
+  SF_INFO& info = choice.Info;
   info.samplerate = input.samplerate;
   info.channels = 2;
   const int major = *container & SF_FORMAT_TYPEMASK;
   const int codec = *container & SF_FORMAT_SUBMASK;
-  info.format =
-      major | (codec != 0 && !subtype ? codec : subtype.value_or(input.format & SF_FORMAT_SUBMASK));
+  if (codec != 0) {
+    if (subtype) {
+      const auto type = std::find_if(Containers.begin(), Containers.end(),
+                                     [&](const TContainer& c) { return c.Format == *container; });
+      throw TUsageError(name + ": " + std::string(type->Type) +
+                        " is coded by its own codec, which --format does not choose; leave " +
+                        "--format out");
+    }
+    info.format = major | codec;
+    if (codec == SF_FORMAT_OPUS && !OpusTakesRate(info.samplerate)) {
+      info.samplerate = OpusRate;
+      choice.Note = "resampled from " + std::to_string(input.samplerate) + " to " +
+                    std::to_string(OpusRate) + " Hz (Opus takes 8, 12, 16, 24 or 48 kHz)";
+    }
+    return choice;
+  }
+  const int kept = input.format & SF_FORMAT_SUBMASK;
+  info.format = major | subtype.value_or(kept);
+  // A codec's samples (MP3, Vorbis, ADPCM...) are decoded, and libsndfile writes few of them.
+  const bool plain =
+      std::find(PlainSamples.begin(), PlainSamples.end(), kept) != PlainSamples.end();
+  if (!subtype && (!plain || !sf_format_check(&info))) {
+    // The input's samples do not fit: the nearest the container holds, floats as floats first.
+    const bool floating = kept == SF_FORMAT_FLOAT || kept == SF_FORMAT_DOUBLE;
+    for (const int nearer :
+         {floating ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16}) {
+      info.format = major | nearer;
+      if (sf_format_check(&info)) {
+        choice.Note = "written as " + FormatName(nearer) + ": " + FormatName(major) +
+                      " does not keep the input's " + FormatName(kept) + " (--format chooses)";
+        break;
+      }
+    }
+  }
   if (!sf_format_check(&info)) {
     throw TUsageError(name + ": " + FormatName(major) + " cannot hold " +
                       FormatName(info.format & SF_FORMAT_SUBMASK) +
                       " samples; choose another --format or extension");
   }
-  return info;
+  return choice;
 }
 
 }  // namespace quorvel

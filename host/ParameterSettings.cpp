@@ -31,6 +31,44 @@ auto AsUsage(F f) -> decltype(f()) {
   }
 }
 
+// What a parameter with a unit takes on the command line, for messages.
+std::string Hint(const TParamInfo& info) {
+  std::string hint = "give " + units::ShortNumber(info.Minimum) + ".." +
+                     units::ShortNumber(info.Maximum) + " " + std::string(info.Unit);
+  std::string others;
+  for (const TUnitAlias& alias : info.Aliases) {
+    others += (others.empty() ? ", or in " : " or ") + std::string(alias.Unit);
+  }
+  for (const TLinkedUnit& linked : info.LinkedUnits) {
+    others += (others.empty() ? ", or in " : " or ") + std::string(linked.Unit);
+  }
+  return hint + others + "; " + std::string(KnobPrefix) + "0..1 for a knob position";
+}
+
+// The first of the parameter's units whose range holds the number, as NAME=NUMBERUNIT.
+std::optional<std::string> Suggestion(const TParamInfo& info, const units::TQuantity& quantity,
+                                      std::span<const float> values) {
+  std::vector<std::string_view> names{info.Unit};
+  for (const TUnitAlias& alias : info.Aliases) names.push_back(alias.Unit);
+  for (const TLinkedUnit& linked : info.LinkedUnits) names.push_back(linked.Unit);
+  for (const std::string_view unit : names) {
+    const auto range = TUnitOf::Find(info, unit)->Range(values);
+    const double slack = range ? 1e-9 * ((*range)[1] - (*range)[0]) : 0;
+    if (range && quantity.Number >= (*range)[0] - slack && quantity.Number <= (*range)[1] + slack) {
+      return Name(info) + "=" + std::string(quantity.Digits) + std::string(unit);
+    }
+  }
+  return std::nullopt;
+}
+
+// "knob:0.5" without its prefix; nullopt for any other text.
+std::optional<std::string_view> KnobPosition(std::string_view text) {
+  if (text.size() < KnobPrefix.size() || !SameWord(text.substr(0, KnobPrefix.size()), KnobPrefix)) {
+    return std::nullopt;
+  }
+  return Trim(text.substr(KnobPrefix.size()));
+}
+
 }  // namespace
 
 TParamIndex ParameterByName(std::string_view name) {
@@ -88,6 +126,29 @@ void TParameterSettings::ApplyAll(std::span<const std::string_view> assignments)
 
 void TParameterSettings::Store(TParamIndex index, std::string_view value) {
   const TParamInfo& info = units::ParamInfo(index);
+  const std::string given = Name(info) + "=" + std::string(Trim(value));
+  if (const auto position = KnobPosition(Trim(value))) {
+    const auto quantity = ParseQuantity(*position);
+    if (!quantity || !quantity->Unit.empty() || quantity->Number < 0 || quantity->Number > 1) {
+      throw TUsageError(given + ": a knob position is a number from 0 to 1");
+    }
+    FValues[index] = AsUsage([&] { return units::ParseValue(info, *position, FValues); });
+    FUnits[index] = {};
+    return;
+  }
+  if (info.Kind == TParamKind::Continuous && !units::ChoiceOf(info, Trim(value))) {
+    // A musician's bare number means the unit, not the knob: it is refused with the unit it needs.
+    const auto quantity = ParseQuantity(value);
+    if (!quantity || (!quantity->Unit.empty() && !TUnitOf::Find(info, quantity->Unit))) {
+      throw TUsageError("cannot read '" + std::string(value) + "' as a value for " + Name(info) +
+                        " (" + Hint(info) + ")");
+    }
+    if (quantity->Unit.empty()) {
+      const auto meant = Suggestion(info, *quantity, FValues);
+      throw TUsageError(given + " needs a unit" + (meant ? ": did you mean " + *meant + "?" : "") +
+                        " (" + Hint(info) + ")");
+    }
+  }
   FValues[index] = AsUsage([&] { return units::ParseValue(info, value, FValues); });
   const auto quantity = ParseQuantity(value);
   const auto unit = quantity && !units::ChoiceOf(info, Trim(value)) && !quantity->Unit.empty()

@@ -11,6 +11,10 @@
 
 namespace quorvel {
 
+// A knob's position from 0 to 1 is written NAME=knob:0.5: a bare number is a value in the unit a
+// musician means (rate=1 is not the knob's end), so it is refused for a parameter with a unit.
+inline constexpr std::string_view KnobPrefix = "knob:";
+
 class TParameterSettings {
  public:
   TParameterSettings();  // the effect's defaults
@@ -18,7 +22,7 @@ class TParameterSettings {
   explicit TParameterSettings(const std::array<float, QuorvelParamCount>& values)
       : FValues(values) {}
 
-  // "cutoff=200Hz", "lo-fi=on", "mix=50%", "depth=0.3"; throws TUsageError.
+  // "cutoff=200Hz", "lo-fi=on", "mix=50%", "depth=knob:0.3", "bass-mode=1"; throws TUsageError.
   void Apply(std::string_view assignment);
   // Several at once, as from one command line: later ones win, and a value in a unit that hangs
   // on another parameter ("depth=3ms" on the rate) is taken at that parameter's value after all

@@ -14,9 +14,9 @@ constexpr int BarWidth = 40;
 
 }  // namespace
 
-TProgressBar::TProgressBar(std::string label, std::int64_t total)
+TProgressBar::TProgressBar(std::string label, double totalSeconds)
     : FLabel(std::move(label)),
-      FTotal(total),
+      FTotal(totalSeconds),
       FStarted(std::chrono::steady_clock::now()),
       FLastDrawn(FStarted),
       FEnabled(Enabled()) {}
@@ -34,8 +34,8 @@ void TProgressBar::Erase() {
 
 bool TProgressBar::Enabled() { return isatty(STDERR_FILENO) == 1; }
 
-void TProgressBar::Advance(std::int64_t amount) {
-  const std::int64_t done = FDone.fetch_add(amount) + amount;
+void TProgressBar::Advance(double seconds) {
+  const double done = FDone.fetch_add(seconds) + seconds;
   if (!FEnabled) {
     return;
   }
@@ -48,17 +48,19 @@ void TProgressBar::Advance(std::int64_t amount) {
     return;
   }
   FLastDrawn = now;
-  Draw(done);
+  Draw(done, now);
 }
 
-void TProgressBar::Draw(std::int64_t done) {
+void TProgressBar::Draw(double done, std::chrono::steady_clock::time_point now) {
   if (FTotal <= 0) {  // a pipe: no length known ahead
-    std::fprintf(stderr, "\r\033[K%s: %lld frames", FLabel.c_str(), static_cast<long long>(done));
+    const double elapsed = std::chrono::duration<double>(now - FStarted).count();
+    std::fprintf(stderr, "\r\033[K%s: %.1f s of audio, %.1fx real time", FLabel.c_str(), done,
+                 elapsed > 0 ? done / elapsed : 0.0);
     std::fflush(stderr);
     FShown = true;
     return;
   }
-  const double fraction = std::clamp(double(done) / double(FTotal), 0.0, 1.0);
+  const double fraction = std::clamp(done / FTotal, 0.0, 1.0);
   const int filled = static_cast<int>(fraction * BarWidth);
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.resize(BarWidth, '.');

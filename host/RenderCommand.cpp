@@ -9,6 +9,7 @@
 
 #include "host/Commands.h"
 #include "host/InputChannel.h"
+#include "host/OptionValues.h"
 #include "host/OutputFormat.h"
 #include "host/Presets.h"
 #include "host/ProgressBar.h"
@@ -34,7 +35,11 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
       if (in == "-") {
         throw TUsageError("-: standard input has no file name for --out-dir; give IN OUT");
       }
-      jobs.push_back({in, *options.OutDir / in.filename()});
+      // --type names the outputs' container, and so their extension.
+      const std::filesystem::path name =
+          options.Type.empty() ? in.filename()
+                               : WithTypeExtension(in.filename(), ContainerByName(options.Type));
+      jobs.push_back({in, *options.OutDir / name});
     }
   } else {
     if (options.Files.size() != 2) {
@@ -74,7 +79,7 @@ std::vector<TJob> PlanJobs(const TRenderCommandOptions& options) {
 }
 
 // Only regular files are looked into ahead: opening a pipe would take its data away.
-std::int64_t FramesOf(const std::filesystem::path& path) {
+double SecondsOf(const std::filesystem::path& path) {
   std::error_code error;
   if (path == "-" || !std::filesystem::is_regular_file(path, error)) {
     return 0;
@@ -85,14 +90,33 @@ std::int64_t FramesOf(const std::filesystem::path& path) {
     return 0;
   }
   sf_close(file);
-  return info.frames;
+  return info.samplerate > 0 ? double(info.frames) / info.samplerate : 0.0;
+}
+
+// The line that gives the render again: every setting that changes the output, as one --set
+// and the options, when they are not their defaults.
+std::string SettingsLine(const TRenderOptions& render) {
+  std::string line = "--set " + render.Settings.Summary(",");
+  if (render.GainDb != 0) line += " --gain " + ShortestNumber(render.GainDb) + "dB";
+  if (render.TailSeconds) line += " --tail " + ShortestNumber(*render.TailSeconds) + "s";
+  if (render.InputChannel != TInputChannel::Mix) {
+    line += " --input-channel " + std::string(InputChannelName(render.InputChannel));
+  }
+  if (render.OutputSubtype) line += " --format " + std::string(SubtypeName(*render.OutputSubtype));
+  return line;
 }
 
 }  // namespace
 
 TParameterSettings TSettingsOptions::Build() const {
+  if (Presets.size() > 1) {
+    std::string given;
+    for (const auto& name : Presets) given += (given.empty() ? "" : ", ") + name;
+    throw TUsageError("--preset given " + std::to_string(Presets.size()) + " times (" + given +
+                      "): settings start from one preset; change its values with --set");
+  }
   TParameterSettings settings =
-      Preset.empty() ? TParameterSettings{} : PresetSettings(PresetByName(Preset));
+      Presets.empty() ? TParameterSettings{} : PresetSettings(PresetByName(Presets[0]));
   settings.Apply(std::span(Sets));
   return settings;
 }
@@ -108,10 +132,12 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
     render.OutputContainer = ContainerByName(options.Type);
   }
   render.InputChannel = InputChannelByName(options.InputChannel);
-  if (options.TailSeconds >= 0) {
-    render.TailSeconds = options.TailSeconds;
+  if (!options.Tail.empty()) {
+    render.TailSeconds = ParseTailSeconds(options.Tail);
   }
-  render.GainDb = options.GainDb;
+  if (!options.Gain.empty()) {
+    render.GainDb = ParseGainDb(options.Gain);
+  }
   const std::vector<TJob> jobs = PlanJobs(options);
   // With the sound on standard output, what is said goes to standard error.
   const bool toStdout =
@@ -119,15 +145,21 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   FILE* const report = toStdout ? stderr : stdout;
   const bool quiet = options.Quiet;
 
-  std::int64_t totalFrames = 0;
+  // A length is known ahead only when every input is a file.
+  double totalSeconds = 0;
   if (!quiet && TProgressBar::Enabled()) {
     for (const auto& job : jobs) {
-      totalFrames += FramesOf(job.In);
+      const double seconds = SecondsOf(job.In);
+      if (seconds <= 0) {
+        totalSeconds = 0;
+        break;
+      }
+      totalSeconds += seconds;
     }
   }
   TProgressBar bar(
       jobs.size() == 1 ? "rendering" : "rendering " + std::to_string(jobs.size()) + " files",
-      totalFrames);
+      totalSeconds);
 
   std::mutex reporting;
   std::atomic<std::size_t> next{0};
@@ -136,10 +168,10 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
   TRenderStats total;
   auto worker = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      std::int64_t reported = 0;
+      double reported = 0;
       TProgressFn progress;
       if (!quiet) {
-        progress = [&](std::int64_t done, std::int64_t) {
+        progress = [&](double done) {
           bar.Advance(done - reported);
           reported = done;
         };
@@ -150,8 +182,8 @@ int RunRender(const TQuorvelLibrary& library, const TRenderCommandOptions& optio
         bar.Erase();
         if (!quiet) {
           if (!settingsShown) {
-            // As one --set, to be given again as it stands.
-            std::fprintf(report, "settings: --set %s\n", render.Settings.Summary(",").c_str());
+            // To be given again as it stands.
+            std::fprintf(report, "settings: %s\n", SettingsLine(render).c_str());
             settingsShown = true;
           }
           std::fprintf(report, "%s\n", DescribeRender(jobs[i].In, jobs[i].Out, stats).c_str());

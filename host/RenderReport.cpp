@@ -52,6 +52,9 @@ std::string DescribeRender(const std::filesystem::path& in, const std::filesyste
                      " frames (" + Seconds(stats.Frames, stats.SampleRate) + " at " +
                      std::to_string(stats.SampleRate) + " Hz, " + channels + ")" + text;
 
+  if (!stats.OutputNote.empty()) {
+    line += "; " + stats.OutputNote;
+  }
   if (stats.OutputSaturates && stats.PeakWanted >= IntegerFullScale && !stats.PeakWantedKnown) {
     line +=
         "; the output reached full scale (by how much is not known for a stream: a --gain "

@@ -130,13 +130,12 @@ template <typename Sample>
 class TEffectStage {
  public:
   TEffectStage(TQuorvelEffect& effect, TBlockRing<Sample>& ring, const TRenderPlan& plan,
-               TRenderStats& stats, const TProgressFn& progress, std::int64_t totalFrames)
+               TRenderStats& stats, const TProgressFn& progress)
       : FEffect(effect),
         FRing(ring),
         FPlan(plan),
         FStats(stats),
         FProgress(progress),
-        FTotalFrames(totalFrames),
         FSilence(std::size_t(plan.BufferFrames), Sample{}) {}
 
   // False when the writer stopped first (its error is reported by whoever started it).
@@ -154,7 +153,7 @@ class TEffectStage {
         return false;
       }
       if (FProgress) {
-        FProgress(FStats.Frames, FTotalFrames);
+        FProgress(double(FStats.Frames) / FStats.SampleRate);
       }
     }
     return true;
@@ -173,7 +172,7 @@ class TEffectStage {
         break;
       }
       if (FProgress) {
-        FProgress(FStats.OutputFrames(), FTotalFrames);
+        FProgress(double(FStats.OutputFrames()) / FStats.SampleRate);
       }
     }
     FStats.TailLimited = FPlan.AutoTail && !FQuietEnough;
@@ -228,7 +227,6 @@ class TEffectStage {
   const TRenderPlan& FPlan;
   TRenderStats& FStats;
   const TProgressFn& FProgress;
-  const std::int64_t FTotalFrames;
   const std::vector<Sample> FSilence;
   std::int64_t FQuietRun = 0;
   bool FQuietEnough = false;
@@ -243,7 +241,7 @@ void RunStages(TAudioReader& reader, TQuorvelEffect& effect, TAudioWriter& write
                TOutputSamples& output, const TRenderPlan& plan, TRenderStats& stats,
                const TProgressFn& progress) {
   TBlockRing<Sample> ring(plan.BufferFrames);
-  TEffectStage<Sample> effectStage(effect, ring, plan, stats, progress, reader.Frames());
+  TEffectStage<Sample> effectStage(effect, ring, plan, stats, progress);
   std::int64_t framesRead = 0;
   std::exception_ptr writeFailure;
   std::jthread readThread([&] { framesRead = ReadStage(reader, ring, plan.Channel, stats); });

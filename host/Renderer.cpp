@@ -94,8 +94,9 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
   const std::string name = in == "-" ? "standard input" : in.string();
   const int channels = reader.Channels();
   const int rate = reader.SampleRate();
-  const SF_INFO outInfo =
+  const TOutputChoice choice =
       OutputInfo(out, reader.Info(), options.OutputSubtype, options.OutputContainer);
+  const SF_INFO& outInfo = choice.Info;
   // The effect's own 16-bit processing only where its result is what the file takes: 16-bit out
   // at 0 dB. Otherwise it is given floats, so that nothing saturates before the gain or in a file
   // that could hold more.
@@ -151,8 +152,9 @@ TRenderStats RenderFile(const TQuorvelLibrary& library, const std::filesystem::p
   stats.InputChannels = channels;
   stats.InputChannel = options.InputChannel;
   stats.GainDb = options.GainDb;
+  stats.OutputNote = choice.Note;
   TOutputSamples output(outInfo.format, gain);
-  TAudioWriter writer(out, outInfo);
+  TAudioWriter writer(out, outInfo, rate);
   RunRenderStages(kind, reader, effect, writer, output, plan, stats, progress);
   writer.Commit();
   stats.PeakOut = output.PeakWritten();

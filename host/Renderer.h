@@ -45,7 +45,8 @@ struct TRenderStats {
   std::int64_t FirstNonFiniteFrame = -1;
   std::optional<std::int64_t> DeclaredFrames;  // set when the input ended before them
   std::string ReadError;                       // why reading stopped early, if it did
-  double Seconds = 0;                          // wall time of the render
+  std::string OutputNote;  // what the file could not keep of the input (its samples, its rate)
+  double Seconds = 0;      // wall time of the render
 
   std::int64_t OutputFrames() const { return Frames + TailFrames; }
   double AudioSeconds() const { return SampleRate > 0 ? double(Frames) / SampleRate : 0.0; }
@@ -54,8 +55,8 @@ struct TRenderStats {
   }
 };
 
-// Called after each buffer with the frames done so far and the input's total.
-using TProgressFn = std::function<void(std::int64_t done, std::int64_t total)>;
+// Called after each block with the seconds of audio written so far.
+using TProgressFn = std::function<void(double seconds)>;
 
 // The sample rates the host offers the effect: up to where its longest delay still fits the
 // 65536-sample lines, and high enough for the crossover's top of 800 Hz.

@@ -20,13 +20,25 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// ".NAME.part-PID-N"
+// The longest name the folder's file system takes.
+std::size_t NameLimit(const std::filesystem::path& folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? std::size_t(limit) : 255;
+}
+
+// ".NAME.part-PID-N", NAME shortened (at a character's start) where the whole would not fit.
 std::string TempNameFor(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
   const auto folder = FolderOf(path);
-  return (folder / ("." + path.filename().string() + ".part-" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter++)))
-      .string();
+  const std::string suffix = ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  std::string name = path.filename().string();
+  const std::size_t room = NameLimit(folder) - 1 - suffix.size();
+  if (name.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return (folder / ("." + name + suffix)).string();
 }
 
 bool Running(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }

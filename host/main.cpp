@@ -36,8 +36,9 @@ void AddSettingsOptions(CLI::App& command, quorvel::TSettingsOptions& settings) 
       ->type_name("NAME=VALUE")
       ->delimiter(',')
       ->allow_extra_args(false);
-  command.add_option("--preset,-p", settings.Preset, "start from a named preset (any case)")
-      ->type_name("NAME");
+  command.add_option("--preset,-p", settings.Presets, "start from a named preset (any case)")
+      ->type_name("NAME")
+      ->allow_extra_args(false);
 }
 
 // The editor is written as PNG only, so a name that promises another picture format is refused.
@@ -65,21 +66,19 @@ void AddRenderCommand(CLI::App& command, quorvel::TRenderCommandOptions& render)
   command.add_option("--type,-t", render.Type,
                      "output file type instead of OUT's extension: wav, aiff, au, caf, flac, ogg, "
                      "opus, mp3, w64, rf64, raw (default for -: wav)");
+  // Their values are read by the render, so that a mistake is told in the option's own terms.
   command
       .add_option("--input-channel", render.InputChannel,
                   "what of a stereo input the effect is fed: mix ((L+R)/2), left, right")
-      ->check(CLI::IsMember({"mix", "left", "right"}))
       ->capture_default_str();
   command
-      .add_option("--tail", render.TailSeconds,
-                  "seconds rendered after the input's end, 0 for none (default: until the output "
-                  "stays below -90 dBFS for the longest delay, at most 30 s)")
-      ->check(CLI::Range(0.0, 3600.0))
+      .add_option("--tail", render.Tail,
+                  "time rendered after the input's end, in s or ms (bare: s), 0 for none "
+                  "(default: until the output stays below -90 dBFS for the longest delay, at "
+                  "most 30 s)")
       ->type_name("SECONDS");
-  command.add_option("--gain", render.GainDb, "output level in dB")
-      ->check(CLI::Range(-120.0, 60.0))
-      ->type_name("DB")
-      ->capture_default_str();
+  command.add_option("--gain", render.Gain, "output level in dB, -120 to 60 (default 0)")
+      ->type_name("DB");
 }
 
 void AddDemoCommand(CLI::App& command, quorvel::TDemoCommandOptions& demo) {
@@ -94,7 +93,9 @@ void AddEditorCommand(CLI::App& command, quorvel::TEditorCommandOptions& editor)
 }
 
 void AddInfoCommand(CLI::App& command, quorvel::TInfoCommandOptions& info) {
-  command.add_flag("--json", info.Json, "as JSON, with every parameter's unit, range and default");
+  command.add_flag("--json", info.Json,
+                   "as JSON, with every parameter's unit, range and default, and its knob's "
+                   "default position (as --set NAME=knob:POSITION takes it)");
 }
 
 // The program's options and commands, and the options each command is given once parsed.
@@ -128,6 +129,10 @@ class TCommandLine {
     if (!first.empty() && first[0] != '-' && !IsCommand(first)) {
       std::fprintf(stderr, "quorvel: unknown command '%s' (known: %s)\n", argv[1],
                    CommandNames().c_str());
+      return 2;
+    }
+    if (const std::string mistaken = SingleDashLongOption(argc, argv); !mistaken.empty()) {
+      std::fprintf(stderr, "quorvel: unknown option %s (see quorvel --help)\n", mistaken.c_str());
       return 2;
     }
     try {
@@ -165,6 +170,29 @@ class TCommandLine {
     if (FEditorCommand->parsed()) return quorvel::RunEditor(library, FEditor);
     if (FInfoCommand->parsed()) return quorvel::RunInfo(library, FInfo);
     return 1;
+  }
+
+  // A long option's name after one dash ("-set"), which CLI11 would read as short options and
+  // their value ("-s et"): the text of the mistake, empty when there is none.
+  std::string SingleDashLongOption(int argc, char** argv) const {
+    std::vector<std::string> names;
+    std::vector<const CLI::App*> apps = Commands();
+    apps.push_back(&FApp);
+    for (const CLI::App* app : apps) {
+      for (const CLI::Option* option : app->get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back(name);
+      }
+    }
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (arg == "--") break;
+      if (arg.size() < 3 || arg[0] != '-' || arg[1] == '-') continue;
+      const std::string word = arg.substr(1, arg.find('=') - 1);
+      if (std::find(names.begin(), names.end(), word) != names.end()) {
+        return arg + ": did you mean --" + word + "?";
+      }
+    }
+    return "";
   }
 
   std::vector<const CLI::App*> Commands() const {

@@ -14,6 +14,7 @@ class TWinControl;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 using TShiftState = std::uint8_t;
+// ssDouble marks the second left press of a double click (see TWinControl::MouseInput).
 constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
                       ssDouble = 64;
 
@@ -72,6 +73,11 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseMove(TShiftState /*shift*/, int /*x*/, int /*y*/) {}
   virtual void MouseUp(TMouseButton /*button*/, TShiftState /*shift*/, int /*x*/, int /*y*/) {}
+  // The pointer came over the control, or left it (for another control, or the window).
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
+  // Notches of the wheel turned over the control: positive away from the user.
+  virtual void MouseWheel(TShiftState /*shift*/, int /*notches*/, int /*x*/, int /*y*/) {}
   virtual void Click();  // a press and release of the left button on the control; calls OnClick
 
   TNotifyEvent OnClick;

@@ -1,6 +1,8 @@
 #include "platform/WinControl.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
@@ -28,6 +30,8 @@ void TWinControl::RemoveControl(TControl* control) {
   if (it != FControls.end()) FControls.erase(it);
   control->FParent = nullptr;
   if (FPressed == control) FPressed = nullptr;
+  if (FHover == control) FHover = nullptr;
+  if (FLastPressed == control) FLastPressed = nullptr;
   if (FCapture == control) ReleaseCapture();
 }
 
@@ -35,6 +39,27 @@ void TWinControl::AlignControls() {
   for (TControl* c : FControls)
     if (c->Align() == TAlign::alClient) c->SetBounds(0, 0, Width(), Height());
 }
+
+void TWinControl::Hover(TControl* control) {
+  if (control == FHover) return;
+  TControl* left = std::exchange(FHover, control);
+  if (left) left->MouseLeave();
+  if (auto* nested = dynamic_cast<TWinControl*>(left)) nested->MouseLeaveInput();
+  if (control) control->MouseEnter();
+}
+
+void TWinControl::MouseWheelInput(TShiftState shift, int notches, int x, int y) {
+  TControl* target = ControlAtPos({x, y});
+  Hover(target);  // the pointer is where the wheel turned
+  if (!target) return;
+  if (auto* nested = dynamic_cast<TWinControl*>(target)) {
+    nested->MouseWheelInput(shift, notches, x - nested->Left(), y - nested->Top());
+  } else {
+    target->MouseWheel(shift, notches, x - target->Left(), y - target->Top());
+  }
+}
+
+void TWinControl::MouseLeaveInput() { Hover(nullptr); }
 
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
@@ -54,7 +79,18 @@ void TWinControl::MouseInput(TMouseAction action, TMouseButton button, TShiftSta
                              int y) {
   TControl* target = FCapture ? FCapture : ControlAtPos({x, y});
   const bool left = button == TMouseButton::mbLeft;
+  Hover(ControlAtPos({x, y}));
   if (action == TMouseAction::maDown && left) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool second = target && target == FLastPressed &&
+                        now - FLastPressTime < std::chrono::milliseconds(DoubleClickMilliseconds) &&
+                        std::abs(x - FLastPressAt.X) <= DoubleClickPixels &&
+                        std::abs(y - FLastPressAt.Y) <= DoubleClickPixels;
+    if (second) shift |= ssDouble;
+    // A third press starts a new pair.
+    FLastPressed = second ? nullptr : target;
+    FLastPressAt = {x, y};
+    FLastPressTime = now;
     FPressed = target;
     if (target && !FCapture) {
       FCapture = target;

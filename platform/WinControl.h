@@ -1,6 +1,7 @@
 #pragma once
 // A control that holds other controls: their list (creation order is drawing order), the surface
 // the windowless ones draw on, and the routing of mouse input to them.
+#include <chrono>
 #include <vector>
 
 #include "platform/Control.h"
@@ -21,8 +22,20 @@ class TWinControl : public TControl {
   TControl* ControlAtPos(TPoint p, bool allowDisabled = false) const;
 
   // Mouse input at a client point, routed to the control under the pointer, or while a left-button
-  // drag holds the capture, to the control that was pressed.
+  // drag holds the capture, to the control that was pressed. A left press on the control pressed
+  // last, near where that press was and soon after it, is the second of a double click: it comes
+  // with ssDouble, on every window backend alike. The enabled control under the pointer is told
+  // when the pointer comes over it and when it leaves.
   void MouseInput(TMouseAction action, TMouseButton button, TShiftState shift, int x, int y);
+  // The wheel turned at a client point: to the enabled control under the pointer.
+  void MouseWheelInput(TShiftState shift, int notches, int x, int y);
+  // The pointer left the window.
+  void MouseLeaveInput();
+  TControl* HoverControl() const { return FHover; }
+
+  // How close in time and place two presses are to make a double click.
+  static constexpr int DoubleClickMilliseconds = 500;
+  static constexpr int DoubleClickPixels = 4;
   TControl* CaptureControl() const { return FCapture; }
   void ReleaseCapture();
 
@@ -55,7 +68,14 @@ class TWinControl : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
 
+  void Hover(TControl* control);
+
   std::vector<TControl*> FControls;  // not owned
   TControl* FCapture = nullptr;
   TControl* FPressed = nullptr;  // pressed with the left button: a release on it clicks it
+  TControl* FHover = nullptr;    // under the pointer, told so
+  // The last left press, for a double click.
+  TControl* FLastPressed = nullptr;
+  TPoint FLastPressAt{};
+  std::chrono::steady_clock::time_point FLastPressTime{};
 };

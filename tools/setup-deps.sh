@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config
           g++-aarch64-linux-gnu libc6-arm64-cross qemu-user
           xvfb xdotool x11-apps imagemagick libx11-dev libxtst-dev
           googletest libgtest-dev libbenchmark-dev libsndfile1-dev libcli11-dev libpng-dev
-          clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox jq
+          clang clang-format libclang-rt-14-dev fonts-dejavu-core libfreetype-dev sox flac jq
+          libsamplerate0-dev
           lv2-dev lilv-utils sordi ardour jackd2 jalv libsuil-0-0 x11-utils qtractor libasound2-dev
           dpf-source zlib1g-dev libjsoncpp-dev python3
           libgtkmm-3.0-dev libx11-xcb-dev libxcb-util-dev libxcb-cursor-dev libxcb-xkb-dev

@@ -127,6 +127,18 @@ class THeadlessBackend final : public TWindowBackend {
 
   void Deliver(int action, int button, int x, int y) {
     if (!FForm.Visible() || !FForm.Enabled()) return;
+    if (action == QUORVEL_MOUSE_LEAVE) {
+      FForm.MouseLeaveInput();
+      return;
+    }
+    if (action == QUORVEL_MOUSE_WHEEL || action == QUORVEL_MOUSE_WHEEL_FINE) {
+      const bool fine = action == QUORVEL_MOUSE_WHEEL_FINE;
+      const int wx = x - FForm.Left(), wy = y - FForm.Top();
+      if (FForm.ClientRect().Contains({wx, wy}))
+        FForm.MouseWheelInput(static_cast<TShiftState>(FButtons | (fine ? ssShift : 0)), button, wx,
+                              wy);
+      return;
+    }
     const TMouseButton which = button == QUORVEL_BUTTON_RIGHT    ? TMouseButton::mbRight
                                : button == QUORVEL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
                                                                  : TMouseButton::mbLeft;
@@ -134,7 +146,10 @@ class THeadlessBackend final : public TWindowBackend {
                              : which == TMouseButton::mbMiddle ? ssMiddle
                                                                : ssLeft;
     const int lx = x - FForm.Left(), ly = y - FForm.Top();
-    if (!FCaptured && !FForm.ClientRect().Contains({lx, ly})) return;
+    if (!FCaptured && !FForm.ClientRect().Contains({lx, ly})) {
+      if (action == QUORVEL_MOUSE_MOVE) FForm.MouseLeaveInput();
+      return;
+    }
     switch (action) {
       case QUORVEL_MOUSE_DOWN:
         FButtons |= flag;

@@ -14,7 +14,11 @@
  *   Mouse(w, a, b, x, y) delivers a press, move or release of button b at (x, y) in the window's
  *                       coordinates. A drag with the left button keeps going to the control that
  *                       was pressed, also outside the form; other input outside the form is
- * dropped.
+ *                       dropped (a move there is the pointer leaving the form). With action
+ *                       QUORVEL_MOUSE_WHEEL, b is the notches the wheel turned at (x, y),
+ *                       positive away from the user (QUORVEL_MOUSE_WHEEL_FINE: turned with the
+ *                       fine-step modifier, Shift, held); QUORVEL_MOUSE_LEAVE is the pointer
+ *                       leaving the window (b, x, y unused).
  *
  * The host's thread that created the editor is the window's. An editor destroyed from another
  * thread is destroyed by that thread's next Pump, and the destroying call waits for it, as a
@@ -30,7 +34,14 @@
 extern "C" {
 #endif
 
-enum { QUORVEL_MOUSE_DOWN = 0, QUORVEL_MOUSE_MOVE = 1, QUORVEL_MOUSE_UP = 2 };
+enum {
+  QUORVEL_MOUSE_DOWN = 0,
+  QUORVEL_MOUSE_MOVE = 1,
+  QUORVEL_MOUSE_UP = 2,
+  QUORVEL_MOUSE_WHEEL = 3,
+  QUORVEL_MOUSE_LEAVE = 4,
+  QUORVEL_MOUSE_WHEEL_FINE = 5
+};
 enum { QUORVEL_BUTTON_LEFT = 0, QUORVEL_BUTTON_RIGHT = 1, QUORVEL_BUTTON_MIDDLE = 2 };
 
 typedef struct QuorvelHeadlessWindow QuorvelHeadlessWindow;

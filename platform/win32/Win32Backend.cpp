@@ -200,7 +200,30 @@ class TWin32Backend final : public TWindowBackend {
       case WM_MBUTTONUP:
         return Mouse(TMouseAction::maUp, TMouseButton::mbMiddle, wParam, lParam, result);
       case WM_MOUSEMOVE:
+        if (!FTrackingLeave) {
+          // Windows tells of the pointer leaving only when asked, once per entry.
+          TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, FWindow, 0};
+          FTrackingLeave = TrackMouseEvent(&track) != FALSE;
+        }
         return Mouse(TMouseAction::maMove, TMouseButton::mbLeft, wParam, lParam, result);
+      case WM_MOUSELEAVE:
+        FTrackingLeave = false;
+        FForm.MouseLeaveInput();
+        result = 0;
+        return true;
+      case WM_MOUSEWHEEL: {
+        // In screen coordinates, in multiples of WHEEL_DELTA (finer wheels send parts of one).
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ScreenToClient(FWindow, &at);
+        FWheel += GET_WHEEL_DELTA_WPARAM(wParam);
+        const int notches = FWheel / WHEEL_DELTA;
+        FWheel -= notches * WHEEL_DELTA;
+        if (notches != 0) {
+          FForm.MouseWheelInput(ShiftFrom(GET_KEYSTATE_WPARAM(wParam)), notches, at.x, at.y);
+        }
+        result = 0;
+        return true;
+      }
       case WM_NCDESTROY:
         // The host may destroy its window, and ours with it, before it frees the form.
         FWindow = nullptr;
@@ -277,6 +300,8 @@ class TWin32Backend final : public TWindowBackend {
   TForm& FForm;
   HWND FWindow = nullptr;
   HWND FParent = nullptr;
+  bool FTrackingLeave = false;  // TrackMouseEvent asked for the pointer's leaving
+  int FWheel = 0;               // the part of a wheel notch turned so far
   std::vector<std::uint32_t> FRows;
 };
 

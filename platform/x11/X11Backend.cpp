@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr long kEventMask =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            LeaveWindowMask | StructureNotifyMask;
 // Events taken in one idle call at most, so a flood cannot hold the host's idle for ever.
 constexpr int kMaxEventsPerIdle = 4096;
 
@@ -219,6 +219,10 @@ class TX11Backend final : public TWindowBackend {
         Pointer(TMouseAction::maMove, TMouseButton::mbLeft, ShiftFrom(e.xmotion.state), e.xmotion.x,
                 e.xmotion.y);
         break;
+      case LeaveNotify:
+        // Not while a drag holds the pointer (a grab's own crossing events).
+        if (e.xcrossing.mode == NotifyNormal) FForm.MouseLeaveInput();
+        break;
       case DestroyNotify:
         // The host destroyed its window and ours with it; what belongs to the connection goes too.
         if (e.xdestroywindow.window == FWindow) {
@@ -234,7 +238,15 @@ class TX11Backend final : public TWindowBackend {
     static constexpr TMouseButton kButtons[] = {TMouseButton::mbLeft, TMouseButton::mbMiddle,
                                                 TMouseButton::mbRight};
     static constexpr TShiftState kFlags[] = {ssLeft, ssMiddle, ssRight};
-    if (e.button < Button1 || e.button > Button3) return;  // the wheel's buttons
+    if (e.button == Button4 || e.button == Button5) {
+      // The wheel: a press per notch, and a release of no interest.
+      if (e.type == ButtonPress && FForm.Visible() && FForm.Enabled()) {
+        FForm.MouseWheelInput(ShiftFrom(e.state), e.button == Button4 ? 1 : -1,
+                              Unscale(e.x, FScale), Unscale(e.y, FScale));
+      }
+      return;
+    }
+    if (e.button < Button1 || e.button > Button3) return;
     const std::size_t i = e.button - Button1;
     // The state is the one before the event: add or remove the button that changed.
     TShiftState shift = ShiftFrom(e.state);

@@ -178,6 +178,24 @@ TEST(KnobDragWin32, TheFormsWindowDeliversTheDragAndItsLossOfThePointer) {
     SetCapture(host);
     EXPECT_EQ(log.Whats(), (W{"begins", "ends"}));
     ReleaseCapture();
+
+    // The wheel, in screen coordinates as Windows sends it: a notch is a gesture of its own.
+    form.SetFeedback(0.5f);
+    log.Entries.clear();
+    POINT screen{cx, cy - 12};
+    ClientToScreen(window, &screen);
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), at(screen.x, screen.y));
+    EXPECT_EQ(log.Whats(), (W{"begins", "read", "ends"}));
+    EXPECT_FLOAT_EQ(form.Value(piFeedback), 0.51f);
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), at(screen.x, screen.y));
+    EXPECT_FLOAT_EQ(form.Value(piFeedback), 0.509f);
+
+    // A double click: the second press, soon after the first and where it was, sets the default.
+    for (int i = 0; i < 2; ++i) {
+      SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at(cx, cy - 12));
+      SendMessageW(window, WM_LBUTTONUP, 0, at(cx, cy - 12));
+    }
+    EXPECT_EQ(form.Value(piFeedback), QuorvelParams[piFeedback].Default);
   }
   DestroyWindow(host);
 }

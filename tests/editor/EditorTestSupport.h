@@ -8,6 +8,7 @@
 #include "controls/PaintedPanel.h"
 #include "controls/RubberKnob.h"
 #include "controls/RubberLEDButton.h"
+#include "editor/KnobReadout.h"
 #include "editor/QuorvelEditForm.h"
 #include "platform/Bevel.h"
 #include "platform/Form.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "host/Presets.h"
 #include "tests/host/HostTestSupport.h"
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                    MixAndFeedback,
                    false},
         TOrderCase{"InterleavedFilesAndSets",
-                   {"render", "in.wav", "-s", "feedback=10%", "out.wav", "-s", "mix=0.5"},
+                   {"render", "in.wav", "-s", "feedback=10%", "out.wav", "-s", "mix=50%"},
                    MixAndFeedback,
                    false},
         TOrderCase{"PresetInAnyCase",
@@ -101,35 +102,51 @@ TEST(CommandLine, PresetsAreListedWithTheirValues) {
   }
 }
 
-// The settings line of a render, given back as it stands, renders the same samples; a value
-// given in a unit hanging on another parameter, or beyond 0..1, is named as it should be.
+// The settings line of a render, given back as it stands, renders the same file: the values, in
+// the units they were given in (a knob position in the unit), and every option that changes the
+// output, in any case as given.
 TEST(CommandLine, TheSettingsLineCanBeGivenBack) {
   TTempDir dir;
-  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, TestSignal(1, 44100, 6000));
-  const TRunResult first = RunQuorvel(
-      {"render", "in.wav", "a.wav", "--set", "depth=2ms,cutoff=0.3,mix=0.37,channel-mode=0.1",
-       "--set", "rate=1.5s,delay=0.0042s,lo-fi=0.7"},
-      dir.Path());
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, TestSignal(2, 44100, 6000));
+  const TRunResult first =
+      RunQuorvel({"render", "in.wav", "a.wav", "--set",
+                  "depth=2ms,cutoff=knob:0.3,mix=knob:0.37,channel-mode=0.1", "--set",
+                  "rate=1.5s,delay=0.0042s,lo-fi=0.7", "--gain", "-4.5dB", "--tail", "250ms",
+                  "--input-channel", "Right", "--format", "PCM24"},
+                 dir.Path());
   ASSERT_EQ(first.ExitCode, 0) << first.Err;
   const std::smatch line = [&] {
     std::smatch match;
-    std::regex_search(first.Out, match, std::regex("settings: --set ([^ \n]+)\n"));
+    std::regex_search(first.Out, match, std::regex("settings: ([^\n]+)\n"));
     return match;
   }();
   ASSERT_FALSE(line.empty()) << first.Out;
   EXPECT_EQ(line[1].str(),
-            "bass-mode=on,cutoff=114.86984Hz,delay=0.0042s,depth=2ms,rate=1.5s,feedback=25%,"
-            "channel-mode=mono,lo-fi=on,mix=37%");
+            "--set bass-mode=on,cutoff=114.86984Hz,delay=0.0042s,depth=2ms,rate=1.5s,feedback=25%,"
+            "channel-mode=mono,lo-fi=on,mix=37% --gain -4.5dB --tail 0.25s --input-channel right "
+            "--format pcm24");
 
-  const TRunResult again =
-      RunQuorvel({"render", "in.wav", "b.wav", "--set", line[1].str()}, dir.Path());
-  ASSERT_EQ(again.ExitCode, 0) << again.Err;
-  EXPECT_NE(again.Out.find(line[0].str()), std::string::npos) << again.Out;
+  std::vector<std::string> again{"render", "in.wav", "b.wav"};
+  std::istringstream words(line[1].str());
+  for (std::string word; words >> word;) again.push_back(word);
+  const TRunResult second = RunQuorvel(again, dir.Path());
+  ASSERT_EQ(second.ExitCode, 0) << second.Err;
+  EXPECT_NE(second.Out.find(line[0].str()), std::string::npos) << second.Out;
   EXPECT_EQ(FileBytes(dir / "a.wav"), FileBytes(dir / "b.wav"));
+  EXPECT_EQ(ReadAudio(dir / "a.wav").Frames(), 6000 + 11025);
 
-  const TRunResult bare = RunQuorvel({"render", "in.wav", "c.wav", "-s", "cutoff=200"}, dir.Path());
+  // Defaults say nothing of the options.
+  const TRunResult plain = RunQuorvel({"render", "in.wav", "c.wav"}, dir.Path());
+  EXPECT_NE(plain.Out.find("settings: --set bass-mode=on,cutoff=100Hz,delay=11.2ms,depth=50%,"
+                           "rate=1Hz,feedback=25%,channel-mode=dual,lo-fi=off,mix=100%\n"),
+            std::string::npos)
+      << plain.Out;
+
+  const TRunResult bare = RunQuorvel({"render", "in.wav", "d.wav", "-s", "cutoff=200"}, dir.Path());
   EXPECT_EQ(bare.ExitCode, 1);
-  EXPECT_EQ(bare.Err, "quorvel: cutoff=200 is outside 0..1; did you mean cutoff=200Hz?\n");
+  EXPECT_EQ(bare.Err,
+            "quorvel: cutoff=200 needs a unit: did you mean cutoff=200Hz? (give 50..800 Hz, or in "
+            "kHz; knob:0..1 for a knob position)\n");
 }
 
 TEST(CommandLine, TheEditorPictureIsRefusedUnderAnotherPictureName) {
@@ -162,14 +179,27 @@ TEST(InfoJson, IdentityAndEveryParametersRangeUnitAndDefault) {
            R"(.parameters[5] | .unit == "%" and .min == 0 and .max == 100 and .default == 25)",
            R"(.parameters[6] | .kind == "choice" and .choices == ["mono", "stereo", "dual",
                 "haas"] and .default == "dual")",
-           R"(.parameters[7] | .kind == "switch" and .default == false and .value.default == 1)",
-           R"(all(.parameters[]; .value.min == 0 and .value.max == 1 and
-                (.value.default | type) == "number"))",
+           // lo-fi's default: off, its knob at 0 (the hi-fi parameter the effect stores is 1)
+           R"(.parameters[7] | .kind == "switch" and .default == false and .knob.default == 0)",
+           R"(all(.parameters[]; .knob.min == 0 and .knob.max == 1 and
+                (.knob.default | type) == "number"))",
        }) {
     const std::string command =
         "jq -e '" + std::string(check) + "' " + (dir / "info.json").string() + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << check << "\nin:\n" << run.Out;
   }
+
+  // Each knob's default position, fed back as a script would, gives the defaults.
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, TestSignal(1, 44100, 100));
+  const TRunResult fed = RunShell(
+      R"sh($QUORVEL render in.wav out.wav --tail 0 --set "$(jq -r '[.parameters[] |
+          "\(.name)=knob:\(.knob.default)"] | join(",")' info.json)")sh",
+      dir.Path());
+  ASSERT_EQ(fed.ExitCode, 0) << fed.Err;
+  EXPECT_NE(fed.Out.find("settings: --set bass-mode=on,cutoff=100Hz,delay=11.2ms,depth=50%,"
+                         "rate=1Hz,feedback=25%,channel-mode=dual,lo-fi=off,mix=100% --tail 0s\n"),
+            std::string::npos)
+      << fed.Out;
 }
 
 }  // namespace

@@ -250,6 +250,29 @@ TRunResult RunQuorvel(const std::vector<std::string>& args, const std::filesyste
   return TRunningQuorvel(args, cwd, options).Wait();
 }
 
+TRunResult RunShell(const std::string& script, const std::filesystem::path& cwd) {
+  const int out = AnonymousFile("stdout");
+  const int err = AnonymousFile("stderr");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::signal(SIGPIPE, SIG_DFL);
+    setenv("QUORVEL", QUORVEL_CLI_PATH, 1);
+    execl("/bin/bash", "bash", "-o", "pipefail", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  TRunResult result;
+  result.ExitCode = WaitFor(pid);
+  result.Out = ReadAll(out);
+  result.Err = ReadAll(err);
+  return result;
+}
+
 TRunResult RunQuorvelOnTerminal(const std::vector<std::string>& args,
                                 const std::filesystem::path& cwd) {
   std::vector<std::string> argvStrings{QUORVEL_CLI_PATH};

@@ -67,6 +67,10 @@ class TRunningQuorvel {
   int FErr = -1;
 };
 
+// Runs a bash script (with pipefail) in the folder, with $QUORVEL naming the program: for the
+// pipelines people write, with other programs reading or writing quorvel's streams.
+TRunResult RunShell(const std::string& script, const std::filesystem::path& cwd);
+
 // Runs quorvel on a pseudo-terminal and returns all it printed there, for what only a terminal
 // sees.
 TRunResult RunQuorvelOnTerminal(const std::vector<std::string>& args,

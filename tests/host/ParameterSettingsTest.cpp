@@ -1,5 +1,5 @@
-// NAME=VALUE parsing: units to the effect's 0..1 values and back in the same syntax, exactly, and
-// the one-line errors with what a bare number most likely meant.
+// NAME=VALUE parsing: units (or a knob position, knob:0..1) to the effect's 0..1 values and back in
+// the same syntax, exactly, and the one-line errors with what a bare number most likely meant.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TParseCase{"cutoff=200Hz", piCutoff, 0.5}, TParseCase{"cutoff=50Hz", piCutoff, 0},
         TParseCase{"cutoff=0.8kHz", piCutoff, 1}, TParseCase{"CUTOFF = 100 hz", piCutoff, 0.25},
-        TParseCase{"cutoff=0.3", piCutoff, 0.3}, TParseCase{"delay=10ms", piDelay, 0.5},
+        TParseCase{"cutoff=knob:0.3", piCutoff, 0.3}, TParseCase{"delay=10ms", piDelay, 0.5},
         TParseCase{"delay=20ms", piDelay, 1}, TParseCase{"delay=0.005s", piDelay, 0.25},
         TParseCase{"rate=1Hz", piRate, 0.5}, TParseCase{"rate=0.1Hz", piRate, 0},
         TParseCase{"rate=10Hz", piRate, 1}, TParseCase{"rate=1s", piRate, 0.5},
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"rate=500ms", piRate, 1 - (std::log10(0.5) + 1) / 2},
         TParseCase{"mix=50%", piMix, 0.5}, TParseCase{"feedback=0%", piFeedback, 0},
         TParseCase{"feedback=75%", piFeedback, 0.75}, TParseCase{"depth=100%", piDepth, 1},
-        TParseCase{"depth=.25", piDepth, 0.25},
+        TParseCase{"depth=KNOB: .25", piDepth, 0.25},
         // at the default rate of 1 Hz, full depth sweeps 7.5 ms
         TParseCase{"depth=3.75ms", piDepth, 0.5}, TParseCase{"depth=7.5ms", piDepth, 1},
         TParseCase{"channel-mode=mono", piChannelMode, 0},
@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"bass-mode=off", piBassMode, 0}, TParseCase{"bass-mode=on", piBassMode, 1},
         // lo-fi is the inverse of the hi-fi parameter, in words and in numbers
         TParseCase{"lo-fi=on", piHiFi, 0}, TParseCase{"lo-fi=off", piHiFi, 1},
-        TParseCase{"lo-fi=0.25", piHiFi, 0.75}));
+        TParseCase{"lo-fi=0.25", piHiFi, 0.75}, TParseCase{"lo-fi=knob:1", piHiFi, 0},
+        // a switch takes 0 and 1 as off and on
+        TParseCase{"bass-mode=1", piBassMode, 1}));
 
 // Shown in the --set syntax, in the unit each was given in.
 TEST(ParseValues, UnitsComeBackAsGiven) {
@@ -62,16 +64,16 @@ TEST(ParseValues, UnitsComeBackAsGiven) {
   } cases[] = {
       {"cutoff=200Hz", "cutoff=200Hz"},
       {"cutoff=0.3kHz", "cutoff=0.3kHz"},
-      {"cutoff=0.5", "cutoff=200Hz"},
+      {"cutoff=knob:0.5", "cutoff=200Hz"},  // a knob position is shown in the unit
       {"delay=5ms", "delay=5ms"},
       {"delay=0.004s", "delay=0.004s"},
       {"rate=2Hz", "rate=2Hz"},
       {"rate=2s", "rate=2s"},
       {"rate=250ms", "rate=250ms"},
       {"depth=3ms", "depth=3ms"},
-      {"depth=0.4", "depth=40%"},
+      {"depth=knob:0.4", "depth=40%"},
       {"mix=40%", "mix=40%"},
-      {"feedback=0.125", "feedback=12.5%"},
+      {"feedback=knob:0.125", "feedback=12.5%"},
       {"channel-mode=haas", "channel-mode=haas"},
       {"lo-fi=on", "lo-fi=on"},
       {"bass-mode=off", "bass-mode=off"},
@@ -129,7 +131,15 @@ TEST(ParseErrors, EachMistakeIsNamedInOneLine) {
       {{"cutoff=200ms"}, "cannot read '200ms' as a value for cutoff"},
       {{"cutoff=2000Hz"}, "cutoff=2000Hz is outside 50..800 Hz"},
       {{"cutoff=2kHz"}, "cutoff=2kHz is outside 0.05..0.8 kHz"},
-      {{"cutoff=1.5"}, "cutoff=1.5 is outside 0..1 (give 0..1 or 50..800 Hz, or in kHz)"},
+      // a bare number is a value in the unit people mean, which it needs; or a knob position
+      {{"cutoff=1.5"},
+       "cutoff=1.5 needs a unit (give 50..800 Hz, or in kHz; knob:0..1 for a knob position)"},
+      {{"cutoff=1"}, "cutoff=1 needs a unit (give 50..800 Hz"},
+      {{"rate=1"}, "rate=1 needs a unit: did you mean rate=1Hz?"},
+      {{"delay=1"}, "delay=1 needs a unit: did you mean delay=1ms?"},
+      {{"mix=0"}, "did you mean mix=0%?"},
+      {{"rate=knob:2"}, "rate=knob:2: a knob position is a number from 0 to 1"},
+      {{"rate=knob:1Hz"}, "a knob position is a number from 0 to 1"},
       {{"delay=-1ms"}, "is outside 0..20 ms"},
       {{"rate=0Hz"}, "is outside 0.1..10 Hz"},
       {{"rate=20s"}, "is outside 0.1..10 s"},
@@ -139,18 +149,18 @@ TEST(ParseErrors, EachMistakeIsNamedInOneLine) {
       {{"channel-mode=quad"}, "cannot read 'quad' as a value for channel-mode"},
       {{"bass-mode=maybe"}, "cannot read 'maybe' as a value for bass-mode"},
       {{"bass-mode=2"}, "bass-mode=2 is outside 0..1 (give off, on or 0..1)"},
-      {{"feedback=150"}, "feedback=150 is outside 0..1 (give 0..1 or 0..100 %)"},
+      {{"feedback=150"}, "feedback=150 needs a unit (give 0..100 %; knob:0..1 for a knob"},
       // the sweep a depth in ms can reach hangs on the rate
       {{"depth=10ms"}, "depth=10ms is outside 0..7.5 ms at rate=1Hz (up to 75 ms at rate=0.1Hz)"},
       {{"depth=6ms", "rate=2Hz"}, "depth=6ms is outside 0..3.75 ms at rate=2Hz"},
-      // a bare number beyond 0..1 that fits one of the units
-      {{"cutoff=200"}, "cutoff=200 is outside 0..1; did you mean cutoff=200Hz?"},
+      // a bare number that fits one of the units
+      {{"cutoff=200"}, "cutoff=200 needs a unit: did you mean cutoff=200Hz?"},
       {{"delay=5"}, "did you mean delay=5ms?"},
       {{"depth=30"}, "did you mean depth=30%?"},
       {{"rate=5"}, "did you mean rate=5Hz?"},
       {{"rate=500"}, "did you mean rate=500ms?"},
       {{"feedback=40"}, "did you mean feedback=40%?"},
-      {{"mix= 50"}, "mix=50 is outside 0..1; did you mean mix=50%?"},
+      {{"mix= 50"}, "mix=50 needs a unit: did you mean mix=50%?"},
       {{"channel-mode=3"}, "did you mean channel-mode=haas?"},
   };
   for (const auto& c : cases) {
@@ -166,7 +176,7 @@ TEST(ParseErrors, EachMistakeIsNamedInOneLine) {
       // What is suggested is accepted.
       const auto meant = text.find("did you mean ");
       if (meant != std::string::npos) {
-        const std::string suggestion = text.substr(meant + 13, text.size() - meant - 14);
+        const std::string suggestion = text.substr(meant + 13, text.find('?') - meant - 13);
         EXPECT_NO_THROW(TParameterSettings{}.Apply(suggestion)) << suggestion;
       }
     }
@@ -224,8 +234,8 @@ TEST_P(UnitsRoundTrip, ShownValueReadsBackExactly) {
   const TParamInfo& info = QuorvelParams[c.Index];
   const std::string name(info.CommandLineName);
   TParameterSettings settings;
-  settings.Apply("rate=" + Number(c.Rate));
-  settings.Apply(name + "=" + Number(info.Inverted ? 1.0f - c.Value : c.Value));
+  settings.Apply("rate=knob:" + Number(c.Rate));
+  settings.Apply(name + "=knob:" + Number(info.Inverted ? 1.0f - c.Value : c.Value));
   ASSERT_EQ(settings.Value(c.Index), c.Value);
 
   const std::string shown = settings.Describe(c.Index, c.Unit);
@@ -233,7 +243,7 @@ TEST_P(UnitsRoundTrip, ShownValueReadsBackExactly) {
     EXPECT_TRUE(shown.ends_with(c.Unit)) << shown;
   }
   TParameterSettings back;
-  back.Apply("rate=" + Number(c.Rate));
+  back.Apply("rate=knob:" + Number(c.Rate));
   back.Apply(name + "=" + shown);
   EXPECT_EQ(back.Value(c.Index), c.Value) << shown;
 

@@ -223,7 +223,12 @@ TEST_P(RenderContainers, TheFileIsWhatItsNameSays) {
   const TAudio out = ReadAudio(dir / c.Written);
   EXPECT_EQ(out.Format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), c.Format);
   EXPECT_EQ(out.Channels, 2);
-  EXPECT_GT(out.Frames(), c.SampleRate / 2 - 2000) << "the whole input, give or take a codec";
+  // Opus takes only some rates: 44.1 kHz comes out resampled to 48 kHz.
+  const bool resampled = (c.Format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS && c.SampleRate != 48000;
+  EXPECT_EQ(out.SampleRate, resampled ? 48000 : c.SampleRate);
+  EXPECT_EQ(run.Out.find("resampled from 44100 to 48000 Hz") != std::string::npos, resampled)
+      << run.Out;
+  EXPECT_GT(out.Frames(), out.SampleRate / 2 - 2000) << "the whole input, give or take a codec";
   EXPECT_GT(PeakOf(out.Samples), 0.1) << "sound, not silence";
 }
 
@@ -235,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         TContainerCase{
             "OggVorbis", {"out.ogg"}, "out.ogg", 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         TContainerCase{"Opus", {"out.opus"}, "out.opus", 48000, SF_FORMAT_OGG | SF_FORMAT_OPUS},
+        TContainerCase{
+            "OpusFrom44k", {"out.opus"}, "out.opus", 44100, SF_FORMAT_OGG | SF_FORMAT_OPUS},
         TContainerCase{
             "AuInCapitals", {"OUT.AU"}, "OUT.AU", 44100, SF_FORMAT_AU | SF_FORMAT_PCM_16},
         TContainerCase{"Caf", {"out.caf"}, "out.caf", 44100, SF_FORMAT_CAF | SF_FORMAT_PCM_16},
@@ -249,6 +256,95 @@ INSTANTIATE_TEST_SUITE_P(
                        44100,
                        SF_FORMAT_FLAC | SF_FORMAT_PCM_16}),
     [](const testing::TestParamInfo<TContainerCase>& info) { return info.param.Name; });
+
+// Without --format the output keeps the input's samples where its container can; where it cannot
+// (an MP3's, a float file's into FLAC) it takes the nearest the container holds, and says so.
+struct TEncodingCase {
+  const char* Name;
+  int InFormat;
+  const char* Out;
+  int OutSubtype;
+  const char* Note;  // in the summary; empty: none
+};
+
+void PrintTo(const TEncodingCase& c, std::ostream* os) { *os << c.Name; }
+
+class RenderEncodings : public testing::TestWithParam<TEncodingCase> {};
+
+TEST_P(RenderEncodings, TheContainerHoldsWhatIsWritten) {
+  const TEncodingCase& c = GetParam();
+  TTempDir dir;
+  const auto in = dir / "in.bin";
+  WriteAudio(in, c.InFormat, 1, 44100, TestSignal(1, 44100, 22050));
+  const TRunResult run = RunQuorvel({"render", "in.bin", c.Out, "--tail", "0"}, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  const TAudio out = ReadAudio(dir / c.Out);
+  EXPECT_EQ(out.Format & SF_FORMAT_SUBMASK, c.OutSubtype);
+  if (*c.Note == '\0') {
+    EXPECT_EQ(run.Out.find("written as"), std::string::npos) << run.Out;
+  } else {
+    EXPECT_NE(run.Out.find(c.Note), std::string::npos) << run.Out;
+  }
+  const TAudio decoded = ReadAudio(in);
+  EXPECT_GT(PeakOf(out.Samples), 0.1);
+  EXPECT_NEAR(double(out.Frames()), double(decoded.Frames()), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RenderEncodings,
+    testing::Values(
+        TEncodingCase{"Mp3IntoWav", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "out.wav",
+                      SF_FORMAT_PCM_24,
+                      "; written as Signed 24 bit PCM: WAV (Microsoft) does not keep the input's "
+                      "MPEG Layer III (--format chooses)"},
+        TEncodingCase{"Mp3IntoFlac", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "out.flac",
+                      SF_FORMAT_PCM_24, "written as Signed 24 bit PCM"},
+        TEncodingCase{"VorbisIntoAiff", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.aiff",
+                      SF_FORMAT_PCM_24, "written as Signed 24 bit PCM"},
+        TEncodingCase{"FloatIntoFlac", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.flac",
+                      SF_FORMAT_PCM_24, "does not keep the input's 32 bit float"},
+        TEncodingCase{"FloatKeptInWav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, "out.wav", SF_FORMAT_FLOAT,
+                      ""},
+        TEncodingCase{"Pcm16KeptInFlac", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac",
+                      SF_FORMAT_PCM_16, ""}),
+    [](const testing::TestParamInfo<TEncodingCase>& info) { return info.param.Name; });
+
+// With --out-dir, --type names the outputs' container and so their extension.
+TEST(RenderBatch, TypeChangesTheContainerOfEveryOutput) {
+  TTempDir dir;
+  std::filesystem::create_directory(dir / "takes");
+  for (const char* name : {"takes/one.wav", "takes/two.wav"}) {
+    WriteAudio(dir / name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, TestSignal(1, 44100, 4410));
+  }
+  const TRunResult run = RunQuorvel(
+      {"render", "takes/one.wav", "takes/two.wav", "--out-dir", "x", "--type", "flac"}, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  for (const char* name : {"x/one.flac", "x/two.flac"}) {
+    const TAudio out = ReadAudio(dir / name);
+    EXPECT_EQ(out.Format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "x" / "one.wav"));
+  EXPECT_NE(run.Out.find("takes/one.wav -> x/one.flac"), std::string::npos) << run.Out;
+}
+
+// The temporary file beside the output keeps within the file system's limit on a name's length,
+// also where that cuts into a character of several bytes.
+TEST(RenderNames, OutputNamesUpToTheLimitAreWritten) {
+  TTempDir dir;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+             TestSignal(1, 44100, 4410));
+  std::string accented;
+  while (accented.size() < 250) accented += "\xc3\xa9";  // é
+  for (const std::string& name : {std::string(238, 'a') + ".wav", std::string(246, 'b') + ".wav",
+                                  std::string(251, 'c') + ".wav", accented + ".wav"}) {
+    const TRunResult run = RunQuorvel({"-q", "render", "in.wav", name}, dir.Path());
+    EXPECT_EQ(run.ExitCode, 0) << name.size() << " bytes: " << run.Err;
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name.size();
+  }
+  for (const std::string& entry : dir.Entries()) {
+    EXPECT_EQ(entry.find(".part-"), std::string::npos) << "left behind: " << entry;
+  }
+}
 
 }  // namespace
 }  // namespace quorvel::test

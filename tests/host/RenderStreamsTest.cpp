@@ -95,6 +95,70 @@ INSTANTIATE_TEST_SUITE_P(
                     SF_FORMAT_WAV | SF_FORMAT_FLOAT}),
     [](const testing::TestParamInfo<TStreamCase>& info) { return info.param.Name; });
 
+// What other programs make of quorvel's standard output, read from a pipe as people write it:
+// they guess the type from their first read, and a FLAC stream must pass `flac -t` although its
+// summary could not be rewritten. Each gives the samples of the same render into a file.
+struct TPipelineCase {
+  const char* Name;
+  const char* Script;   // $QUORVEL renders in.wav (24-bit stereo, 2 s) into the pipe
+  const char* Decoded;  // the file the pipeline leaves, read back
+};
+
+void PrintTo(const TPipelineCase& c, std::ostream* os) { *os << c.Name; }
+
+class RenderIntoPipes : public testing::TestWithParam<TPipelineCase> {};
+
+TEST_P(RenderIntoPipes, OtherToolsReadTheStream) {
+  const TPipelineCase& c = GetParam();
+  TTempDir dir;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100,
+             TestSignal(2, 44100, 88200));
+  const TRunResult reference = RunQuorvel({"-q", "render", "in.wav", "ref.wav"}, dir.Path());
+  ASSERT_EQ(reference.ExitCode, 0) << reference.Err;
+  const TRunResult run = RunShell(c.Script, dir.Path());
+  ASSERT_EQ(run.ExitCode, 0) << c.Script << "\n" << run.Err;
+  EXPECT_EQ(run.Err.find("FAIL"), std::string::npos) << run.Err;
+  const TAudio expected = ReadAudio(dir / "ref.wav");
+  const TAudio decoded = ReadAudio(dir / c.Decoded);
+  EXPECT_EQ(decoded.Channels, 2);
+  ExpectSamplesEqual(decoded.Samples, expected.Samples, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, RenderIntoPipes,
+    testing::Values(
+        TPipelineCase{"SoxGuessesWav", "$QUORVEL -q render in.wav - | sox - out.flac", "out.flac"},
+        TPipelineCase{"SoxReadsAu", "$QUORVEL -q render in.wav - -t au | sox -t au - out.wav",
+                      "out.wav"},
+        TPipelineCase{"FlacTestsTheStream",
+                      "$QUORVEL -q render in.wav - --type flac | cat > p.flac && flac -s -t p.flac",
+                      "p.flac"},
+        TPipelineCase{"FlacDecodesThePipe",
+                      "$QUORVEL -q render in.wav - --type flac | flac -s -d -o out.wav -",
+                      "out.wav"}),
+    [](const testing::TestParamInfo<TPipelineCase>& info) { return info.param.Name; });
+
+// Lossy streams, read back by libsndfile: the length a decoder finds.
+TEST(RenderIntoPipes, LossyStreamsKeepTheirLength) {
+  TTempDir dir;
+  WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000,
+             TestSignal(1, 48000, 96000));
+  for (const char* type : {"ogg", "mp3"}) {
+    const TRunResult run =
+        RunShell(std::string("$QUORVEL -q render in.wav - --tail 0 -t ") + type + " > p." + type,
+                 dir.Path());
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const TRunResult piped = RunShell(
+        std::string("$QUORVEL -q render in.wav - --tail 0 -t ") + type + " | cat > q." + type,
+        dir.Path());
+    ASSERT_EQ(piped.ExitCode, 0) << piped.Err;
+    const TAudio file = ReadAudio(dir / (std::string("p.") + type));
+    const TAudio pipe = ReadAudio(dir / (std::string("q.") + type));
+    EXPECT_NEAR(double(pipe.Frames()), 96000.0, 2400.0) << type;
+    EXPECT_NEAR(double(pipe.Frames()), double(file.Frames()), 2400.0) << type;
+  }
+}
+
 TEST(RenderStreamRefusals, WhatAPipeOrATerminalCannotTake) {
   TTempDir dir;
   WriteAudio(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 #include "host/Presets.h"
 #include "tests/host/HostTestSupport.h"
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 SF_FORMAT_WAV | SF_FORMAT_PCM_16,
                                 2,
                                 22050,
-                                {"--preset", "jet-flanger", "--set", "mix=0.8"},
+                                {"--preset", "jet-flanger", "--set", "mix=80%"},
                                 With(PresetParams("jet-flanger"), {{piMix, 0.8f}}),
                                 4096,
                                 0}),
@@ -151,8 +152,11 @@ TEST(RenderProgress, ABarOnATerminalWhenTheRenderTakesAWhile) {
                      std::chrono::milliseconds(35));
   const TRunResult run = RunQuorvelOnTerminal({"render", "in.wav", "out.wav"}, dir.Path());
   EXPECT_EQ(run.ExitCode, 0) << run.Out;
-  // A pipe has no length to show a fraction of, so the line counts frames as they go.
-  EXPECT_NE(run.Out.find("\033[Krendering: "), std::string::npos) << run.Out;
+  // A pipe has no length to show a fraction of, so the line counts seconds of audio as they go,
+  // and the speed.
+  EXPECT_TRUE(std::regex_search(run.Out, std::regex("\033\\[Krendering: [0-9]+\\.[0-9] s of audio, "
+                                                    "[0-9]+\\.[0-9]x real time")))
+      << run.Out;
   EXPECT_NE(run.Out.find("-> out.wav: 882000 frames"), std::string::npos) << run.Out;
 }
 

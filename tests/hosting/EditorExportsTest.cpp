@@ -174,25 +174,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Connecting in Haas mode holds both knobs like a click on Haas, and leaving Haas brings back the
 // effect's own values, which connecting left untouched.
-TEST_F(EditorExports, ConnectingInHaasModeHoldsFeedbackAndMixUntilHaasIsLeft) {
+// The greyed knobs of an editor opened in Haas show the feedback and mix the effect plays, and
+// keep them; a click on Haas then holds them as ever.
+TEST_F(EditorExports, ConnectingInHaasModeShowsTheFeedbackAndMixInEffect) {
   Set(piChannelMode, 1.0f);
-  Set(piFeedback, 0.4f);
+  Set(piFeedback, 0.3f);
   Set(piMix, 0.7f);
   EmbedAndConnect();
-  ExpectDotAt(Knob("feedback"), 0.0);
-  ExpectDotAt(Knob("mix"), 1.0);
-  EXPECT_FLOAT_EQ(P(piFeedback), 0.4f);
+  ExpectDotAt(Knob("feedback"), 0.3);
+  ExpectDotAt(Knob("mix"), 0.7);
+  EXPECT_FLOAT_EQ(P(piFeedback), 0.3f);
   EXPECT_FLOAT_EQ(P(piMix), 0.7f);
 
-  Set(piDepth, 0.3f);  // any change sends the whole form: Haas holds
-  EXPECT_FLOAT_EQ(P(piFeedback), 0.0f);
-  EXPECT_FLOAT_EQ(P(piMix), 1.0f);
+  Set(piDepth, 0.3f);  // any change sends the whole form: what it shows
+  EXPECT_FLOAT_EQ(P(piFeedback), 0.3f);
+  EXPECT_FLOAT_EQ(P(piMix), 0.7f);
 
   const TButtonPlace& stereo = ModeButtons[1];
   host.Click(stereo.ClickX(), stereo.ClickY());
-  EXPECT_FLOAT_EQ(P(piFeedback), 0.4f);
+  EXPECT_FLOAT_EQ(P(piFeedback), 0.3f);
   EXPECT_FLOAT_EQ(P(piMix), 0.7f);
   ExpectDotAt(Knob("mix"), 0.7);
+
+  const TButtonPlace& haas = ModeButtons[3];
+  host.Click(haas.ClickX(), haas.ClickY());
+  EXPECT_FLOAT_EQ(P(piMix), 1.0f);
+  ExpectDotAt(Knob("mix"), 1.0);
 }
 
 struct THostChange {

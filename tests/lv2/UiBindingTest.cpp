@@ -139,9 +139,11 @@ TEST_F(UiBinding, TheOpeningValuesAreShownAtTheFirstIdleCallAndNothingGoesBack) 
   EXPECT_EQ(form.rkDepth->Value(), 0.5f);
   EXPECT_EQ(form.rkRate->Value(), units::FromPlugin(Row(piRate), 2));
   EXPECT_EQ(ModeStates(), (std::vector{rlbUpOff, rlbUpOff, rlbUpOff, rlbUpOn}));
-  EXPECT_EQ(form.rkFeedback->Value(), 0.0f) << "Haas holds feedback at 0 on the form";
-  EXPECT_EQ(form.rkMix->Value(), 1.0f);
+  // Greyed by Haas, the knobs show the feedback and mix the plug-in plays.
+  EXPECT_EQ(form.rkFeedback->Value(), 0.3f);
+  EXPECT_EQ(form.rkMix->Value(), 0.6f);
   EXPECT_FALSE(form.rkFeedback->Enabled());
+  EXPECT_FALSE(form.rkMix->Enabled());
   EXPECT_TRUE(form.rbLoFi->FLEDOn);
 
   // Leaving Haas on the form brings back the host's feedback and mix; every other port gets the

@@ -414,4 +414,52 @@ TEST_F(UiInstance, IdleSaysWhenTheHostDestroyedTheWindow) {
   Close();
 }
 
+// The pointer through the X11 UI: over a knob its value shows on a plate, gone when the pointer
+// leaves; a wheel notch steps it and a double click returns it to its default, each touched and
+// written to the host as a drag is.
+TEST_F(UiInstance, TheKnobsReadoutWheelAndDoubleClickReachTheHost) {
+  TFakeHost host(xhost->Parent());
+  ASSERT_TRUE(Open(host));
+  SendDefaults();
+  ASSERT_TRUE(IdleUntil([&] {
+    return hosting_test::LedLit(
+        Red(hosting_test::ModeButtons[2].LedX(), hosting_test::ModeButtons[2].LedY()));
+  }));
+  const hosting_test::TKnobPlace& rate = Knob("rate");
+  const int plateX = rate.CentreX(), plateY = rate.CentreY() - 27;
+  xhost->MoveTo(20, 275);
+  int idles = 0;
+  IdleUntil([&] { return ++idles == 20; });  // the move reaches the UI
+  const int before = Red(plateX, plateY);
+  xhost->MoveTo(rate.CentreX() + 3, rate.CentreY() - 12);
+  EXPECT_TRUE(IdleUntil([&] { return Red(plateX, plateY) != before; })) << "a plate over the knob";
+
+  const std::string ratePort = std::to_string(PortOf(piRate));
+  xhost->Press(4);
+  xhost->Release(4);
+  ASSERT_TRUE(IdleUntil([&] { return LastWriteTo(host, piRate) != nullptr; }));
+  EXPECT_NEAR(LastWriteTo(host, piRate)->Value, QuorvelParams[piRate].ToUser(0.51f), 1e-4);
+  EXPECT_NE(std::find(host.Events.begin(), host.Events.end(), "touch " + ratePort),
+            host.Events.end());
+  EXPECT_NE(std::find(host.Events.begin(), host.Events.end(), "untouch " + ratePort),
+            host.Events.end());
+  xhost->MoveTo(20, 275);
+  EXPECT_TRUE(IdleUntil([&] { return Red(plateX, plateY) == before; })) << "the plate gone";
+
+  Event(piDelay, 18);
+  idles = 0;
+  IdleUntil([&] { return ++idles == 20; });
+  host.Writes.clear();
+  const hosting_test::TKnobPlace& delay = Knob("delay");
+  xhost->MoveTo(delay.CentreX() + 3, delay.CentreY() - 12);
+  for (int i = 0; i < 2; ++i) {
+    xhost->Press();
+    xhost->Release();
+  }
+  ASSERT_TRUE(IdleUntil([&] {
+    const TWrite* w = LastWriteTo(host, piDelay);
+    return w && std::fabs(w->Value - 11.2f) < 1e-3;
+  })) << "the delay back to its default, 11.2 ms";
+}
+
 }  // namespace

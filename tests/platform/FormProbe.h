@@ -15,6 +15,7 @@ struct TEvent {
   std::string What;  // down, move, up, click, paint, enabled
   int X = 0, Y = 0;
   TMouseButton Button = TMouseButton::mbLeft;
+  bool Double = false;  // a press that came with ssDouble
 };
 
 class TProbe : public TGraphicControl {
@@ -28,6 +29,7 @@ class TProbe : public TGraphicControl {
   int LoadedCalls = 0;
   int EnabledNotices = 0;
   std::vector<TEvent>* Log = nullptr;
+  std::vector<TEvent>* HoverLog = nullptr;  // enter, leave and wheel (notches as X), when set
 
   void SetFill(TColor c) {
     Fill = c;
@@ -39,7 +41,19 @@ class TProbe : public TGraphicControl {
     Canvas().Brush.Color = Fill;
     Canvas().FillRect(ClientRect());
   }
-  void MouseDown(TMouseButton b, TShiftState, int x, int y) override { Record("down", x, y, b); }
+  void MouseDown(TMouseButton b, TShiftState shift, int x, int y) override {
+    Record("down", x, y, b);
+    if (Log) Log->back().Double = (shift & ssDouble) != 0;
+  }
+  void MouseEnter() override {
+    if (HoverLog) HoverLog->push_back({Name(), "enter"});
+  }
+  void MouseLeave() override {
+    if (HoverLog) HoverLog->push_back({Name(), "leave"});
+  }
+  void MouseWheel(TShiftState, int notches, int, int) override {
+    if (HoverLog) HoverLog->push_back({Name(), "wheel", notches});
+  }
   void MouseMove(TShiftState, int x, int y) override { Record("move", x, y); }
   void MouseUp(TMouseButton b, TShiftState, int x, int y) override { Record("up", x, y, b); }
   void Click() override {

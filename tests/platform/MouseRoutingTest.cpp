@@ -119,4 +119,53 @@ TEST(ImageClick, OnClickFiresForALeftClickOnly) {
   EXPECT_EQ(sender, image);
 }
 
+// A second left press soon after the first, on the same control and near where it was, comes as
+// a double click's; a pair's third starts again, and a press elsewhere or on another control is a
+// first.
+TEST_F(MouseRouting, ASecondPressSoonAndNearIsADoubleClick) {
+  const struct {
+    const char* Name;
+    TPoint First, Second;
+    bool Double;
+  } cases[] = {
+      {"same place", {15, 15}, {15, 15}, true},
+      {"a few pixels off", {15, 15}, {18, 12}, true},
+      {"too far", {15, 15}, {25, 15}, false},
+      {"another control", {15, 15}, {15, 65}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    log.clear();
+    Click(TMouseButton::mbLeft, c.First.X, c.First.Y);
+    Click(TMouseButton::mbLeft, c.Second.X, c.Second.Y);
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_FALSE(log[0].Double);
+    EXPECT_EQ(log[3].Double, c.Double);
+    Click(TMouseButton::mbLeft, c.Second.X, c.Second.Y);
+    EXPECT_EQ(log[6].Double, !c.Double) << "a pair's third press starts a new pair";
+    Click(TMouseButton::mbLeft, 45, 95);  // nowhere: the next case starts afresh
+  }
+}
+
+// The control under the pointer hears of the pointer coming and going, and of the wheel; a
+// disabled one is passed over, as for presses.
+TEST_F(MouseRouting, ThePointersComingLeavingAndTheWheelReachTheControlUnderIt) {
+  std::vector<TEvent> hover;
+  for (probe::TProbe* p : {a, b, c}) p->HoverLog = &hover;
+  form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, 0, 15, 15);
+  form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, 0, 16, 16);
+  form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, 0, 35, 15);
+  form.MouseWheelInput(0, -2, 35, 15);
+  form.MouseWheelInput(0, 1, 15, 65);  // the wheel moves the pointer's place too
+  form.MouseLeaveInput();
+  b->SetEnabled(false);
+  form.MouseInput(TMouseAction::maMove, TMouseButton::mbLeft, 0, 35, 15);
+  form.MouseWheelInput(0, 1, 35, 15);
+  std::string trace;
+  for (const TEvent& e : hover)
+    trace += e.Who + ":" + e.What + (e.What == "wheel" ? std::to_string(e.X) : "") + " ";
+  EXPECT_EQ(trace,
+            "a:enter a:leave b:enter b:wheel-2 b:leave c:enter c:wheel1 c:leave a:enter a:wheel1 ");
+}
+
 }  // namespace

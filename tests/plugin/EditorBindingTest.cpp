@@ -68,7 +68,7 @@ TEST_F(EditorBinding, ConnectingANewEffectShowsItsDefaultsAndChangesNoParameter)
   EXPECT_EQ(Params(effect)[piChannelMode], kDualValue);
 }
 
-TEST_F(EditorBinding, ConnectingInHaasModeChangesNoParameterWhileTheFormHoldsItsKnobs) {
+TEST_F(EditorBinding, ConnectingInHaasModeChangesNoParameterAndTheGreyedKnobsShowTheEffects) {
   effect.SetParameter(piChannelMode, 1.0f);
   effect.SetParameter(piFeedback, 0.4f);
   effect.SetParameter(piMix, 0.7f);
@@ -78,14 +78,18 @@ TEST_F(EditorBinding, ConnectingInHaasModeChangesNoParameterWhileTheFormHoldsIts
   Connect();
   EXPECT_EQ(Params(effect), before);
   EXPECT_EQ(form.EditorValues().FChannelMode, cmHaas);
-  EXPECT_EQ(form.EditorValues().FFeedback, 0.0f);
+  EXPECT_EQ(form.EditorValues().FFeedback, 0.4f);
   EXPECT_FALSE(form.rkFeedback->Enabled());
   EXPECT_FALSE(form.rkMix->Enabled());
   EXPECT_FALSE(form.rkCutoff->Enabled());
   EXPECT_EQ(form.rbLoFi->ButtonState(), rlbUpOn);
   EXPECT_EQ(form.SavedFeedback(), 0.4f);
   EXPECT_EQ(form.SavedMix(), 0.7f);
-  EXPECT_EQ(form.rkMix->Value(), 1.0f) << "the held mix knob shows what Haas holds";
+  EXPECT_EQ(form.rkMix->Value(), 0.7f) << "the greyed mix knob shows the mix in effect";
+  // A change of another value sends the form's: the effect keeps its mix.
+  form.SetDepth(0.3f);
+  EXPECT_EQ(Param(piMix), 0.7f);
+  EXPECT_EQ(Param(piFeedback), 0.4f);
 
   // Leaving Haas on the form brings back the host's feedback and mix, not the form's old ones.
   ClickOn(form, *form.rbStereo);

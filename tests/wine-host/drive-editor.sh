@@ -202,6 +202,28 @@ done
 ask "set 7 0"
 got=$(until_leds lit lofi) && pass "host lo-fi lights the LED" || fail "host lo-fi: LED $got"
 
+# 4b. Over a knob its value shows on a plate above it, gone once the pointer leaves; the wheel
+# steps it by 1 % a notch and a double click returns it to its default, through the host.
+plate_x=${kx[rate]} plate_y=$((ky[rate] - 27))
+ask "set 4 0.5"
+xdotool mousemove $((wx + 20)) $((wy + 275))
+snap; before=$(red "$plate_x" "$plate_y")
+xdotool mousemove $((wx + kx[rate] + 3)) $((wy + ky[rate] - 12))
+shown=$before
+for _ in $(seq 1 25); do snap; shown=$(red "$plate_x" "$plate_y"); [ "$shown" != "$before" ] && break; sleep 0.2; done
+[ "$shown" != "$before" ] && pass "the plate over the rate knob ($before -> $shown)" || fail "no plate over the hovered rate knob (red $shown)"
+xdotool click 4
+got=$(until_param 4 0.51) && pass "a wheel notch up: rate $got" || fail "rate $got after a wheel notch, want 0.51"
+xdotool mousemove $((wx + 20)) $((wy + 275))
+gone=$shown
+for _ in $(seq 1 25); do snap; gone=$(red "$plate_x" "$plate_y"); [ "$gone" = "$before" ] && break; sleep 0.2; done
+[ "$gone" = "$before" ] && pass "the plate gone with the pointer" || fail "the plate stays (red $gone, was $before)"
+ask "set 2 0.9"
+xdotool mousemove $((wx + kx[delay] + 3)) $((wy + ky[delay] - 12)) click --repeat 2 --delay 120 1
+got=$(until_param 2 0.56) && pass "a double click: delay back to its default $got" || fail "delay $got after a double click, want 0.56"
+# Away again: a window that later appears under the pointer would show a knob's plate.
+xdotool mousemove 1023 767
+
 convert "$shot" "$out/editor.png"
 # 5. Quitting destroys the editor and the effect and unloads the library; the host says "ended"
 # once all of that is over.
