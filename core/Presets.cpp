@@ -26,7 +26,8 @@ constexpr TPresetValue HaasWidener[] = {{piBassMode, On}, {piCutoff, 150}, {piDe
 constexpr TPreset PresetTable[] = {
     {"default", "the effect's own defaults", {}},
     {"classic-chorus", "slow, gentle stereo chorus above a dry low end", ClassicChorus},
-    {"jet-flanger", "short delay with strong feedback, a slow jet sweep", JetFlanger},
+    {"jet-flanger", "strong feedback and a slow, deep sweep from 1 ms up to about 37 ms",
+     JetFlanger},
     {"wide-dual", "two taps sweeping in opposite directions, wide and thick", WideDual},
     {"haas-widener",
      "no sweep: the right side is the left delayed by 15 ms, the bass stays centred", HaasWidener},

@@ -89,9 +89,10 @@ TEST(CommandLine, PresetsAreListedWithTheirValues) {
   TTempDir dir;
   const TRunResult run = RunQuorvel({"presets"}, dir.Path());
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_NE(run.Out.find("jet-flanger: short delay with strong feedback, a slow jet sweep\n"
-                         "  bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.16Hz "
-                         "feedback=75% channel-mode=mono lo-fi=off mix=50%\n"),
+  EXPECT_NE(run.Out.find(
+                "jet-flanger: strong feedback and a slow, deep sweep from 1 ms up to about 37 ms\n"
+                "  bass-mode=on cutoff=80Hz delay=1ms depth=80% rate=0.16Hz "
+                "feedback=75% channel-mode=mono lo-fi=off mix=50%\n"),
             std::string::npos)
       << run.Out;
   for (const auto& preset : Presets()) {
