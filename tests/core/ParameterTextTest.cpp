@@ -18,9 +18,9 @@ std::array<float, QuorvelParamCount> Defaults() {
 
 TEST(ParameterText, AHostShowsEachDefaultInItsUnit) {
   const std::pair<TParamIndex, std::string> shown[] = {
-      {piBassMode, "on"},     {piCutoff, "100 Hz"},    {piDelay, "11.2 ms"},
-      {piDepth, "50 %"},      {piRate, "1 Hz"},        {piFeedback, "25 %"},
-      {piChannelMode, "dual"}, {piHiFi, "off"},        {piMix, "100 %"}};
+      {piBassMode, "on"},      {piCutoff, "100 Hz"}, {piDelay, "11.2 ms"},
+      {piDepth, "50 %"},       {piRate, "1 Hz"},     {piFeedback, "25 %"},
+      {piChannelMode, "dual"}, {piHiFi, "off"},      {piMix, "100 %"}};
   for (const auto& [index, text] : shown) {
     const TParamInfo& row = QuorvelParams[std::size_t(index)];
     EXPECT_EQ(units::DisplayText(row, row.Default), text) << row.Symbol;
@@ -33,13 +33,23 @@ TEST(ParameterText, TypedTextBecomesAValueInTheRangeAndOnAStep) {
     const char* Text;
     std::optional<double> Value;  // as the host shows values
   };
-  const TCase cases[] = {
-      {piCutoff, "120", 120},         {piCutoff, "120 Hz", 120},   {piCutoff, "0.12kHz", 120},
-      {piCutoff, "12.5", 50},         {piCutoff, "1e9", 800},      {piDelay, "11.2 ms", 11.2},
-      {piRate, "2s", 0.5},            {piMix, "-5", 0},            {piChannelMode, "haas", 3},
-      {piChannelMode, "2.4", 2},      {piChannelMode, "7", 3},     {piBassMode, "off", 0},
-      {piBassMode, "0.7", 1},         {piHiFi, "on", 1},           {piCutoff, "loud", std::nullopt},
-      {piChannelMode, "wide", std::nullopt}, {piDelay, "", std::nullopt}};
+  const TCase cases[] = {{piCutoff, "120", 120},
+                         {piCutoff, "120 Hz", 120},
+                         {piCutoff, "0.12kHz", 120},
+                         {piCutoff, "12.5", 50},
+                         {piCutoff, "1e9", 800},
+                         {piDelay, "11.2 ms", 11.2},
+                         {piRate, "2s", 0.5},
+                         {piMix, "-5", 0},
+                         {piChannelMode, "haas", 3},
+                         {piChannelMode, "2.4", 2},
+                         {piChannelMode, "7", 3},
+                         {piBassMode, "off", 0},
+                         {piBassMode, "0.7", 1},
+                         {piHiFi, "on", 1},
+                         {piCutoff, "loud", std::nullopt},
+                         {piChannelMode, "wide", std::nullopt},
+                         {piDelay, "", std::nullopt}};
   for (const TCase& c : cases) {
     const TParamInfo& row = QuorvelParams[std::size_t(c.Index)];
     const std::optional<double> value = units::PluginValueOfText(row, c.Text, Defaults());
