@@ -19,7 +19,7 @@ constexpr double Pi = 3.14159265358979323846;
 // of every block size measured.
 constexpr std::size_t ChangeAt = 65536;
 // How long after it the measure looks: the slowest glide has ended well before.
-constexpr std::size_t Listen = 66150;  // 1.5 s
+constexpr std::size_t Listen = 66150;      // 1.5 s
 constexpr std::size_t WindowFrames = 220;  // 5 ms
 constexpr double ToneHz = 220.0;
 constexpr float ToneAmplitude = 0.5f;
@@ -168,19 +168,20 @@ double ClickDb(const TChange& change, const THostMove& move) {
   return WorstWindowDb(r, ChangeAt - WindowFrames);
 }
 
-double SteadyDb() {
+double SteadyDb(const std::vector<std::pair<TParamIndex, float>>& settings) {
   const std::vector<float> in = Tone(ChangeAt + Listen, ToneHz, ToneAmplitude);
-  const TRender r = Render(in, {}, 64, false, [](std::size_t, TQuorvelCore&, TPlanarStream&) {});
+  const TRender r =
+      Render(in, settings, 64, false, [](std::size_t, TQuorvelCore&, TPlanarStream&) {});
   return WorstWindowDb(r, ChangeAt - WindowFrames);
 }
 
 double DcGain(float feedback) {
   constexpr std::size_t Frames = 8 * Rate;
   constexpr float Offset = 0.01f;
-  const TRender r = Render(std::vector<float>(Frames, Offset),
-                           {{piBassMode, 0.0f}, {piMix, 1.0f}, {piDepth, 0.0f},
-                            {piFeedback, feedback}},
-                           512, false, [](std::size_t, TQuorvelCore&, TPlanarStream&) {});
+  const TRender r =
+      Render(std::vector<float>(Frames, Offset),
+             {{piBassMode, 0.0f}, {piMix, 1.0f}, {piDepth, 0.0f}, {piFeedback, feedback}}, 512,
+             false, [](std::size_t, TQuorvelCore&, TPlanarStream&) {});
   double sum = 0;
   for (std::size_t n = Frames - Rate; n < Frames; ++n) sum += r.Left[n];
   return sum / Rate / Offset;
@@ -197,7 +198,8 @@ class TToneLevel {
         FSums(y.size() + 1) {
     const double w = 2 * Pi * hz / Rate;
     for (std::size_t n = 0; n < y.size(); ++n) {
-      const double c = std::cos(w * static_cast<double>(n)), s = std::sin(w * static_cast<double>(n));
+      const double c = std::cos(w * static_cast<double>(n)),
+                   s = std::sin(w * static_cast<double>(n));
       const TSums& p = FSums[n];
       FSums[n + 1] = {p.YC + y[n] * c, p.YS + y[n] * s, p.CC + c * c, p.SS + s * s, p.CS + c * s};
     }
@@ -224,7 +226,7 @@ class TToneLevel {
 }  // namespace
 
 TDip DeepestBypassDip(bool toBypassed, bool sweep) {
-  constexpr std::size_t SwitchAt = 22016;  // 0.5 s, on a block boundary
+  constexpr std::size_t SwitchAt = 22016;                             // 0.5 s, on a block boundary
   constexpr std::size_t Before = 1102, After = 3528, Settled = 4410;  // 25, 80, 100 ms
   TDip deepest;
   std::vector<double> tones;

@@ -44,8 +44,9 @@ struct THostMove {
 
 // The click measure of a change, in dB.
 double ClickDb(const TChange& change, const THostMove& move);
-// The same measure over as long a stretch with nothing changed: the effect's own floor.
-double SteadyDb();
+// The same measure over as long a stretch with nothing changed: the effect's own floor (lo-fi's
+// whole-sample taps read about -55 dB of their own).
+double SteadyDb(const std::vector<std::pair<TParamIndex, float>>& settings = {});
 
 // The output's DC over the input's for a constant input, bass mode off, full mix, no sweep, after
 // the feedback loop has settled: at feedback 0 the dry and the delayed copy add up to 2.

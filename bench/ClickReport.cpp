@@ -14,11 +14,13 @@
 namespace {
 
 int Run() {
-  std::printf("# 220 Hz sine at -6 dBFS, %d Hz; energy above 8 kHz in the worst 5 ms window around"
-              " a change, relative to the signal (dB)\n",
-              clicks::Rate);
+  std::printf(
+      "# 220 Hz sine at -6 dBFS, %d Hz; energy above 8 kHz in the worst 5 ms window around"
+      " a change, relative to the signal (dB)\n",
+      clicks::Rate);
   std::printf("%-30s %10s %10s %10s\n", "change", "one step", "sweep 64", "sweep 256");
   std::printf("%-30s %10.1f\n", "(nothing changed)", clicks::SteadyDb());
+  std::printf("%-30s %10.1f\n", "(nothing changed, lo-fi)", clicks::SteadyDb({{piHiFi, 0.0f}}));
   for (const clicks::TChange& change : clicks::ReportChanges()) {
     const double step = clicks::ClickDb(change, {64, false});
     if (change.Switch) {
@@ -32,8 +34,9 @@ int Run() {
   std::printf("\n# DC gain (output DC over input DC), bass mode off, full mix\n");
   std::printf("feedback 0 %%: x%.3f   feedback 100 %%: x%.3f\n", clicks::DcGain(0.0f),
               clicks::DcGain(1.0f));
-  std::printf("\n# the bypass under a tone, 100 Hz to 20 kHz: the deepest the output passes below"
-              " the lower of its levels before and after (dB, at the tone)\n");
+  std::printf(
+      "\n# the bypass under a tone, 100 Hz to 20 kHz: the deepest the output passes below"
+      " the lower of its levels before and after (dB, at the tone)\n");
   for (const bool sweep : {false, true}) {
     for (const bool toBypassed : {true, false}) {
       const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, sweep);

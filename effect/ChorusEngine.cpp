@@ -58,6 +58,7 @@ class TSettingsWrite {
 
 void TChorusEngine::Prepare(std::int32_t sampleRate) {
   FSampleRate.store(sampleRate, relaxed);
+  FSnapEpoch.fetch_add(1, relaxed);
   // The reset belongs to the design cache, so it runs inside a recalculation, one at a time with
   // any other, and leaves the crossover undesigned only within that one write.
   FResetPending.store(true);
@@ -68,6 +69,16 @@ void TChorusEngine::Clear() {
   std::fill_n(FDelayLines.get(), frameloop::RingBlockLength, 0.0f);
   FFilterBank.ClearHistories();
   FState = {};
+  FGlide.Started = false;
+}
+
+void TChorusEngine::JumpTransparent(bool transparent) {
+  FGlide.TransparentWanted = transparent;
+  FGlide.Started = false;  // the next frame takes every value at once
+}
+
+std::int32_t TChorusEngine::TransparentFrames() const {
+  return glide::RatesAt(SampleRate()).OpenFrames();
 }
 
 void TChorusEngine::SetSampleRate(std::int32_t sampleRate) {
@@ -118,6 +129,7 @@ void TChorusEngine::WriteSettings() {
   // Each derived field is written as one whole value; the parameters are used clamped to 0..1
   // while they stay stored as given.
   const std::int32_t rate = FSampleRate.load(relaxed);
+  if (FSettingsRate.exchange(rate, relaxed) != rate) FSnapEpoch.fetch_add(1, relaxed);
   auto param = [this](TParamIndex index) { return FParams[index].load(relaxed); };
 
   FBassSplit.store(mapping::SwitchOn(param(piBassMode)), relaxed);

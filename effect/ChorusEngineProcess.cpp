@@ -110,7 +110,8 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   f.BassSplit = FBassSplit.load(relaxed);
   f.Mode = FChanMode.load(relaxed);
   f.Interpolate = FInterpolate.load(relaxed);
-  f.PairRun = f.BassSplit && FFilterBank.ReadPairWords(LowBandSlot, f.Crossover);
+  f.CrossoverWords = FFilterBank.ReadPairWords(LowBandSlot, f.Crossover);
+  f.PairRun = f.BassSplit && f.CrossoverWords;
   f.HalfInt = FLFOHalf.load(relaxed);
   f.DepthInt = FDepthSamples.load(relaxed);
   f.Half = lanes::Both(f.HalfInt);
@@ -121,6 +122,8 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   f.OneMinusFeedback = lanes::Both(1.0 - fb);
   f.Mix = lanes::Both(ClampedParam(FParams[piMix]));
   f.Dry = lanes::Both(FDryGain.load(relaxed));
+  f.Rate = FSettingsRate.load(relaxed);
+  f.SnapEpoch = FSnapEpoch.load(relaxed);
   // Everything above is read before the counter is looked at again.
   std::atomic_thread_fence(std::memory_order_acquire);
   if (FSettingsGeneration.load(relaxed) != generation) return false;
@@ -134,13 +137,28 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
   state.WetLeft = state.WetRight = 0.0f;
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;
+  TGlideState& g = FGlide;
   const TFrameTargets targets{FDelayLineL, FFilterBank, FSettingsGeneration};
   const TRunFrames<Sample> run = FrameKernelRun<Sample, InStride>(FFrameKernel);
+  bool arrived = true;
   while (in != end) {
     // The settings are read afresh whenever a recalculation has run since they were last read;
     // while one is still writing, the last whole set goes on, with the histories as they are now.
-    if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
-    in = run(s, state, targets, in, end, out);
+    if (s.Generation != FSettingsGeneration.load(relaxed) && TryReadFrameSettings(s))
+      arrived = true;
+    if (arrived) {
+      glide::Follow(s, g, state);
+      arrived = false;
+    }
+    // The steady loop whenever nothing moves, on the settings as they are or carried to the
+    // input; the glides' loop, frame by frame, until they have settled.
+    if (!glide::Settled(s, g)) {
+      in = GlideFrames<Sample, InStride>(s, g, state, targets, in, end, out);
+    } else if (g.Transparent > 0) {
+      in = run(glide::SteadySettings(s, g), state, targets, in, end, out);
+    } else {
+      in = run(s, state, targets, in, end, out);
+    }
   }
   // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
   // line values just written show whether any entered during the call.

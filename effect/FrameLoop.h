@@ -51,6 +51,13 @@ struct TFrameSettings {
   // (widened), so that its products with the loop's singles are exact, which the fused
   // multiply-adds of the AVX2 build rely on for the same bits.
   lanes::TDoublePair Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
+  // The crossover's coefficients are in Crossover, both slots on the symmetric row, whether or
+  // not bass mode runs it.
+  bool CrossoverWords = false;
+  // The stream's rate, and a count that moves on when values must be taken at once (a new rate
+  // or format): the glides' business (FrameGlide.h).
+  std::int32_t Rate = 44100;
+  std::uint32_t SnapEpoch = 0;
 };
 
 // What carries over from one run of frames to the next within a call.

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::uint64_t AudioDigest = 0xf6ad705e4fa85292ull;
+constexpr std::uint64_t AudioDigest = 0x6d4d6090471cda7bull;
 // The same for runs long enough that the delay lines wrap around twice.
 constexpr std::uint64_t WrappedAudioDigest = 0x62e33e2c063d0198ull;
 
