@@ -189,43 +189,32 @@ double DcGain(float feedback) {
 
 namespace {
 
-// The tone's amplitude around each frame, fitted by least squares to a cosine and a sine over a
-// window centred there: at least one period and 1 ms.
+// The tone's level around each frame: the RMS over a window centred there of a whole number of
+// its periods (at least one and 1 ms), times the square root of 2, its amplitude. Unlike a fit to
+// the tone's own frequency it reads the level right while an all-pass that moves shifts the
+// tone's phase.
 class TToneLevel {
  public:
-  TToneLevel(const std::vector<float>& y, double hz)
-      : FHalf(std::max<std::size_t>(22, static_cast<std::size_t>(std::ceil(Rate / hz / 2)))),
-        FSums(y.size() + 1) {
-    const double w = 2 * Pi * hz / Rate;
-    for (std::size_t n = 0; n < y.size(); ++n) {
-      const double c = std::cos(w * static_cast<double>(n)),
-                   s = std::sin(w * static_cast<double>(n));
-      const TSums& p = FSums[n];
-      FSums[n + 1] = {p.YC + y[n] * c, p.YS + y[n] * s, p.CC + c * c, p.SS + s * s, p.CS + c * s};
-    }
+  TToneLevel(const std::vector<float>& y, double hz) : FSums(y.size() + 1) {
+    const double periods = std::ceil(0.001 * hz);
+    FHalf =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(periods * Rate / hz / 2)));
+    for (std::size_t n = 0; n < y.size(); ++n) FSums[n + 1] = FSums[n] + double(y[n]) * y[n];
   }
   double At(std::size_t n) const {
-    const TSums& a = FSums[n - FHalf];
-    const TSums& b = FSums[n + FHalf + 1];
-    const double yc = b.YC - a.YC, ys = b.YS - a.YS, cc = b.CC - a.CC, ss = b.SS - a.SS,
-                 cs = b.CS - a.CS;
-    const double det = cc * ss - cs * cs;
-    const double p = (yc * ss - ys * cs) / det, q = (ys * cc - yc * cs) / det;
-    return std::sqrt(p * p + q * q);
+    const double energy = FSums[n + FHalf] - FSums[n - FHalf];
+    return std::sqrt(2 * energy / static_cast<double>(2 * FHalf));
   }
   std::size_t Half() const { return FHalf; }
 
  private:
-  struct TSums {
-    double YC = 0, YS = 0, CC = 0, SS = 0, CS = 0;
-  };
   std::size_t FHalf;
-  std::vector<TSums> FSums;
+  std::vector<double> FSums;
 };
 
 }  // namespace
 
-TDip DeepestBypassDip(bool toBypassed, bool sweep) {
+TDip DeepestBypassDip(bool toBypassed, const std::vector<std::pair<TParamIndex, float>>& settings) {
   constexpr std::size_t SwitchAt = 22016;                             // 0.5 s, on a block boundary
   constexpr std::size_t Before = 1102, After = 3528, Settled = 4410;  // 25, 80, 100 ms
   TDip deepest;
@@ -233,14 +222,11 @@ TDip DeepestBypassDip(bool toBypassed, bool sweep) {
   for (int i = 0; 100.0 * std::pow(2.0, i / 6.0) < 20000.0; ++i)
     tones.push_back(100.0 * std::pow(2.0, i / 6.0));
   tones.push_back(20000.0);
-  const std::vector<std::pair<TParamIndex, float>> set =
-      sweep ? std::vector<std::pair<TParamIndex, float>>{}
-            : std::vector<std::pair<TParamIndex, float>>{{piDepth, 0.0f}};
   for (const double hz : tones) {
     const std::vector<float> in = Tone(SwitchAt + Settled + 2048, hz, ToneAmplitude);
-    const TRender r = Render(in, set, 64, !toBypassed,
+    const TRender r = Render(in, settings, 64, !toBypassed,
                              [&](std::size_t frame, TQuorvelCore&, TPlanarStream& stream) {
-                               stream.SetEnabled(frame < SwitchAt ? !toBypassed : toBypassed);
+                               stream.SetEnabled((frame < SwitchAt) == toBypassed);
                              });
     for (const std::vector<float>* channel : {&r.Left, &r.Right}) {
       const TToneLevel level(*channel, hz);

@@ -54,11 +54,14 @@ double DcGain(float feedback);
 
 // The bypass switched (on, or back off) under a tone: the lowest level the output passes through
 // during the switch, in dB below the lower of its levels before and after, at the tone that dips
-// deepest of those from 100 Hz to 20 kHz (sixth octaves), with the sweep running or held.
+// deepest of those from 100 Hz to 20 kHz (sixth octaves), each channel on its own. From the
+// defaults with `settings` on top: with the mix at 0 the effect's output is its dry path alone
+// (the crossover's bands), what the bypass's crossfade meets; with the wet signal in, its fade
+// dips where it is out of phase with the dry signal and stronger, as turning the mix down does.
 struct TDip {
   double Db = 0;
   double FrequencyHz = 0;
 };
-TDip DeepestBypassDip(bool toBypassed, bool sweep);
+TDip DeepestBypassDip(bool toBypassed, const std::vector<std::pair<TParamIndex, float>>& settings);
 
 }  // namespace clicks

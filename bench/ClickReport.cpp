@@ -8,6 +8,8 @@
 // relative to the output's energy there, for a 220 Hz sine. A switch goes in one step only.
 #include <cstdio>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "bench/ClickMeasure.h"
 
@@ -37,11 +39,14 @@ int Run() {
   std::printf(
       "\n# the bypass under a tone, 100 Hz to 20 kHz: the deepest the output passes below"
       " the lower of its levels before and after (dB, at the tone)\n");
-  for (const bool sweep : {false, true}) {
+  using TSettings = std::vector<std::pair<TParamIndex, float>>;
+  const std::pair<const char*, TSettings> settings[] = {{"mix 0 (the dry path)", {{piMix, 0.0f}}},
+                                                        {"defaults, depth 0", {{piDepth, 0.0f}}}};
+  for (const auto& [name, set] : settings) {
     for (const bool toBypassed : {true, false}) {
-      const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, sweep);
-      std::printf("%-12s %-16s %7.1f dB at %.0f Hz\n", toBypassed ? "bypass on" : "bypass off",
-                  sweep ? "(sweep running)" : "(depth 0)", dip.Db, dip.FrequencyHz);
+      const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, set);
+      std::printf("%-12s %-22s %7.1f dB at %.0f Hz\n", toBypassed ? "bypass on" : "bypass off",
+                  name, dip.Db, dip.FrequencyHz);
     }
   }
   return 0;

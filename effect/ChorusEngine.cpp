@@ -78,7 +78,7 @@ void TChorusEngine::JumpTransparent(bool transparent) {
 }
 
 std::int32_t TChorusEngine::TransparentFrames() const {
-  return glide::RatesAt(SampleRate()).OpenFrames();
+  return glide::RatesAt(SampleRate()).TransparentFrames();
 }
 
 void TChorusEngine::SetSampleRate(std::int32_t sampleRate) {

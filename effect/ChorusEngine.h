@@ -72,9 +72,10 @@ class TChorusEngine {
 
   // Carrying the output towards the input, for a bypass that fades to the input without passing
   // through a dip: over TransparentFrames() frames from the next one, the wet signal fades out
-  // and the crossover opens until its low band minus its high band is the input within 90
-  // degrees up to 0.968 of half the rate (21.3 kHz at 44.1 kHz), so that the output then is the
-  // input (1 dB up with bass mode, as the bands are), in phase. And back over as many frames.
+  // (5 ms), then the crossover opens (11.6 ms at 44.1 kHz) until its low band minus its high
+  // band is the input within 90 degrees up to 0.968 of half the rate (21.3 kHz at 44.1 kHz), so
+  // that the output then is the input (1 dB up with bass mode, as the bands are), in phase. And
+  // back the other way round over as many frames.
   // From the thread that calls Process, between calls. Jump goes there at the next frame.
   void SetTransparent(bool transparent) { FGlide.TransparentWanted = transparent; }
   void JumpTransparent(bool transparent);

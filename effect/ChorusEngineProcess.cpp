@@ -150,12 +150,10 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
       glide::Follow(s, g, state);
       arrived = false;
     }
-    // The steady loop whenever nothing moves, on the settings as they are or carried to the
-    // input; the glides' loop, frame by frame, until they have settled.
+    // The steady loop whenever nothing moves; the glides' loop, frame by frame, until they have
+    // settled.
     if (!glide::Settled(s, g)) {
       in = GlideFrames<Sample, InStride>(s, g, state, targets, in, end, out);
-    } else if (g.Transparent > 0) {
-      in = run(glide::SteadySettings(s, g), state, targets, in, end, out);
     } else {
       in = run(s, state, targets, in, end, out);
     }

@@ -124,17 +124,30 @@ double DesignedK(const TFrameSettings& s) {
   return s.CrossoverWords ? KOfWords(s.Crossover) : OpenedK;
 }
 
-// Moves the opening to `open`; leaving the design, the path is laid from the design as it is.
-void OpenTo(const TFrameSettings& s, TGlideState& g, std::int32_t open) {
-  const std::int32_t frames = g.Rates.OpenFrames();
-  if (g.Open == 0 && open > 0) g.OpenRatio = OpenRatio(DesignedK(s), g.Rates.OpenHalf);
-  g.Open = open;
-  if (open == 0) return;
-  const double k = open == frames
-                       ? OpenedK
-                       : OpenedK / Power(g.OpenRatio, PathSteps(frames, g.Rates.OpenHalf) -
-                                                          PathSteps(open, g.Rates.OpenHalf));
-  g.OpenWords = WordsOfK(k);
+// Moves an opening to `steps` along its path, which leaving either end is laid afresh from the
+// design as it is now.
+void OpenTo(const TFrameSettings& s, const TGlideRates& r, TOpening& o, std::int32_t steps) {
+  const std::int32_t frames = r.OpenFrames();
+  if ((o.Steps == 0 && steps > 0) || (o.Steps == frames && steps < frames))
+    o.Ratio = OpenRatio(DesignedK(s), r.OpenHalf);
+  o.Steps = steps;
+  if (steps == 0) return;
+  const double k =
+      steps == frames
+          ? OpenedK
+          : OpenedK / Power(o.Ratio, PathSteps(frames, r.OpenHalf) - PathSteps(steps, r.OpenHalf));
+  o.Words = WordsOfK(k);
+}
+
+// One step of an opening towards `goal`.
+void StepOpening(const TFrameSettings& s, const TGlideRates& r, TOpening& o, std::int32_t goal) {
+  if (o.Steps < goal) OpenTo(s, r, o, o.Steps + 1);
+  if (o.Steps > goal) OpenTo(s, r, o, o.Steps - 1);
+}
+
+// The coefficients of a crossover opened this far.
+const TFilterPairWords& WordsAt(const TFrameSettings& s, const TOpening& o) {
+  return o.Steps > 0 ? o.Words : s.Crossover;
 }
 
 TShape TargetShape(const TFrameSettings& s) { return {s.Mode, s.Interpolate, s.BassSplit}; }
@@ -148,40 +161,56 @@ bool CrossoverRuns(const TGlideState& g) {
   return g.Shape.BassSplit || (g.Fading && g.FadeTo.BassSplit) || g.Preroll > 0;
 }
 
-// The transparency, the crossfades and the crossover's opening, one frame on.
-void StepControls(const TFrameSettings& s, TGlideState& g) {
-  const std::int32_t frames = g.Rates.OpenFrames();
+// How far the transparency has moved the output's dry part to its own crossover (0 to 1, while
+// the wet signal fades out), and how far it has opened that crossover since.
+double TransparentShare(const TGlideState& g) {
+  const std::int32_t fade = g.Rates.FadeFrames;
+  return g.Transparent < fade ? static_cast<double>(g.Transparent) / fade : 1.0;
+}
+std::int32_t TransparentOpening(const TGlideState& g) {
+  const std::int32_t open = g.Transparent - g.Rates.FadeFrames;
+  return open < 0 ? 0 : open;
+}
+
+void StartFade(TGlideState& g, const TShape& to) {
+  g.Fading = true;
+  g.FadeTo = to;
+  g.FadeStep = 1;
+}
+
+// The transparency, the crossfades and the crossover's opening, one frame on; `crossover` is the
+// crossover as it stands, which a transparency that begins copies.
+void StepControls(const TFrameSettings& s, TGlideState& g, const TFilterPairRun<L>& crossover) {
+  const TGlideRates& r = g.Rates;
+  const std::int32_t frames = r.OpenFrames();
   if (g.TransparentWanted) {
-    if (g.Transparent < frames) ++g.Transparent;
+    if (g.Transparent == 0) {
+      g.DryCrossover = crossover;
+      g.DryOpen = {};
+    }
+    if (g.Transparent < r.TransparentFrames()) ++g.Transparent;
   } else if (g.Transparent > 0) {
     --g.Transparent;
   }
+  StepOpening(s, r, g.DryOpen, TransparentOpening(g));
 
   const TShape target = TargetShape(s);
   if (g.Fading) {
     ++g.FadeStep;
   } else if (g.Shape != target) {
     if (g.Shape.BassSplit == target.BassSplit) {
-      g.Fading = true;
-      g.FadeTo = target;
-      g.FadeStep = 1;
+      StartFade(g, target);
     } else if (g.Shape.BassSplit) {
       // Bass mode off: once the crossover is opened, all of the input is in the low band, in
       // phase with the input, and fades into the high band's place.
-      if (g.Open == frames) {
-        g.Fading = true;
-        g.FadeTo = target;
-        g.FadeStep = 1;
-      }
+      if (g.Open.Steps == frames) StartFade(g, target);
     } else if (g.Preroll == 0) {
       // Bass mode on: the crossover opened at once and run unheard until its histories hold
       // the input, then faded in.
-      OpenTo(s, g, frames);
-      g.Preroll = g.Rates.OpenHalf;
+      OpenTo(s, r, g.Open, frames);
+      g.Preroll = r.OpenHalf;
     } else if (--g.Preroll == 0) {
-      g.Fading = true;
-      g.FadeTo = target;
-      g.FadeStep = 1;
+      StartFade(g, target);
     }
   }
   if (!g.Fading && g.Shape.BassSplit == target.BassSplit) g.Preroll = 0;
@@ -189,13 +218,7 @@ void StepControls(const TFrameSettings& s, TGlideState& g) {
   if (!CrossoverRuns(g)) return;
   const bool bassMoves = (g.Fading && g.FadeTo.BassSplit != g.Shape.BassSplit) ||
                          g.Shape.BassSplit != target.BassSplit || g.Preroll > 0;
-  const std::int32_t goal = g.TransparentWanted || bassMoves ? frames : 0;
-  if (g.Open < goal) OpenTo(s, g, g.Open + 1);
-  if (g.Open > goal) {
-    // Closing from the opened end lays the path from the design as it is now.
-    if (g.Open == frames) g.OpenRatio = OpenRatio(DesignedK(s), g.Rates.OpenHalf);
-    OpenTo(s, g, g.Open - 1);
-  }
+  StepOpening(s, r, g.Open, bassMoves ? frames : 0);
 }
 
 // One line read at a delay of `delay` frames from the slot just written: interpolated between
@@ -219,10 +242,12 @@ struct TShapeFrame {
 };
 
 struct TFrameInputs {
-  float Input;         // the input sample, a single
-  double Low;          // the low band, when the crossover runs
-  float High;          // the high band, inverted
-  double DelayLeft;    // the left tap's delay, and in dual the right one's
+  float Input;    // the input sample, a single
+  double Low;     // the low band, when the crossover runs
+  float High;     // the high band, inverted, which the lines are fed
+  double DryLow;  // the bands of the output's dry part
+  double DryHigh;
+  double DelayLeft;  // the left tap's delay, and in dual the right one's
   double DelayRight;
   float Mix, Dry, Feedback;
 };
@@ -231,7 +256,6 @@ TShapeFrame Evaluate(const TShape& shape, const TFrameInputs& f, const float* li
                      std::uint32_t writePos) {
   const float* right = lines + frameloop::RingStride;
   const float h = shape.BassSplit ? f.High : f.Input;
-  const double low = shape.BassSplit ? f.Low : 0.0;
   const float tapLeft = Tap(lines, writePos, f.DelayLeft, shape.Interpolate);
   TShapeFrame r{};
   switch (shape.Mode) {
@@ -254,8 +278,10 @@ TShapeFrame Evaluate(const TShape& shape, const TFrameInputs& f, const float* li
   r.LineRight =
       shape.Mode == cmMono ? r.LineLeft : static_cast<float>(oneMinus * h + fb * r.WetRight);
   const double mix = f.Mix, dry = f.Dry;
-  r.OutLeft = (low + mix * r.WetLeft) + dry * h;
-  r.OutRight = (low + mix * r.WetRight) + dry * h;
+  const double dryLow = shape.BassSplit ? f.DryLow : 0.0;
+  const double dryHigh = shape.BassSplit ? f.DryHigh : static_cast<double>(h);
+  r.OutLeft = (dryLow + mix * r.WetLeft) + dry * dryHigh;
+  r.OutRight = (dryLow + mix * r.WetRight) + dry * dryHigh;
   return r;
 }
 
@@ -263,8 +289,9 @@ TShapeFrame Evaluate(const TShape& shape, const TFrameInputs& f, const float* li
 
 bool Settled(const TFrameSettings& s, const TGlideState& g) {
   if (g.PhaseLive || g.Fading || g.Preroll > 0 || g.Shape != TargetShape(s)) return false;
-  const std::int32_t open = g.TransparentWanted ? g.Rates.OpenFrames() : 0;
-  if (g.Transparent != open || (s.BassSplit && g.Open != open)) return false;
+  // A transparency runs here for as long as it lasts.
+  if (g.TransparentWanted || g.Transparent > 0) return false;
+  if (s.BassSplit && g.Open.Steps != 0) return false;
   return AtRest(g.Offset, s.DelayOffset) && AtRest(g.Depth, s.DepthInt) &&
          AtRest(g.Mix, s.Mix.Lane0) && AtRest(g.Feedback, s.Feedback.Lane0);
 }
@@ -286,19 +313,18 @@ void Snap(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
   g.Fading = false;
   g.FadeStep = 0;
   g.Preroll = 0;
-  const std::int32_t frames = g.Rates.OpenFrames();
-  g.Transparent = g.TransparentWanted ? frames : 0;
-  g.Open = 0;
-  if (g.TransparentWanted && s.BassSplit) OpenTo(s, g, frames);
+  g.Transparent = 0;
+  g.DryOpen = {};
+  g.Open = {};
 }
 
 void Follow(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
   if (g.RatesFor != s.Rate) {
     g.Rates = RatesAt(s.Rate);
     g.RatesFor = s.Rate;
-    const std::int32_t frames = g.Rates.OpenFrames();
-    if (g.Transparent > frames) g.Transparent = frames;
-    if (g.Open > frames) g.Open = frames;
+    if (g.Transparent > g.Rates.TransparentFrames()) g.Transparent = g.Rates.TransparentFrames();
+    if (g.Open.Steps > g.Rates.OpenFrames()) g.Open.Steps = g.Rates.OpenFrames();
+    if (g.DryOpen.Steps > g.Rates.OpenFrames()) g.DryOpen.Steps = g.Rates.OpenFrames();
   }
   const bool snap = !g.Started || s.SnapEpoch != g.SnapEpoch;
   const double halfBefore = g.PhaseLive ? g.LiveHalf : g.HalfInt;
@@ -362,20 +388,6 @@ double StepPhase(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
 
 }  // namespace
 
-
-TFrameSettings SteadySettings(const TFrameSettings& s, const TGlideState& g) {
-  TFrameSettings steady = s;
-  if (g.Transparent > 0) {
-    steady.Mix = lanes::Both(0.0);
-    steady.Dry = lanes::Both(1.0);
-  }
-  if (s.BassSplit && g.Open > 0) {
-    steady.Crossover = g.OpenWords;
-    steady.PairRun = true;
-  }
-  return steady;
-}
-
 }  // namespace glide
 
 template <typename Sample, int InStride>
@@ -386,7 +398,6 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
   using namespace glide;
   float* const lines = targets.Lines;
   const glide::TGlideRates& rates = g.Rates;
-  const double frames = rates.OpenFrames();
   const std::int32_t top = s.HalfInt - 1;
   const double half = s.HalfInt;
   TFilterPairRun<L> crossover(s.Crossover);
@@ -406,16 +417,17 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
     Step(g.Depth, s.DepthInt, depthSpeed > 0 ? depthSpeed : 0, rates.TapAccel);
     Step(g.Mix, s.Mix.Lane0, rates.GainSpeed, rates.GainAccel);
     Step(g.Feedback, s.Feedback.Lane0, rates.GainSpeed, rates.GainAccel);
-    StepControls(s, g);
+    StepControls(s, g, crossover);
 
     TFrameInputs f{};
     f.Input = static_cast<float>(x.Lane0);
+    const double share = Smooth(TransparentShare(g));
     if (CrossoverRuns(g)) {
       TFilterPairOutput bands;
-      if (g.Open > 0 || s.CrossoverWords) {
-        crossover.SetCoefficients(g.Open > 0 ? g.OpenWords : s.Crossover);
-        const L::Singles out2 = crossover.Step(f.Input);
-        bands = {out2.Lane0, out2.Lane1};
+      if (g.Open.Steps > 0 || s.CrossoverWords) {
+        crossover.SetCoefficients(WordsAt(s, g.Open));
+        const L::Singles both = crossover.Step(f.Input);
+        bands = {both.Lane0, both.Lane1};
       } else {
         // The bank between two designs: slot by slot, in the bank's own histories.
         targets.Bank.StorePairHistories(frameloop::LowBandSlot, crossover);
@@ -424,6 +436,15 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
       }
       f.Low = bands.First;
       f.High = -bands.Second;
+      f.DryLow = f.Low;
+      f.DryHigh = f.High;
+      if (g.Transparent > 0) {
+        // The output's dry part moves over to the transparency's own crossover.
+        g.DryCrossover.SetCoefficients(WordsAt(s, g.DryOpen));
+        const L::Singles dry = g.DryCrossover.Step(f.Input);
+        f.DryLow = (1.0 - share) * f.Low + share * dry.Lane0;
+        f.DryHigh = (1.0 - share) * f.High - share * dry.Lane1;
+      }
     }
 
     writePos = (writePos - 1) & RingMask;
@@ -446,8 +467,7 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
     // rate can carry the glides' sum of offset and depth past either end for a while).
     f.DelayLeft = f.DelayLeft < 1 ? 1 : f.DelayLeft > Reach ? Reach : f.DelayLeft;
     f.DelayRight = f.DelayRight < 1 ? 1 : f.DelayRight > Reach ? Reach : f.DelayRight;
-    const double open = g.Transparent / frames;
-    f.Mix = static_cast<float>(g.Mix.Value * (1.0 - Smooth(open)));
+    f.Mix = static_cast<float>(g.Mix.Value * (1.0 - share));
     f.Dry = static_cast<float>(1.0 - f.Mix);
     f.Feedback = static_cast<float>(g.Feedback.Value);
 
@@ -501,9 +521,9 @@ template const float* GlideFrames<float, 2>(const TFrameSettings&, TGlideState&,
                                             float*&);
 template const std::int16_t* GlideFrames<std::int16_t, 1>(const TFrameSettings&, TGlideState&,
                                                           TFrameState&, const TFrameTargets&,
-                                                          const std::int16_t*,
-                                                          const std::int16_t*, std::int16_t*&);
+                                                          const std::int16_t*, const std::int16_t*,
+                                                          std::int16_t*&);
 template const std::int16_t* GlideFrames<std::int16_t, 2>(const TFrameSettings&, TGlideState&,
                                                           TFrameState&, const TFrameTargets&,
-                                                          const std::int16_t*,
-                                                          const std::int16_t*, std::int16_t*&);
+                                                          const std::int16_t*, const std::int16_t*,
+                                                          std::int16_t*&);

@@ -4,8 +4,9 @@
 // vibrato, the mix and the feedback glide over a few milliseconds, a switch (channel mode, lo-fi,
 // bass mode) crossfades the old and the new frame, and the effect can carry its output towards
 // its input for a bypass that does not dip. The steady loop (FrameLoop.h) runs whenever nothing
-// moves; this one runs frame by frame in between, in plain doubles, one build for every
-// processor, so that it gives the same bits everywhere.
+// moves; this one runs frame by frame in between (and while the output is carried towards the
+// input), in plain doubles, one build for every processor, so that it gives the same bits
+// everywhere.
 #include <cstdint>
 
 #include "effect/FrameLoop.h"
@@ -40,6 +41,9 @@ struct TGlideRates {
   // M above; opening or closing the crossover takes 2 M - 1 frames.
   std::int32_t OpenHalf = 16;
   std::int32_t OpenFrames() const { return 2 * OpenHalf - 1; }
+  // Carrying the output to the input: the wet signal fades out over FadeFrames, then the
+  // crossover opens; back the other way round.
+  std::int32_t TransparentFrames() const { return FadeFrames + OpenFrames(); }
 };
 TGlideRates RatesAt(std::int32_t sampleRate);
 
@@ -56,6 +60,14 @@ struct TShape {
   bool Interpolate = false;
   bool BassSplit = false;
   bool operator==(const TShape&) const = default;
+};
+
+// How far a crossover is opened, 0 (as designed) to OpenFrames (at OpenedK), the ratio per step
+// of its path, and the coefficients where it stands.
+struct TOpening {
+  std::int32_t Steps = 0;
+  double Ratio = 1;
+  TFilterPairWords Words;
 };
 
 // Where the glides stand; Process's own, like the frame state.
@@ -83,29 +95,28 @@ struct TGlideState {
   bool Fading = false;
   // Frames the crossover still runs unheard before bass mode is faded in.
   std::int32_t Preroll = 0;
-  // How far the crossover is opened, 0 (as designed) to OpenFrames (at OpenedK), the ratio per
-  // step of its path, and the coefficients where it stands.
-  std::int32_t Open = 0;
-  double OpenRatio = 1;
-  TFilterPairWords OpenWords;
+  // The crossover's opening for bass mode's switches: 0 (as designed) to OpenFrames (at
+  // OpenedK).
+  TOpening Open;
   // The effect carries its output towards its input (a bypass is coming), Transparent frames of
-  // OpenFrames in.
+  // TransparentFrames in: the wet signal fades out while the output's dry part moves over to a
+  // crossover of its own, a copy of the crossover when the transparency began, which then opens;
+  // the crossover itself, and with it what the lines are fed, stays as it is.
   bool TransparentWanted = false;
   std::int32_t Transparent = 0;
+  TOpening DryOpen;
+  TFilterPairRun<TPlainLanes> DryCrossover{TFilterPairWords{}};
 };
 
 namespace glide {
 
 // Whether the state has reached the settings, so that the steady loop can take over.
 bool Settled(const TFrameSettings& s, const TGlideState& g);
-// Every value at its target at once, no crossfade, the crossover opened as far as a wanted
-// transparency needs.
+// Every value at its target at once, no crossfade, no transparency.
 void Snap(const TFrameSettings& s, TGlideState& g, TFrameState& state);
 // Settings `s` arrived: a first frame or a new rate snaps; a new half period of the oscillator
 // moves its position to the same phase of the new period.
 void Follow(const TFrameSettings& s, TGlideState& g, TFrameState& state);
-// The set the steady loop runs on once settled: `s`, or `s` carried to the input.
-TFrameSettings SteadySettings(const TFrameSettings& s, const TGlideState& g);
 
 }  // namespace glide
 

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "bench/ClickMeasure.h"
 
@@ -26,7 +28,6 @@ TEST_P(ClickFreeTest, NoChangeClicks) {
   const clicks::TChange change = clicks::ReportChanges()[changeIndex];
   const TMoveCase& move = Moves[moveIndex];
   if (change.Switch && move.Move.Sweep) GTEST_SKIP() << "a switch goes in one step";
-  if (change.Index == clicks::TChange::Bypass) GTEST_SKIP() << "the bypass fades on its own";
   const double db = clicks::ClickDb(change, move.Move);
   if (change.Index == piHiFi) {
     // Lo-fi's whole-sample taps are gritty above 8 kHz of their own: the switch to them may read
@@ -45,11 +46,27 @@ std::string CaseName(const testing::TestParamInfo<ClickFreeTest::ParamType>& inf
   return id + Moves[std::get<1>(info.param)].Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryChange, ClickFreeTest,
-                         testing::Combine(testing::Range<std::size_t>(
-                                              0, clicks::ReportChanges().size()),
-                                          testing::Range<std::size_t>(0, std::size(Moves))),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    EveryChange, ClickFreeTest,
+    testing::Combine(testing::Range<std::size_t>(0, clicks::ReportChanges().size()),
+                     testing::Range<std::size_t>(0, std::size(Moves))),
+    CaseName);
+
+// The bypass under a tone of any frequency from 100 Hz to 20 kHz passes no deeper than 3 dB below
+// the lower of its levels before and after, either way; a plain crossfade between the effect's
+// output and the input passes within 40 dB of silence above the cutoff, where one is the other
+// inverted. With the mix at 0 the output is the effect's dry path alone; with the wet signal in
+// and the sweep held, the comb the wet signal makes is the same before and after.
+TEST(ClickMeasure, TheBypassDipsNoDeeperThanThreeDecibels) {
+  using TSettings = std::vector<std::pair<TParamIndex, float>>;
+  for (const TSettings& settings : {TSettings{{piMix, 0.0f}}, TSettings{{piDepth, 0.0f}}}) {
+    for (const bool toBypassed : {true, false}) {
+      const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, settings);
+      EXPECT_GE(dip.Db, -3.0) << (toBypassed ? "bypass on" : "bypass off") << " at "
+                              << dip.FrequencyHz << " Hz, " << settings.front().first;
+    }
+  }
+}
 
 // The measure itself tells a click from the steady effect: nothing changed reads far below the
 // bound.

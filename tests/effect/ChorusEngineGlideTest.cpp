@@ -15,8 +15,8 @@ using namespace enginetest;
 
 // Mono, hi-fi, bass mode off, full mix, no feedback: the output is x[k] + x[k - delay], so fed a
 // ramp x[k] = start + k it gives each frame's tap delay as 2 x[k] - out.
-constexpr TParamSettings TapProbe{{piBassMode, 0.0f}, {piMix, 1.0f},        {piFeedback, 0.0f},
-                                  {piHiFi, 1.0f},     {piChannelMode, 0.0f}};
+constexpr TParamSettings TapProbe{
+    {piBassMode, 0.0f}, {piMix, 1.0f}, {piFeedback, 0.0f}, {piHiFi, 1.0f}, {piChannelMode, 0.0f}};
 
 // The tap's delay at each frame of `frames` (the left one, or the right), a ramp centred on 0 so
 // that the taps keep a fine resolution, in calls of `call` frames; `between(frame)` runs before
@@ -39,7 +39,8 @@ std::vector<double> TapDelays(TChorusEngine& q, std::size_t frames, std::size_t 
 
 double LargestStep(const std::vector<double>& v, std::size_t from, std::size_t to) {
   double largest = 0;
-  for (std::size_t k = from + 1; k < to; ++k) largest = std::max(largest, std::fabs(v[k] - v[k - 1]));
+  for (std::size_t k = from + 1; k < to; ++k)
+    largest = std::max(largest, std::fabs(v[k] - v[k - 1]));
   return largest;
 }
 
@@ -99,7 +100,8 @@ TEST(ChorusEngineGlideTest, TheDepthGlidesAroundTheSweep) {
   const std::vector<double> delays = TapDelays(*q, 30000, 64, [&](std::size_t at) {
     if (at == changeAt) q->SetParameter(piDepth, 1.0f);
   });
-  EXPECT_LE(LargestStep(delays, changeAt - 1, delays.size()), 0.015 * 1.01 + glide::TapSpeed + 2e-3);
+  EXPECT_LE(LargestStep(delays, changeAt - 1, delays.size()),
+            0.015 * 1.01 + glide::TapSpeed + 2e-3);
   // The sweep then covers the new depth.
   const auto [low, high] = std::minmax_element(delays.end() - 12000, delays.end());
   EXPECT_GT(*high - *low, q->DepthSamples() - 2.0);
@@ -145,11 +147,12 @@ TEST(ChorusEngineGlideTest, EveryGlideEnds) {
     float From, To;
     double Seconds;  // by when it has ended
   };
-  const TCase cases[] = {
-      {piDelay, 0.0f, 1.0f, 1.4},      {piDepth, 1.0f, 0.0f, 0.3},   {piRate, 0.0f, 1.0f, 3.0},
-      {piRate, 1.0f, 0.0f, 3.0},       {piMix, 0.0f, 1.0f, 0.01},    {piFeedback, 1.0f, 0.0f, 0.01},
-      {piCutoff, 0.0f, 1.0f, 0.03},    {piBassMode, 1.0f, 0.0f, 0.03}, {piBassMode, 0.0f, 1.0f, 0.03},
-      {piChannelMode, 0.0f, 1.0f, 0.01}, {piHiFi, 1.0f, 0.0f, 0.01}};
+  const TCase cases[] = {{piDelay, 0.0f, 1.0f, 1.4},     {piDepth, 1.0f, 0.0f, 0.3},
+                         {piRate, 0.0f, 1.0f, 3.0},      {piRate, 1.0f, 0.0f, 3.0},
+                         {piMix, 0.0f, 1.0f, 0.01},      {piFeedback, 1.0f, 0.0f, 0.01},
+                         {piCutoff, 0.0f, 1.0f, 0.03},   {piBassMode, 1.0f, 0.0f, 0.03},
+                         {piBassMode, 0.0f, 1.0f, 0.03}, {piChannelMode, 0.0f, 1.0f, 0.01},
+                         {piHiFi, 1.0f, 0.0f, 0.01}};
   for (const TCase& c : cases) {
     const auto q = MakeEngine({{c.Index, c.From}});
     const std::vector<float> in = Noise(4410, 0.5f, 3);
