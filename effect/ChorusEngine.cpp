@@ -56,8 +56,13 @@ class TSettingsWrite {
 
 }  // namespace
 
-void TChorusEngine::Prepare(std::int32_t sampleRate) {
+void TChorusEngine::StoreSampleRate(std::int32_t sampleRate) {
   FSampleRate.store(sampleRate, relaxed);
+  FTransparentFrames.store(glide::RatesAt(sampleRate).TransparentFrames(), relaxed);
+}
+
+void TChorusEngine::Prepare(std::int32_t sampleRate) {
+  StoreSampleRate(sampleRate);
   FSnapEpoch.fetch_add(1, relaxed);
   // The reset belongs to the design cache, so it runs inside a recalculation, one at a time with
   // any other, and leaves the crossover undesigned only within that one write.
@@ -70,20 +75,16 @@ void TChorusEngine::Clear() {
   FFilterBank.ClearHistories();
   FState = {};
   FGlide.Started = false;
+  FGlide.Quiet = false;
 }
 
 void TChorusEngine::JumpTransparent(bool transparent) {
   FGlide.TransparentWanted = transparent;
   FGlide.Started = false;  // the next frame takes every value at once
+  FGlide.Quiet = false;
 }
 
-std::int32_t TChorusEngine::TransparentFrames() const {
-  return glide::RatesAt(SampleRate()).TransparentFrames();
-}
-
-void TChorusEngine::SetSampleRate(std::int32_t sampleRate) {
-  FSampleRate.store(sampleRate, relaxed);
-}
+void TChorusEngine::SetSampleRate(std::int32_t sampleRate) { StoreSampleRate(sampleRate); }
 
 void TChorusEngine::SetParameter(std::int32_t index, float value) {
   if (!ValidIndex(index)) return;

@@ -77,9 +77,15 @@ class TChorusEngine {
   // that the output then is the input (1 dB up with bass mode, as the bands are), in phase. And
   // back the other way round over as many frames.
   // From the thread that calls Process, between calls. Jump goes there at the next frame.
-  void SetTransparent(bool transparent) { FGlide.TransparentWanted = transparent; }
+  void SetTransparent(bool transparent) {
+    if (transparent == FGlide.TransparentWanted) return;
+    FGlide.TransparentWanted = transparent;
+    FGlide.Quiet = false;
+  }
   void JumpTransparent(bool transparent);
-  std::int32_t TransparentFrames() const;
+  std::int32_t TransparentFrames() const {
+    return FTransparentFrames.load(std::memory_order_relaxed);
+  }
   // How far the transparency has come, 0 to TransparentFrames(); only while no Process runs.
   std::int32_t TransparentStep() const { return FGlide.Transparent; }
   // Whether a glide or a crossfade was still under way at the end of the last Process call (the
@@ -174,6 +180,10 @@ class TChorusEngine {
   // Written by parameter and rate calls while Process may be reading them on another thread.
   std::array<std::atomic<float>, QuorvelParamCount> FParams{};
   std::atomic<std::int32_t> FSampleRate{DefaultSampleRate};
+  // TransparentFrames() at that rate.
+  std::atomic<std::int32_t> FTransparentFrames{
+      glide::RatesAt(DefaultSampleRate).TransparentFrames()};
+  void StoreSampleRate(std::int32_t sampleRate);
 
   std::atomic<float> FCutoffFreq{0};
   std::atomic<bool> FBassSplit{false};

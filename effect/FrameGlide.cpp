@@ -237,7 +237,8 @@ float Tap(const float* ring, std::uint32_t writePos, double delay, bool interpol
 
 // What a frame gives under one shape.
 struct TShapeFrame {
-  float WetLeft, WetRight, LineLeft, LineRight;
+  float High;  // what the lines are fed of the input
+  float WetLeft, WetRight;
   double OutLeft, OutRight;
 };
 
@@ -273,16 +274,33 @@ TShapeFrame Evaluate(const TShape& shape, const TFrameInputs& f, const float* li
       r.WetRight = tapLeft;
       break;
   }
-  const double fb = f.Feedback, oneMinus = 1.0 - fb;
-  r.LineLeft = static_cast<float>(oneMinus * h + fb * r.WetLeft);
-  r.LineRight =
-      shape.Mode == cmMono ? r.LineLeft : static_cast<float>(oneMinus * h + fb * r.WetRight);
+  r.High = h;
   const double mix = f.Mix, dry = f.Dry;
   const double dryLow = shape.BassSplit ? f.DryLow : 0.0;
   const double dryHigh = shape.BassSplit ? f.DryHigh : static_cast<double>(h);
   r.OutLeft = (dryLow + mix * r.WetLeft) + dry * dryHigh;
   r.OutRight = (dryLow + mix * r.WetRight) + dry * dryHigh;
   return r;
+}
+
+// Whether a shape feeds its lines back through the DC blocker (TFrameSettings::Blocked).
+bool Blocks(const TShape& shape, float feedback) {
+  return feedback > 0 && shape.Mode != cmHaas && !shape.BassSplit;
+}
+
+// The line inputs of a shape's frame, (1 - fb) high + fb w, or through the DC blocker's output
+// y where the shape closes the loop; Mono feeds both lines the left one.
+void LineInputs(const TShape& shape, const TShapeFrame& e, float feedback, double blocked,
+                double dcLeft, double dcRight, double& left, double& right) {
+  const double fb = feedback, oneMinus = 1.0 - fb, h = e.High;
+  if (Blocks(shape, feedback)) {
+    left = static_cast<float>(oneMinus * h + blocked * dcLeft);
+    right = static_cast<float>(oneMinus * h + blocked * dcRight);
+  } else {
+    left = static_cast<float>(oneMinus * h + fb * e.WetLeft);
+    right = static_cast<float>(oneMinus * h + fb * e.WetRight);
+  }
+  if (shape.Mode == cmMono) right = left;
 }
 
 }  // namespace
@@ -327,6 +345,8 @@ void Follow(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
     if (g.DryOpen.Steps > g.Rates.OpenFrames()) g.DryOpen.Steps = g.Rates.OpenFrames();
   }
   const bool snap = !g.Started || s.SnapEpoch != g.SnapEpoch;
+  if (!snap && s.Generation == g.Generation) return;
+  g.Generation = s.Generation;
   const double halfBefore = g.PhaseLive ? g.LiveHalf : g.HalfInt;
   if (s.HalfInt != g.HalfInt) {
     if (!snap) {
@@ -405,6 +425,11 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
   std::uint32_t writePos = state.WritePos;
   std::int32_t lfoPos = state.LFOPos, lfoStep = state.LFOStep;
   float wetLeft = state.WetLeft, wetRight = state.WetRight;
+  double dcInLeft = state.DcInLeft, dcInRight = state.DcInRight;
+  double dcStepLeft = state.DcStepLeft, dcStepRight = state.DcStepRight;
+  double dcOutLeft = state.DcOutLeft, dcOutRight = state.DcOutRight;
+  double dcOut2Left = state.DcOut2Left, dcOut2Right = state.DcOut2Right;
+  bool dcRunning = state.DcRunning;
 
   while (in != end) {
     lanes::TDoublePair x;
@@ -472,29 +497,62 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
     f.Feedback = static_cast<float>(g.Feedback.Value);
 
     const TShapeFrame a = Evaluate(g.Shape, f, lines, writePos);
-    TShapeFrame r = a;
-    if (g.Fading) {
-      const TShapeFrame b = Evaluate(g.FadeTo, f, lines, writePos);
-      const double to = Smooth(static_cast<double>(g.FadeStep) / rates.FadeFrames);
-      const double from = 1.0 - to;
-      r.WetLeft = static_cast<float>(from * a.WetLeft + to * b.WetLeft);
-      r.WetRight = static_cast<float>(from * a.WetRight + to * b.WetRight);
-      r.LineLeft = static_cast<float>(from * a.LineLeft + to * b.LineLeft);
-      r.LineRight = static_cast<float>(from * a.LineRight + to * b.LineRight);
-      r.OutLeft = from * a.OutLeft + to * b.OutLeft;
-      r.OutRight = from * a.OutRight + to * b.OutRight;
+    TShapeFrame b{};
+    double to = 0;
+    const TShape shapeA = g.Shape, shapeB = g.FadeTo;
+    const bool fading = g.Fading;
+    if (fading) {
+      b = Evaluate(g.FadeTo, f, lines, writePos);
+      to = Smooth(static_cast<double>(g.FadeStep) / rates.FadeFrames);
       if (g.FadeStep >= rates.FadeFrames) {
         g.Shape = g.FadeTo;
         g.Fading = false;
         g.FadeStep = 0;
       }
     }
+    const double from = 1.0 - to;
+    const auto blend = [&](double x, double y) { return fading ? from * x + to * y : x; };
+    const auto wetL = static_cast<float>(blend(a.WetLeft, b.WetLeft));
+    const auto wetR = static_cast<float>(blend(a.WetRight, b.WetRight));
+    // The DC blocker on the wet pair heard, as in the steady loop, where either shape needs it;
+    // one that comes into the loop starts as if it had passed all of the wet signal so far.
+    const bool blocking = Blocks(shapeA, f.Feedback) || (fading && Blocks(shapeB, f.Feedback));
+    const double dcPole = s.DcPole.Lane0, dcPoleSquared = s.DcPoleSquared.Lane0;
+    if (blocking && !dcRunning) {
+      dcInLeft = dcOutLeft = dcOut2Left = wetL;
+      dcInRight = dcOutRight = dcOut2Right = wetR;
+      dcStepLeft = dcStepRight = 0;
+    } else if (blocking) {
+      const double stepLeft = wetL - dcInLeft, stepRight = wetR - dcInRight;
+      const double outLeft = (stepLeft + dcPole * dcStepLeft) + dcPoleSquared * dcOut2Left;
+      const double outRight = (stepRight + dcPole * dcStepRight) + dcPoleSquared * dcOut2Right;
+      dcInLeft = wetL;
+      dcInRight = wetR;
+      dcStepLeft = stepLeft;
+      dcStepRight = stepRight;
+      dcOut2Left = dcOutLeft;
+      dcOut2Right = dcOutRight;
+      dcOutLeft = outLeft;
+      dcOutRight = outRight;
+    }
+    dcRunning = blocking;
+    const double blocked = f.Feedback * ((1.0 + dcPole) / 2.0);
+    double lineAL, lineAR, lineBL = 0, lineBR = 0;
+    LineInputs(shapeA, a, f.Feedback, blocked, dcOutLeft, dcOutRight, lineAL, lineAR);
+    if (fading) LineInputs(shapeB, b, f.Feedback, blocked, dcOutLeft, dcOutRight, lineBL, lineBR);
+    TShapeFrame r = a;
+    r.WetLeft = wetL;
+    r.WetRight = wetR;
+    r.OutLeft = blend(a.OutLeft, b.OutLeft);
+    r.OutRight = blend(a.OutRight, b.OutRight);
+    const auto lineLeft = static_cast<float>(blend(lineAL, lineBL));
+    const auto lineRight = static_cast<float>(blend(lineAR, lineBR));
 
-    lines[writePos] = r.LineLeft;
-    lines[frameloop::RingStride + writePos] = r.LineRight;
+    lines[writePos] = lineLeft;
+    lines[frameloop::RingStride + writePos] = lineRight;
     if (writePos == 0) {
-      lines[frameloop::DelayLineLength] = r.LineLeft;
-      lines[frameloop::RingStride + frameloop::DelayLineLength] = r.LineRight;
+      lines[frameloop::DelayLineLength] = lineLeft;
+      lines[frameloop::RingStride + frameloop::DelayLineLength] = lineRight;
     }
     wetLeft = r.WetLeft;
     wetRight = r.WetRight;
@@ -510,6 +568,15 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
   state.LFOStep = lfoStep;
   state.WetLeft = wetLeft;
   state.WetRight = wetRight;
+  state.DcInLeft = dcInLeft;
+  state.DcInRight = dcInRight;
+  state.DcStepLeft = dcStepLeft;
+  state.DcStepRight = dcStepRight;
+  state.DcOutLeft = dcOutLeft;
+  state.DcOutRight = dcOutRight;
+  state.DcOut2Left = dcOut2Left;
+  state.DcOut2Right = dcOut2Right;
+  state.DcRunning = dcRunning;
   return in;
 }
 

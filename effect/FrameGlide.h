@@ -78,6 +78,11 @@ struct TGlideState {
   // A frame has been processed since the engine was made or cleared: until then, and after a
   // new rate, every value is taken at once.
   bool Started = false;
+  // Settled, and nothing has come in since that could move it (new settings, a transparency
+  // asked for, a clear): the steady loop runs without looking further.
+  bool Quiet = false;
+  // The settings' generation the glides last followed.
+  std::uint32_t Generation = 0;
   std::uint32_t SnapEpoch = 0;
   // The half period the oscillator's position belongs to, so that a new rate keeps its phase.
   std::int32_t HalfInt = 2;

@@ -121,7 +121,8 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
 }
 
 // Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
-// frame (a slot on another row, which only a transient state of the bank gives).
+// frame (a slot on another row, which only a transient state of the bank gives), 3 no crossover
+// and the loop through the DC blocker (TFrameSettings::Blocked).
 template <class L, typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
 const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                           const Sample* in, const Sample* end, Sample*& outRef) {
@@ -143,6 +144,14 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   const Doubles oneMinusFeedback = L::Load(s.OneMinusFeedback);
   const Doubles mix = L::Load(s.Mix);
   const Doubles dry = L::Load(s.Dry);
+  constexpr bool Blocked = Bass == 3;
+  const Doubles dcPole = L::Load(s.DcPole);
+  const Doubles dcPoleSquared = L::Load(s.DcPoleSquared);
+  const Doubles blockedFeedback = L::Load(s.BlockedFeedback);
+  Doubles dcIn = L::Make(state.DcInLeft, state.DcInRight);
+  Doubles dcStep = L::Make(state.DcStepLeft, state.DcStepRight);
+  Doubles dcOut = L::Make(state.DcOutLeft, state.DcOutRight);
+  Doubles dcOut2 = L::Make(state.DcOut2Left, state.DcOut2Right);
   std::uint32_t writePos = state.WritePos;
   std::int32_t lfoStep = state.LFOStep;
   std::int32_t lfoPos = state.LFOPos;
@@ -268,9 +277,22 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       }
       const Doubles wetD = L::Widen(wet);
 
-      // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
-      // to both lines.
-      const Singles lineIn = L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
+      // Line inputs (1 - fb) high + fb w, in double, stored as single; through the DC blocker
+      // (FrameLoop.h) (1 - fb) high + fb (1 + R) / 2 y, whose products are not exact, so no fused
+      // multiply-add. Mono writes the left value to both lines.
+      Singles lineIn;
+      if constexpr (Blocked) {
+        const Doubles step = L::Sub(wetD, dcIn);
+        const Doubles blockedOut =
+            L::Add(L::Add(step, L::Mul(dcPole, dcStep)), L::Mul(dcPoleSquared, dcOut2));
+        dcIn = wetD;
+        dcStep = step;
+        dcOut2 = dcOut;
+        dcOut = blockedOut;
+        lineIn = L::Round(L::Add(L::Mul(oneMinusFeedback, h), L::Mul(blockedFeedback, dcOut)));
+      } else {
+        lineIn = L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
+      }
       const float lineInRight = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
       lines[writePos] = L::Lane0(lineIn);
       lines[RightRing + writePos] = lineInRight;
@@ -308,6 +330,20 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   state.LFOPos = lfoPos;
   state.WetLeft = L::Lane0(wet);
   state.WetRight = L::Lane1(wet);
+  state.DcRunning = Blocked;
+  lanes::TDoublePair dcPair;
+  L::Store(&dcPair.Lane0, dcIn);
+  state.DcInLeft = dcPair.Lane0;
+  state.DcInRight = dcPair.Lane1;
+  L::Store(&dcPair.Lane0, dcStep);
+  state.DcStepLeft = dcPair.Lane0;
+  state.DcStepRight = dcPair.Lane1;
+  L::Store(&dcPair.Lane0, dcOut);
+  state.DcOutLeft = dcPair.Lane0;
+  state.DcOutRight = dcPair.Lane1;
+  L::Store(&dcPair.Lane0, dcOut2);
+  state.DcOut2Left = dcPair.Lane0;
+  state.DcOut2Right = dcPair.Lane1;
   outRef = out;
   return in;
 }
@@ -320,7 +356,10 @@ struct TFrameRuns {
     switch (bass) {
       case 0: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>;
       case 1: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 1>;
-      default: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+      case 2: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+      default:  // Haas feeds nothing back
+        return Mode == cmHaas ? &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>
+                              : &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 3>;
     }
   }
   template <int Mode>
@@ -344,7 +383,7 @@ struct TFrameRuns {
 template <class Lanes, typename Sample, int InStride>
 const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                         const Sample* in, const Sample* end, Sample*& out) {
-  const int bass = !s.BassSplit ? 0 : s.PairRun ? 1 : 2;
+  const int bass = !s.BassSplit ? (s.Blocked ? 3 : 0) : s.PairRun ? 1 : 2;
   const auto run =
       frameloop::body::TFrameRuns<Lanes, Sample, InStride>::Pick(s.Mode, s.Interpolate, bass);
   return run(s, state, targets, in, end, out);

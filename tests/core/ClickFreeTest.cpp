@@ -52,6 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Range<std::size_t>(0, std::size(Moves))),
     CaseName);
 
+// A DC offset at full feedback comes out no larger than at none: the DC blocker in the loop lets
+// it go round once only (x1.01), where the loop alone built it up a hundredfold.
+TEST(ClickMeasure, FullFeedbackHoldsNoDc) {
+  const double none = clicks::DcGain(0.0f), full = clicks::DcGain(1.0f);
+  EXPECT_NEAR(none, 2.0, 1e-3);
+  EXPECT_LE(full, none);
+}
+
 // The bypass under a tone of any frequency from 100 Hz to 20 kHz passes no deeper than 3 dB below
 // the lower of its levels before and after, either way; a plain crossfade between the effect's
 // output and the input passes within 40 dB of silence above the cutoff, where one is the other

@@ -59,18 +59,35 @@ TEST_P(ImpulseResponseTest, PulsesAtMultiplesOfTheDelay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ImpulseResponseTest,
-    ::testing::Values(
-        TImpulseCase{"Mono", 0.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
-        TImpulseCase{"Stereo", 1.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, -1}}},
-        TImpulseCase{"Dual", 2.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
-        TImpulseCase{"Haas", 1.0f, 0.0f, {{0, 1}}, {{1, 1}}},
-        TImpulseCase{"HaasIgnoresFeedback", 1.0f, 0.7f, {{0, 1}}, {{1, 1}}},
-        TImpulseCase{"MonoFeedback",
-                     0.0f,
-                     0.5f,
-                     {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}},
-                     {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}}}),
+    ::testing::Values(TImpulseCase{"Mono", 0.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+                      TImpulseCase{
+                          "Stereo", 1.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, -1}}},
+                      TImpulseCase{"Dual", 2.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+                      TImpulseCase{"Haas", 1.0f, 0.0f, {{0, 1}}, {{1, 1}}},
+                      TImpulseCase{"HaasIgnoresFeedback", 1.0f, 0.7f, {{0, 1}}, {{1, 1}}}),
     [](const auto& info) { return info.param.Name; });
+
+// With feedback f an impulse comes back at every multiple of the delay, f times as high each
+// time; the DC blocker in the loop leaves a faint tail after each (below -60 dB) and takes the
+// DC out of what goes round: the response adds up to 2 - f (the DC gain), where without it the
+// loop would add up to (2 - f) / (1 - f).
+TEST(ChorusEngineProcessTest, FeedbackRepeatsAnImpulseAndHoldsNoDc) {
+  const auto q = MakeEngine(PlainDelay);
+  Apply(*q, {{piDelay, 0.1f}, {piChannelMode, 0.0f}, {piFeedback, 0.5f}});
+  const std::size_t d = static_cast<std::size_t>(q->DelayOffset());
+  const TOutput<float> out = Process(*q, Impulse<float>(10 * 44100));
+  const std::vector<float> left = Channel(out, 0);
+  double height = 1;
+  for (std::size_t k = 1; k <= 5; ++k, height *= 0.5) {
+    EXPECT_NEAR(left[k * d], height, 2e-3) << "pulse " << k;
+    for (std::size_t i = (k - 1) * d + 1; i < k * d; ++i)
+      ASSERT_LT(std::fabs(left[i]), 1e-3f) << "between pulses, frame " << i;
+  }
+  double sum = 0;
+  for (const float x : left) sum += x;
+  EXPECT_NEAR(sum, 1.5, 1e-3);
+  EXPECT_EQ(Channel(out, 1), left);
+}
 
 // Lines fed with a ramp x[k] = start + k give each tap's delay directly:
 // wet = x[k] + x[k - delay], so delay = 2 x[k] - wet.
