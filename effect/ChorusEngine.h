@@ -110,8 +110,9 @@ class TChorusEngine {
   // no waiting, as an audio thread needs).
   void RecalcSettings();
 
-  // `frames` frames of interleaved input with `inChannels` (1 or 2) samples each, of which the
-  // first feeds the effect, into as many interleaved stereo frames. Input and output may share
+  // `frames` frames of interleaved input with `inChannels` (1 or 2) samples each, a stereo input
+  // fed to the effect as its mix (L + R) / 2 (core/StereoInput.h's), into as many interleaved
+  // stereo frames. Input and output may share
   // memory. 16-bit samples are processed at their integer scale and saturate on output.
   [[nodiscard]] TProcessOutcome Process(const float* input, std::int32_t inChannels, float* output,
                                         std::int32_t frames,

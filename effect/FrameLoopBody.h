@@ -12,21 +12,36 @@ namespace frameloop::body {
 inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
-// or an infinity counts as silence, and finite samples are held within the input bound. The first
-// channel of `count` frames, widened into both lanes of dst (four at a time where four are left).
+// or an infinity counts as silence, and finite samples are held within the input bound. A stereo
+// input is fed to the effect as its mix, (L + R) / 2 (core/StereoInput.h), each side made safe
+// first: in single for floats, truncating toward zero for 16-bit samples. What feeds the effect
+// of `count` frames, widened into both lanes of dst (four at a time where four are left).
 template <class L, int InStride>
 inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
   for (; k + 4 <= count; k += 4)
     L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
-  for (; k < count; ++k)
-    dst[k] = lanes::Both(L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound));
+  for (; k < count; ++k) {
+    const float left = L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound);
+    if constexpr (InStride == 2) {
+      const float right = L::Clamp(L::FiniteOrZero(in[k * 2 + 1]), -InputBound, InputBound);
+      dst[k] = lanes::Both(L::MixSingles(left, right));
+    } else {
+      dst[k] = lanes::Both(left);
+    }
+  }
 }
 template <class L, int InStride>
 inline void StageInput(const std::int16_t* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
   for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k);
-  for (; k < count; ++k) dst[k] = lanes::Both(in[k * InStride]);
+  for (; k < count; ++k) {
+    if constexpr (InStride == 2) {
+      dst[k] = lanes::Both((int{in[k * 2]} + int{in[k * 2 + 1]}) / 2);
+    } else {
+      dst[k] = lanes::Both(in[k]);
+    }
+  }
 }
 
 // Both output samples of a frame, from lane 0 (left) and lane 1 (right).
@@ -208,7 +223,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     int k = 0;
     bool current = true;
     do {
-      // Only the first channel of a frame feeds the effect.
+      // What feeds the effect: the input, or a stereo input's mix.
       const Doubles x = L::Load(sweep.Input[k + 2]);
       // The bands in both lanes, as singles and widened. The high band enters with inverted
       // polarity: a low-pass and a high-pass of Q 0.5 at one frequency sum to a notch there,
@@ -331,19 +346,21 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   state.WetLeft = L::Lane0(wet);
   state.WetRight = L::Lane1(wet);
   state.DcRunning = Blocked;
-  lanes::TDoublePair dcPair;
-  L::Store(&dcPair.Lane0, dcIn);
-  state.DcInLeft = dcPair.Lane0;
-  state.DcInRight = dcPair.Lane1;
-  L::Store(&dcPair.Lane0, dcStep);
-  state.DcStepLeft = dcPair.Lane0;
-  state.DcStepRight = dcPair.Lane1;
-  L::Store(&dcPair.Lane0, dcOut);
-  state.DcOutLeft = dcPair.Lane0;
-  state.DcOutRight = dcPair.Lane1;
-  L::Store(&dcPair.Lane0, dcOut2);
-  state.DcOut2Left = dcPair.Lane0;
-  state.DcOut2Right = dcPair.Lane1;
+  if constexpr (Blocked) {
+    lanes::TDoublePair dcPair;
+    L::Store(&dcPair.Lane0, dcIn);
+    state.DcInLeft = dcPair.Lane0;
+    state.DcInRight = dcPair.Lane1;
+    L::Store(&dcPair.Lane0, dcStep);
+    state.DcStepLeft = dcPair.Lane0;
+    state.DcStepRight = dcPair.Lane1;
+    L::Store(&dcPair.Lane0, dcOut);
+    state.DcOutLeft = dcPair.Lane0;
+    state.DcOutRight = dcPair.Lane1;
+    L::Store(&dcPair.Lane0, dcOut2);
+    state.DcOut2Left = dcPair.Lane0;
+    state.DcOut2Right = dcPair.Lane1;
+  }
   outRef = out;
   return in;
 }

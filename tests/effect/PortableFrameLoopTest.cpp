@@ -134,7 +134,7 @@ template <typename Sample>
 std::vector<Sample> Input(int inChannels);
 
 // Noise with a NaN, infinities, samples far beyond full scale and denormals among it, and another
-// noise on the second channel, which the loop must not read.
+// noise on the second channel, which a stereo input mixes in.
 template <>
 std::vector<float> Input<float>(int inChannels) {
   const std::vector<float> first = enginetest::Noise(Frames, 1.0f, 7);
@@ -152,6 +152,12 @@ std::vector<float> Input<float>(int inChannels) {
   v[402 * channels] = -1.0e25f;
   v[1500 * channels] = 1.0e-40f;
   v[1501 * channels] = -1.0e-42f;
+  if (inChannels == 2) {  // and on the second side, which the mix must hold as well
+    v[2 * 13 + 1] = std::numeric_limits<float>::quiet_NaN();
+    v[2 * 401 + 1] = 3.0e38f;
+    v[2 * 402 + 1] = std::numeric_limits<float>::infinity();
+    v[2 * 1502 + 1] = 1.0e-41f;
+  }
   return v;
 }
 
