@@ -119,17 +119,23 @@ double Power(double base, std::int64_t exponent) {
   return result;
 }
 
-// The crossover's design as the settings give it, or the opened one where they give none usable.
-double DesignedK(const TFrameSettings& s) {
+// The crossover's design as it stands: the settings', on the way to it, or the opened one where
+// the settings give none usable.
+double DesignedK(const TFrameSettings& s, const TGlideState& g) {
+  if (g.CutoffMoving) return g.CutoffK.Value;
   return s.CrossoverWords ? KOfWords(s.Crossover) : OpenedK;
+}
+const TFilterPairWords& DesignedWords(const TFrameSettings& s, const TGlideState& g) {
+  return g.CutoffMoving ? g.CutoffWords : s.Crossover;
 }
 
 // Moves an opening to `steps` along its path, which leaving either end is laid afresh from the
 // design as it is now.
-void OpenTo(const TFrameSettings& s, const TGlideRates& r, TOpening& o, std::int32_t steps) {
+void OpenTo(const TFrameSettings& s, const TGlideState& g, TOpening& o, std::int32_t steps) {
+  const TGlideRates& r = g.Rates;
   const std::int32_t frames = r.OpenFrames();
   if ((o.Steps == 0 && steps > 0) || (o.Steps == frames && steps < frames))
-    o.Ratio = OpenRatio(DesignedK(s), r.OpenHalf);
+    o.Ratio = OpenRatio(DesignedK(s, g), r.OpenHalf);
   o.Steps = steps;
   if (steps == 0) return;
   const double k =
@@ -140,14 +146,27 @@ void OpenTo(const TFrameSettings& s, const TGlideRates& r, TOpening& o, std::int
 }
 
 // One step of an opening towards `goal`.
-void StepOpening(const TFrameSettings& s, const TGlideRates& r, TOpening& o, std::int32_t goal) {
-  if (o.Steps < goal) OpenTo(s, r, o, o.Steps + 1);
-  if (o.Steps > goal) OpenTo(s, r, o, o.Steps - 1);
+void StepOpening(const TFrameSettings& s, const TGlideState& g, TOpening& o, std::int32_t goal) {
+  if (o.Steps < goal) OpenTo(s, g, o, o.Steps + 1);
+  if (o.Steps > goal) OpenTo(s, g, o, o.Steps - 1);
 }
 
 // The coefficients of a crossover opened this far.
-const TFilterPairWords& WordsAt(const TFrameSettings& s, const TOpening& o) {
-  return o.Steps > 0 ? o.Words : s.Crossover;
+const TFilterPairWords& WordsAt(const TFrameSettings& s, const TGlideState& g, const TOpening& o) {
+  return o.Steps > 0 ? o.Words : DesignedWords(s, g);
+}
+
+// One frame of the cutoff's glide, at a speed in proportion to K, so even in octaves.
+void StepCutoff(TGlideState& g) {
+  if (!g.CutoffMoving) return;
+  const double rate = g.RatesFor >= 1 ? g.RatesFor : 44100.0;
+  const double speed = g.CutoffK.Value * (0.69314718055994531 * CutoffOctavesPerSecond / rate);
+  Step(g.CutoffK, g.DesignK, speed, speed / (CutoffRampSeconds * rate));
+  if (AtRest(g.CutoffK, g.DesignK)) {
+    g.CutoffMoving = false;
+  } else {
+    g.CutoffWords = WordsOfK(g.CutoffK.Value);
+  }
 }
 
 TShape TargetShape(const TFrameSettings& s) { return {s.Mode, s.Interpolate, s.BassSplit}; }
@@ -192,7 +211,7 @@ void StepControls(const TFrameSettings& s, TGlideState& g, const TFilterPairRun<
   } else if (g.Transparent > 0) {
     --g.Transparent;
   }
-  StepOpening(s, r, g.DryOpen, TransparentOpening(g));
+  StepOpening(s, g, g.DryOpen, TransparentOpening(g));
 
   const TShape target = TargetShape(s);
   if (g.Fading) {
@@ -207,7 +226,7 @@ void StepControls(const TFrameSettings& s, TGlideState& g, const TFilterPairRun<
     } else if (g.Preroll == 0) {
       // Bass mode on: the crossover opened at once and run unheard until its histories hold
       // the input, then faded in.
-      OpenTo(s, r, g.Open, frames);
+      OpenTo(s, g, g.Open, frames);
       g.Preroll = r.OpenHalf;
     } else if (--g.Preroll == 0) {
       StartFade(g, target);
@@ -218,7 +237,7 @@ void StepControls(const TFrameSettings& s, TGlideState& g, const TFilterPairRun<
   if (!CrossoverRuns(g)) return;
   const bool bassMoves = (g.Fading && g.FadeTo.BassSplit != g.Shape.BassSplit) ||
                          g.Shape.BassSplit != target.BassSplit || g.Preroll > 0;
-  StepOpening(s, r, g.Open, bassMoves ? frames : 0);
+  StepOpening(s, g, g.Open, bassMoves ? frames : 0);
 }
 
 // One line read at a delay of `delay` frames from the slot just written: interpolated between
@@ -306,7 +325,8 @@ void LineInputs(const TShape& shape, const TShapeFrame& e, float feedback, doubl
 }  // namespace
 
 bool Settled(const TFrameSettings& s, const TGlideState& g) {
-  if (g.PhaseLive || g.Fading || g.Preroll > 0 || g.Shape != TargetShape(s)) return false;
+  if (g.PhaseLive || g.CutoffMoving || g.Fading || g.Preroll > 0 || g.Shape != TargetShape(s))
+    return false;
   // A transparency runs here for as long as it lasts.
   if (g.TransparentWanted || g.Transparent > 0) return false;
   if (s.BassSplit && g.Open.Steps != 0) return false;
@@ -334,6 +354,8 @@ void Snap(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
   g.Transparent = 0;
   g.DryOpen = {};
   g.Open = {};
+  g.CutoffMoving = false;
+  g.DesignK = s.CrossoverWords ? KOfWords(s.Crossover) : OpenedK;
 }
 
 void Follow(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
@@ -371,6 +393,18 @@ void Follow(const TFrameSettings& s, TGlideState& g, TFrameState& state) {
   }
   const double sweepNow = g.Depth.Value / halfBefore, sweepThen = s.DepthInt / double(s.HalfInt);
   g.SweepLimit = sweepNow > sweepThen ? sweepNow : sweepThen;
+  // A new cutoff glides there from the design as it stands, while bass mode runs the crossover.
+  const double designK = s.CrossoverWords ? KOfWords(s.Crossover) : OpenedK;
+  if (designK != g.DesignK && s.BassSplit && g.Shape.BassSplit && s.CrossoverWords) {
+    if (!g.CutoffMoving) {
+      g.CutoffK = {g.DesignK, 0};
+      g.CutoffWords = WordsOfK(g.DesignK);
+      g.CutoffMoving = true;
+    }
+  } else if (!g.CutoffMoving || !s.BassSplit) {
+    g.CutoffMoving = false;
+  }
+  g.DesignK = designK;
 }
 
 namespace {
@@ -442,6 +476,7 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
     Step(g.Depth, s.DepthInt, depthSpeed > 0 ? depthSpeed : 0, rates.TapAccel);
     Step(g.Mix, s.Mix.Lane0, rates.GainSpeed, rates.GainAccel);
     Step(g.Feedback, s.Feedback.Lane0, rates.GainSpeed, rates.GainAccel);
+    StepCutoff(g);
     StepControls(s, g, crossover);
 
     TFrameInputs f{};
@@ -449,8 +484,8 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
     const double share = Smooth(TransparentShare(g));
     if (CrossoverRuns(g)) {
       TFilterPairOutput bands;
-      if (g.Open.Steps > 0 || s.CrossoverWords) {
-        crossover.SetCoefficients(WordsAt(s, g.Open));
+      if (g.Open.Steps > 0 || g.CutoffMoving || s.CrossoverWords) {
+        crossover.SetCoefficients(WordsAt(s, g, g.Open));
         const L::Singles both = crossover.Step(f.Input);
         bands = {both.Lane0, both.Lane1};
       } else {
@@ -465,7 +500,7 @@ const Sample* GlideFrames(const TFrameSettings& s, TGlideState& g, TFrameState& 
       f.DryHigh = f.High;
       if (g.Transparent > 0) {
         // The output's dry part moves over to the transparency's own crossover.
-        g.DryCrossover.SetCoefficients(WordsAt(s, g.DryOpen));
+        g.DryCrossover.SetCoefficients(WordsAt(s, g, g.DryOpen));
         const L::Singles dry = g.DryCrossover.Step(f.Input);
         f.DryLow = (1.0 - share) * f.Low + share * dry.Lane0;
         f.DryHigh = (1.0 - share) * f.High - share * dry.Lane1;

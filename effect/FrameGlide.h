@@ -20,6 +20,9 @@ namespace glide {
 inline constexpr double TapSpeed = 0.028468058846394;
 // A glide's speed is reached and given up over this long, so that the pitch bends smoothly.
 inline constexpr double TapRampSeconds = 0.010;
+// The cutoff: 200 octaves a second at full speed (the knob's four in 20 ms), reached over 5 ms.
+inline constexpr double CutoffOctavesPerSecond = 200.0;
+inline constexpr double CutoffRampSeconds = 0.005;
 // Mix and feedback: the whole range in 5 ms at full speed, reached over 2 ms.
 inline constexpr double GainSeconds = 0.005;
 inline constexpr double GainRampSeconds = 0.002;
@@ -100,6 +103,13 @@ struct TGlideState {
   bool Fading = false;
   // Frames the crossover still runs unheard before bass mode is faded in.
   std::int32_t Preroll = 0;
+  // The crossover's design: while the cutoff glides, K = tan(pi f / rate) on its way to the
+  // settings' (DesignK, which the glide then hands over to the settings' coefficients), the
+  // coefficients worked out from it.
+  TGlide CutoffK;
+  bool CutoffMoving = false;
+  double DesignK = 0;
+  TFilterPairWords CutoffWords;
   // The crossover's opening for bass mode's switches: 0 (as designed) to OpenFrames (at
   // OpenedK).
   TOpening Open;

@@ -160,7 +160,7 @@ TEST(ChorusEngineGlideTest, EveryGlideEnds) {
     EXPECT_FALSE(q->Gliding());
     q->SetParameter(c.Index, c.To);
     (void)Process(*q, std::vector<float>(in.begin(), in.begin() + 1));
-    EXPECT_TRUE(q->Gliding() || c.Index == piCutoff) << c.Index << ": " << c.From << " to " << c.To;
+    EXPECT_TRUE(q->Gliding()) << c.Index << ": " << c.From << " to " << c.To;
     for (double t = 0; t < c.Seconds; t += 0.1) (void)Process(*q, in);
     EXPECT_FALSE(q->Gliding()) << c.Index << ": " << c.From << " to " << c.To;
   }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::uint64_t AudioDigest = 0x8afec525585d5b09ull;
+constexpr std::uint64_t AudioDigest = 0xce222b568b331a56ull;
 // The same for runs long enough that the delay lines wrap around twice.
 constexpr std::uint64_t WrappedAudioDigest = 0x62e33e2c063d0198ull;
 
