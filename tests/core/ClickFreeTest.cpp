@@ -62,9 +62,10 @@ TEST(ClickMeasure, FullFeedbackHoldsNoDc) {
 
 // The bypass under a tone of any frequency from 100 Hz to 20 kHz passes no deeper than 3 dB below
 // the lower of its levels before and after, either way; a plain crossfade between the effect's
-// output and the input passes within 40 dB of silence above the cutoff, where one is the other
-// inverted. With the mix at 0 the output is the effect's dry path alone; with the wet signal in
-// and the sweep held, the comb the wet signal makes is the same before and after.
+// output and the input, one the other inverted above the cutoff, reads -18 dB here (its level
+// over 1 ms around the moment they cancel). With the mix at 0 the output is the effect's dry path
+// alone; with the wet signal in and the sweep held, the comb the wet signal makes is the same
+// before and after.
 TEST(ClickMeasure, TheBypassDipsNoDeeperThanThreeDecibels) {
   using TSettings = std::vector<std::pair<TParamIndex, float>>;
   for (const TSettings& settings : {TSettings{{piMix, 0.0f}}, TSettings{{piDepth, 0.0f}}}) {
