@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "clap/ClapHandle.h"
-#include "clap/ClapShield.h"
+#include "core/Shielded.h"
 #include "clap/ClapParameters.h"
 #include "clap/QuorvelClap.h"
 #if !defined(_WIN32)

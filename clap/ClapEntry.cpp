@@ -16,7 +16,7 @@
 
 #include "clap/ClapEditor.h"
 #include "clap/ClapHandle.h"
-#include "clap/ClapShield.h"
+#include "core/Shielded.h"
 #include "clap/ClapParameters.h"
 #include "clap/ClapTail.h"
 #include "clap/QuorvelClap.h"

@@ -36,12 +36,7 @@ bool TQuorvelClap::Activate(double sampleRate) {
   const std::optional<std::int32_t> rate = delays::WholeRate(sampleRate);
   if (!rate) return false;
   auto stream = std::make_unique<TPlanarStream>(sampleRate);
-  // A new activation starts afresh: silent lines, the sweep from its start.
-  if (FEngineRan || FCore.SampleRate() != *rate) {
-    FCore.Restart();
-    FEngineRan = false;
-  }
-  FCore.Prepare(*rate);
+  FCore.Start(*rate);
   FStream = std::move(stream);
   FStream->Start();
   FQuietFrames = 0;
@@ -50,7 +45,6 @@ bool TQuorvelClap::Activate(double sampleRate) {
 
 void TQuorvelClap::Reset() {
   FCore.Restart();
-  FEngineRan = false;
   FQuietFrames = 0;
 }
 
@@ -145,7 +139,6 @@ clap_process_status TQuorvelClap::Process(const clap_process_t& process) {
                      changes);
     done = until;
   } while (next < eventCount);
-  if (frames > 0) FEngineRan = true;
   // The feedback's ring as the tail: once the input has been silent for longer, the output is.
   FQuietFrames = quiet ? FQuietFrames + frames : 0;
   return FQuietFrames > TailFrames() ? CLAP_PROCESS_SLEEP : CLAP_PROCESS_CONTINUE;

@@ -69,7 +69,6 @@ class TQuorvelClap {
   const TInputLayout FLayout;
   TQuorvelCore FCore;
   std::unique_ptr<TPlanarStream> FStream;
-  bool FEngineRan = false;
   std::int64_t FQuietFrames = 0;  // input frames of silence since the last sound
   std::array<TTimedChange, 2048> FChanges{};
   TOutgoingRing FOutgoing;

@@ -61,12 +61,19 @@ void TQuorvelCore::Prepare(std::int32_t sampleRate) {
 
 void TQuorvelCore::Restart() {
   FEngine->Clear();
+  FRan = false;
   ApplyChanges();
+}
+
+void TQuorvelCore::Start(std::int32_t sampleRate) {
+  if (FRan || SampleRate() != sampleRate) Restart();
+  Prepare(sampleRate);
 }
 
 TProcessOutcome TQuorvelCore::Process(const float* input, std::int32_t inChannels, float* output,
                                       std::int32_t frames) {
   fpu::MaskExceptions();
   ApplyChanges();
+  if (frames > 0) FRan = true;
   return FEngine->Process(input, inChannels, output, frames);
 }

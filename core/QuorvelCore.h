@@ -41,6 +41,9 @@ class TQuorvelCore {
   // meanwhile in. Allocates nothing and designs only what changed: a host's reset on its audio
   // thread may call it, never while Process runs.
   void Restart();
+  // A host's activation at a rate: a fresh start (as Restart) when audio ran since the last one
+  // or the rate is another, then every value in for the rate (as Prepare).
+  void Start(std::int32_t sampleRate);
 
   // The changes applied, then `frames` frames of interleaved input with `inChannels` (1 or 2)
   // samples each (the first feeds the effect) into as many interleaved stereo frames.
@@ -57,4 +60,5 @@ class TQuorvelCore {
 
   TParameterValues FValues;
   std::unique_ptr<TChorusEngine> FEngine;
+  bool FRan = false;  // audio went through since the last fresh start
 };

@@ -33,10 +33,7 @@ void TQuorvelLv2::ConnectPort(std::uint32_t port, void* data) {
 }
 
 void TQuorvelLv2::Activate() {
-  if (FEngineRan) {
-    FCore->Restart();
-    FEngineRan = false;
-  }
+  FCore->Start(FCore->SampleRate());
   FNoneSeen = true;
   FStream.Start();
 }
@@ -71,5 +68,4 @@ void TQuorvelLv2::Run(std::uint32_t frames) {
                          (!stereo || FInputs[1] != nullptr);
   if (!connected) return;
   FStream.Process(*FCore, FInputs[0], stereo ? FInputs[1] : nullptr, FOutLeft, FOutRight, frames);
-  if (frames > 0) FEngineRan = true;
 }

@@ -32,7 +32,6 @@ class TQuorvelLv2 {
   TInputLayout FLayout;
   std::unique_ptr<TQuorvelCore> FCore;
   TPlanarStream FStream;
-  bool FEngineRan = false;
 
   std::array<const float*, lv2port::ControlCount> FControls{};
   // The control values last looked at, to skip the ones that did not change; none yet at a start.

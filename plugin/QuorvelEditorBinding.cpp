@@ -4,6 +4,7 @@
 #include "editor/EditorParameterOrder.h"
 #include "plugin/EditorHosting.h"
 #include "core/FloatingPointMask.h"
+#include "editor/FlagScope.h"
 #include "plugin/Quorvel.h"
 
 namespace {
@@ -12,18 +13,6 @@ namespace {
 TQuorvelEditorLink* EditorLinkOf(TObject* editor) {
   return dynamic_cast<TQuorvelEditorLink*>(editor);
 }
-
-// Holds a flag up for a scope, and lets it down also when the scope is left by an exception.
-class TFlagScope {
- public:
-  explicit TFlagScope(std::atomic<bool>& flag) : FFlag(flag) { FFlag.store(true); }
-  ~TFlagScope() { FFlag.store(false); }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  std::atomic<bool>& FFlag;
-};
 
 }  // namespace
 

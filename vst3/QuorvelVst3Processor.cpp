@@ -178,12 +178,7 @@ v3_result TQuorvelVst3Processor::SetActive(bool active) {
   const std::optional<std::int32_t> rate = delays::WholeRate(FRate);
   if (!rate) return V3_FALSE;
   auto stream = std::make_unique<TPlanarStream>(FRate);
-  // A new activation starts afresh: silent lines, the sweep from its start.
-  if (FEngineRan || FCore.SampleRate() != *rate) {
-    FCore.Restart();
-    FEngineRan = false;
-  }
-  FCore.Prepare(*rate);
+  FCore.Start(*rate);
   FStream = std::move(stream);
   FStream->Start();
   return V3_OK;
@@ -285,7 +280,6 @@ v3_result TQuorvelVst3Processor::Process(v3_process_data& data) {
     if (!next) break;
     changes = FChanges.Next();
   }
-  FEngineRan = true;
   data.outputs[0].channel_silence_bitset = 0;
   return V3_OK;
 }

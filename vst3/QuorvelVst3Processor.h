@@ -58,7 +58,6 @@ class TQuorvelVst3Processor final : public vst3::TCounted {
   std::unique_ptr<TPlanarStream> FStream;
   TInputLayout FLayout = TInputLayout::Mono;
   double FRate = 44100;  // the host's, for the next activation
-  bool FEngineRan = false;
   // The bypass parameter as the last block left it (or a state the host's main thread loaded).
   std::atomic<bool> FBypassed{false};
   TVst3Changes FChanges;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/Shielded.h"
+
 namespace vst3 {
 
 inline bool SameId(const v3_tuid a, const v3_tuid b) { return std::memcmp(a, b, 16) == 0; }
@@ -107,14 +109,6 @@ T** Query(void* object, const v3_tuid iid) {
   return static_cast<T**>(other);
 }
 
-// Runs body, turning an exception into the fallback result.
-template <typename R, typename F>
-R Shielded(R fallback, F body) {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
+using ::Shielded;
 
 }  // namespace vst3

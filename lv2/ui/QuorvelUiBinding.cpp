@@ -4,20 +4,9 @@
 
 #include "editor/EditorParameterOrder.h"
 #include "core/ParameterUnits.h"
+#include "editor/FlagScope.h"
 
 namespace {
-
-// Holds a flag up for a scope, also when a setter throws.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 const TParamInfo& Row(TParamIndex index) { return QuorvelParams[static_cast<std::size_t>(index)]; }
 
