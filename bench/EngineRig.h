@@ -71,6 +71,12 @@ struct TEngineSettings {
   std::uint16_t InChannels = 1;
   std::int32_t Frames = 512;
   float Feedback = QuorvelParams[piFeedback].Default;
+  // A parameter that keeps the sound moving: set to one value and the other in turn, before each
+  // batch (a glide longer than a batch runs all through it) or before each call (a crossfade
+  // shorter than a call runs through most of it).
+  std::int32_t MovingIndex = -1;
+  float MovingFrom = 0, MovingTo = 0;
+  bool MovesEveryCall = false;
 };
 
 // One effect object of the loaded library with a negotiated stream, fed a batch of frames in
@@ -110,7 +116,14 @@ class TEngineRig {
 
   void RunBatch() {
     std::int32_t count = 0;
-    for (std::int32_t call = 0; call < FCalls; ++call) Call(call, count);
+    for (std::int32_t call = 0; call < FCalls; ++call) {
+      if (Settings.MovingIndex >= 0 && (call == 0 || Settings.MovesEveryCall)) {
+        FMoved = !FMoved;
+        X.SetParameter(FEffect, Settings.MovingIndex,
+                       FMoved ? Settings.MovingTo : Settings.MovingFrom);
+      }
+      Call(call, count);
+    }
     Keep(static_cast<float>(count));
   }
 
@@ -138,6 +151,7 @@ class TEngineRig {
 
   std::int32_t FCalls;
   void* FEffect;
+  bool FMoved = false;
 };
 
 // An engine of this process (the same code as the library's) at the default settings, made to run
@@ -251,6 +265,15 @@ inline std::vector<TEngineCase> ReportCases() {
       {"stereo-in", with([](auto& s) { s.InChannels = 2; })},
       {"frames-1", with([](auto& s) { s.Frames = 1; })},
       {"frames-16", with([](auto& s) { s.Frames = 16; })},
+      // While the sound moves (not the steady state): the delay gliding all through (11.9 ms to
+      // 5 ms and back, each longer than a batch), and channel mode crossfading dual to stereo and
+      // back in most of every 256-frame call.
+      {"glide-delay",
+       with([](auto& s) { s.MovingIndex = piDelay, s.MovingFrom = 0.25f, s.MovingTo = 0.6f; })},
+      {"crossfade-mode", with([](auto& s) {
+         s.Frames = 256, s.MovingIndex = piChannelMode, s.MovingFrom = 2.0f / 3.0f;
+         s.MovingTo = 1.0f / 3.0f, s.MovesEveryCall = true;
+       })},
   };
 }
 

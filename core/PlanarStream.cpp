@@ -10,6 +10,7 @@ TPlanarStream::TPlanarStream(double sampleRate)
 void TPlanarStream::SetEnabled(std::optional<bool> enabled) {
   if (FStarting) {
     FBypass.Jump(enabled.value_or(true));
+    FJumpPending = true;  // the effect's part waits for the core, at the next block
   } else if (enabled) {
     FBypass.SetTarget(*enabled);
   }
@@ -55,26 +56,45 @@ void TPlanarStream::ProcessChunk(TQuorvelCore& core, const float* inLeft, const 
   } else {
     inRight = inLeft;  // the dry side of a mono input is heard on both
   }
-  float* wet = Wet();
-  (void)core.Process(feed, 1, wet, static_cast<std::int32_t>(frames));
-
-  if (FBypass.FullyOn()) {
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      outLeft[i] = wet[2 * i];
-      outRight[i] = wet[2 * i + 1];
+  TChorusEngine& engine = core.Engine();
+  const std::int32_t transparentFrames = engine.TransparentFrames();
+  if (FJumpPending) {
+    engine.JumpTransparent(false);
+    FJumpPending = false;
+  }
+  // In pieces that each ask the effect for one transparency: the answer changes where the fade
+  // back to the effect ends.
+  for (std::uint32_t done = 0; done < frames;) {
+    const std::uint32_t n = FBypass.FramesAlike(frames - done);
+    engine.SetTransparent(FBypass.WantsTransparent());
+    float* wet = Wet();
+    (void)core.Process(feed + done, 1, wet, static_cast<std::int32_t>(n));
+    const float* dryLeft = inLeft + done;
+    const float* dryRight = inRight + done;
+    float* left = outLeft + done;
+    float* right = outRight + done;
+    if (FBypass.FullyOn()) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        left[i] = wet[2 * i];
+        right[i] = wet[2 * i + 1];
+      }
+      FBypass.Skip(n, transparentFrames);
+    } else if (FBypass.FullyOff()) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const float l = dryLeft[i], r = dryRight[i];
+        left[i] = l;
+        right[i] = r;
+      }
+      FBypass.Skip(n, transparentFrames);
+    } else {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const float l = dryLeft[i], r = dryRight[i];
+        FBypass.BeginFrame(transparentFrames);
+        left[i] = FBypass.Mix(l, wet[2 * i]);
+        right[i] = FBypass.Mix(r, wet[2 * i + 1]);
+        FBypass.EndFrame(transparentFrames);
+      }
     }
-  } else if (FBypass.FullyOff()) {
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      const float left = inLeft[i], right = inRight[i];
-      outLeft[i] = left;
-      outRight[i] = right;
-    }
-  } else {
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      const float left = inLeft[i], right = inRight[i];
-      outLeft[i] = FBypass.Mix(left, wet[2 * i]);
-      outRight[i] = FBypass.Mix(right, wet[2 * i + 1]);
-      FBypass.Advance();
-    }
+    done += n;
   }
 }

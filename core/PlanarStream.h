@@ -1,9 +1,9 @@
 #pragma once
 // An effect instance's audio as plug-in formats hand it over: the input as one or two channels
 // (a stereo input fed to the effect as its mix), the output as two, each its own array, of any
-// length, with the designated bypass fading between the effect's output and the input. The
-// engine runs while bypassed too, so that switching back finds its lines and sweep going.
-// Nothing in Process allocates, locks or calls the system.
+// length, with the designated bypass fading between the effect's output and the input, the effect
+// carried to its input first (BypassFade.h). The engine runs while bypassed too, so that
+// switching back finds its sweep going. Nothing in Process allocates, locks or calls the system.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,5 +75,7 @@ class TPlanarStream {
 
   TBypassFade FBypass;
   bool FStarting = true;
+  // A start's jump, which the effect takes at the next block: no transparency, every value at once.
+  bool FJumpPending = false;
   std::unique_ptr<float[]> FScratch;
 };

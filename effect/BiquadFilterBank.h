@@ -74,6 +74,14 @@ class TFilterPairRun {
         FA1(Lanes::WidenWord(words.A1)),
         FA2(Lanes::WidenWord(words.A2)) {}
 
+  // New coefficients for the steps to come, the histories kept: a crossover whose design moves
+  // from frame to frame.
+  void SetCoefficients(const TFilterPairWords& words) {
+    FB0 = Lanes::WidenWord(words.B0);
+    FB1 = Lanes::WidenWord(words.B1);
+    FA1 = Lanes::WidenWord(words.A1);
+    FA2 = Lanes::WidenWord(words.A2);
+  }
   // Both outputs as singles, the first slot in lane 0 and the second in lane 1.
   inline Singles Step(float x);
   // The same where the caller keeps the inputs: x, and the last two before it (x1 the newer), all

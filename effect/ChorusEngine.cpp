@@ -56,8 +56,14 @@ class TSettingsWrite {
 
 }  // namespace
 
-void TChorusEngine::Prepare(std::int32_t sampleRate) {
+void TChorusEngine::StoreSampleRate(std::int32_t sampleRate) {
   FSampleRate.store(sampleRate, relaxed);
+  FTransparentFrames.store(glide::RatesAt(sampleRate).TransparentFrames(), relaxed);
+}
+
+void TChorusEngine::Prepare(std::int32_t sampleRate) {
+  StoreSampleRate(sampleRate);
+  FSnapEpoch.fetch_add(1, relaxed);
   // The reset belongs to the design cache, so it runs inside a recalculation, one at a time with
   // any other, and leaves the crossover undesigned only within that one write.
   FResetPending.store(true);
@@ -68,11 +74,17 @@ void TChorusEngine::Clear() {
   std::fill_n(FDelayLines.get(), frameloop::RingBlockLength, 0.0f);
   FFilterBank.ClearHistories();
   FState = {};
+  FGlide.Started = false;
+  FGlide.Quiet = false;
 }
 
-void TChorusEngine::SetSampleRate(std::int32_t sampleRate) {
-  FSampleRate.store(sampleRate, relaxed);
+void TChorusEngine::JumpTransparent(bool transparent) {
+  FGlide.TransparentWanted = transparent;
+  FGlide.Started = false;  // the next frame takes every value at once
+  FGlide.Quiet = false;
 }
+
+void TChorusEngine::SetSampleRate(std::int32_t sampleRate) { StoreSampleRate(sampleRate); }
 
 void TChorusEngine::SetParameter(std::int32_t index, float value) {
   if (!ValidIndex(index)) return;
@@ -118,6 +130,7 @@ void TChorusEngine::WriteSettings() {
   // Each derived field is written as one whole value; the parameters are used clamped to 0..1
   // while they stay stored as given.
   const std::int32_t rate = FSampleRate.load(relaxed);
+  if (FSettingsRate.exchange(rate, relaxed) != rate) FSnapEpoch.fetch_add(1, relaxed);
   auto param = [this](TParamIndex index) { return FParams[index].load(relaxed); };
 
   FBassSplit.store(mapping::SwitchOn(param(piBassMode)), relaxed);

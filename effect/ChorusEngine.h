@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "effect/BiquadFilterBank.h"
+#include "effect/FrameGlide.h"
 #include "effect/FrameLoop.h"
 #include "effect/ParameterTable.h"
 
@@ -61,12 +62,35 @@ class TChorusEngine {
   TChorusEngine& operator=(const TChorusEngine&) = delete;
 
   // A new stream rate: the crossover's design cache is emptied and every setting, the crossover
-  // included, is computed for the rate.
+  // included, is computed for the rate. Values take effect at once from the next frame, with no
+  // glide, as they do before the first frame and after any new rate.
   void Prepare(std::int32_t sampleRate);
   // Silent lines, the crossover's histories cleared and the sweep from its start, as a new engine
   // has them, the settings kept; allocates nothing, so an audio thread may call it. Not while a
   // Process call runs.
   void Clear();
+
+  // Carrying the output towards the input, for a bypass that fades to the input without passing
+  // through a dip: over TransparentFrames() frames from the next one, the wet signal fades out
+  // (5 ms), then the crossover opens (11.6 ms at 44.1 kHz) until its low band minus its high
+  // band is the input within 90 degrees up to 0.968 of half the rate (21.3 kHz at 44.1 kHz), so
+  // that the output then is the input (1 dB up with bass mode, as the bands are), in phase. And
+  // back the other way round over as many frames.
+  // From the thread that calls Process, between calls. Jump goes there at the next frame.
+  void SetTransparent(bool transparent) {
+    if (transparent == FGlide.TransparentWanted) return;
+    FGlide.TransparentWanted = transparent;
+    FGlide.Quiet = false;
+  }
+  void JumpTransparent(bool transparent);
+  std::int32_t TransparentFrames() const {
+    return FTransparentFrames.load(std::memory_order_relaxed);
+  }
+  // How far the transparency has come, 0 to TransparentFrames(); only while no Process runs.
+  std::int32_t TransparentStep() const { return FGlide.Transparent; }
+  // Whether a glide or a crossfade was still under way at the end of the last Process call (the
+  // steady loop runs again once none is); only while no Process runs.
+  bool Gliding() const { return !glide::Settled(FLastSettings, FGlide); }
   // The rate the next recalculation uses, without one and without touching the crossover.
   void SetSampleRate(std::int32_t sampleRate);
   std::int32_t SampleRate() const { return FSampleRate.load(std::memory_order_relaxed); }
@@ -86,8 +110,9 @@ class TChorusEngine {
   // no waiting, as an audio thread needs).
   void RecalcSettings();
 
-  // `frames` frames of interleaved input with `inChannels` (1 or 2) samples each, of which the
-  // first feeds the effect, into as many interleaved stereo frames. Input and output may share
+  // `frames` frames of interleaved input with `inChannels` (1 or 2) samples each, a stereo input
+  // fed to the effect as its mix (L + R) / 2 (core/StereoInput.h's), into as many interleaved
+  // stereo frames. Input and output may share
   // memory. 16-bit samples are processed at their integer scale and saturate on output.
   [[nodiscard]] TProcessOutcome Process(const float* input, std::int32_t inChannels, float* output,
                                         std::int32_t frames,
@@ -156,6 +181,10 @@ class TChorusEngine {
   // Written by parameter and rate calls while Process may be reading them on another thread.
   std::array<std::atomic<float>, QuorvelParamCount> FParams{};
   std::atomic<std::int32_t> FSampleRate{DefaultSampleRate};
+  // TransparentFrames() at that rate.
+  std::atomic<std::int32_t> FTransparentFrames{
+      glide::RatesAt(DefaultSampleRate).TransparentFrames()};
+  void StoreSampleRate(std::int32_t sampleRate);
 
   std::atomic<float> FCutoffFreq{0};
   std::atomic<bool> FBassSplit{false};
@@ -167,10 +196,15 @@ class TChorusEngine {
   std::atomic<float> FRateParam{0};
   std::atomic<std::int32_t> FLFOPeriod{0};
   std::atomic<std::int32_t> FLFOHalf{0};
+  // The rate the settings were last worked out for, and a count that moves on whenever values
+  // are to be taken at once (a new rate or format).
+  std::atomic<std::int32_t> FSettingsRate{0};
+  std::atomic<std::uint32_t> FSnapEpoch{0};
   // Odd while a recalculation writes the settings and the crossover, even otherwise.
   std::atomic<std::uint32_t> FSettingsGeneration{0};
-  // The last whole set Process read; Process's own.
+  // The last whole set Process read, and where the glides towards it stand; Process's own.
   TFrameSettings FLastSettings;
+  TGlideState FGlide;
   // Requests for a recalculation, and whether one is running (the design cache has one user).
   std::atomic<std::uint32_t> FRecalcRequests{0};
   std::atomic<bool> FRecalculating{false};

@@ -95,6 +95,8 @@ template <typename Sample>
 void TChorusEngine::RecoverFromNonFiniteState(Sample* out, std::int32_t frames) {
   std::fill_n(FDelayLineL, frameloop::RingBlockLength, 0.0f);
   FFilterBank.ClearHistories();
+  FState.DcInLeft = FState.DcInRight = FState.DcStepLeft = FState.DcStepRight = 0;
+  FState.DcOutLeft = FState.DcOutRight = FState.DcOut2Left = FState.DcOut2Right = 0;
   if constexpr (std::is_same_v<Sample, float>) {
     // This call's output may carry the fault already; the host gets silence in its place.
     for (std::int64_t i = 0; i < 2 * static_cast<std::int64_t>(frames); ++i)
@@ -110,7 +112,8 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   f.BassSplit = FBassSplit.load(relaxed);
   f.Mode = FChanMode.load(relaxed);
   f.Interpolate = FInterpolate.load(relaxed);
-  f.PairRun = f.BassSplit && FFilterBank.ReadPairWords(LowBandSlot, f.Crossover);
+  f.CrossoverWords = FFilterBank.ReadPairWords(LowBandSlot, f.Crossover);
+  f.PairRun = f.BassSplit && f.CrossoverWords;
   f.HalfInt = FLFOHalf.load(relaxed);
   f.DepthInt = FDepthSamples.load(relaxed);
   f.Half = lanes::Both(f.HalfInt);
@@ -121,6 +124,13 @@ bool TChorusEngine::TryReadFrameSettings(TFrameSettings& s) const {
   f.OneMinusFeedback = lanes::Both(1.0 - fb);
   f.Mix = lanes::Both(ClampedParam(FParams[piMix]));
   f.Dry = lanes::Both(FDryGain.load(relaxed));
+  f.Rate = FSettingsRate.load(relaxed);
+  f.SnapEpoch = FSnapEpoch.load(relaxed);
+  const double pole = frameloop::DcBlockerPole(f.Rate);
+  f.DcPole = lanes::Both(pole);
+  f.DcPoleSquared = lanes::Both(pole * pole);
+  f.BlockedFeedback = lanes::Both(fb * ((1.0 + pole) / 2.0));
+  f.Blocked = fb > 0 && f.Mode != cmHaas && !f.BassSplit;
   // Everything above is read before the counter is looked at again.
   std::atomic_thread_fence(std::memory_order_acquire);
   if (FSettingsGeneration.load(relaxed) != generation) return false;
@@ -134,18 +144,30 @@ bool TChorusEngine::ProcessFrames(const Sample* in, Sample* out, std::int32_t fr
   state.WetLeft = state.WetRight = 0.0f;
   const Sample* const end = in + static_cast<std::ptrdiff_t>(frames) * InStride;
   TFrameSettings& s = FLastSettings;
+  TGlideState& g = FGlide;
   const TFrameTargets targets{FDelayLineL, FFilterBank, FSettingsGeneration};
   const TRunFrames<Sample> run = FrameKernelRun<Sample, InStride>(FFrameKernel);
   while (in != end) {
     // The settings are read afresh whenever a recalculation has run since they were last read;
     // while one is still writing, the last whole set goes on, with the histories as they are now.
-    if (s.Generation != FSettingsGeneration.load(relaxed)) TryReadFrameSettings(s);
+    if (s.Generation != FSettingsGeneration.load(relaxed) && TryReadFrameSettings(s))
+      g.Quiet = false;
+    // The steady loop whenever nothing moves; the glides' loop, frame by frame, until they have
+    // settled.
+    if (!g.Quiet) {
+      glide::Follow(s, g, state);
+      if (!glide::Settled(s, g))
+        in = GlideFrames<Sample, InStride>(s, g, state, targets, in, end, out);
+      g.Quiet = glide::Settled(s, g);
+      continue;
+    }
     in = run(s, state, targets, in, end, out);
   }
   // A non-finite value stays in a recursion for good, so the histories, the wet pair and the
   // line values just written show whether any entered during the call.
-  const double probe = (state.WetLeft + static_cast<double>(state.WetRight) +
-                        FDelayLineL[state.WritePos] + FDelayLineR[state.WritePos]) *
-                       0.0;
+  const double probe =
+      (state.WetLeft + static_cast<double>(state.WetRight) + state.DcOutLeft + state.DcOutRight +
+       FDelayLineL[state.WritePos] + FDelayLineR[state.WritePos]) *
+      0.0;
   return probe == 0.0 && FFilterBank.HistoriesFinite();
 }

@@ -30,6 +30,22 @@ inline constexpr int HighBandSlot = 1;
 // single precision, so no state can pass about 2^93, far below the largest float (2^128).
 inline constexpr float InputBound = 18446744073709551616.0f;
 
+// The feedback loop holds no DC: with bass mode off (on, the crossover's high band, which feeds
+// the loop, has none), what the lines are fed back is the wet signal through a first-order DC
+// blocker at 2 Hz, y[n] = w[n] - w[n-1] + R y[n-1] with R = 1 - 2 pi 2 / rate
+// (0 at rates below 13 Hz), scaled by (1 + R) / 2 so that its gain is 1 at half the rate and
+// below everywhere else. It is worked out two frames at a time, in double: with
+// d[n] = w[n] - w[n-1], y[n] = (d[n] + R d[n-1]) + R^2 y[n-2] (R^2 = R R rounded to double), so
+// that the recursion waits on its result of two frames back, not one. Where the feedback would
+// build DC up to 1 / (1 - fb) times (x100 at full feedback), DC now goes round once only. 2 Hz lies
+// far below the lowest bass string (31 Hz); what the blocker leaves of the DC tooth of the comb
+// rings at about sqrt(2 / (2 pi delay)) Hz, below 18 Hz for delays of 1 ms and more.
+inline constexpr double DcBlockerHz = 2.0;
+inline double DcBlockerPole(std::int32_t rate) {
+  const double r = 1.0 - 2.0 * 3.14159265358979323846 * DcBlockerHz / (rate >= 1 ? rate : 44100);
+  return r > 0 ? r : 0.0;
+}
+
 }  // namespace frameloop
 
 // One whole set of everything the frame loop reads from the parameter side, in the form the loop
@@ -51,6 +67,18 @@ struct TFrameSettings {
   // (widened), so that its products with the loop's singles are exact, which the fused
   // multiply-adds of the AVX2 build rely on for the same bits.
   lanes::TDoublePair Feedback{}, OneMinusFeedback{}, Mix{}, Dry{};
+  // The DC blocker in the loop (DcBlockerPole), and the feedback through it, fb (1 + R) / 2; it
+  // is in the loop wherever the loop is (feedback above 0, a mode that feeds the lines back) and
+  // bass mode is off.
+  lanes::TDoublePair DcPole{}, DcPoleSquared{}, BlockedFeedback{};
+  bool Blocked = false;
+  // The crossover's coefficients are in Crossover, both slots on the symmetric row, whether or
+  // not bass mode runs it.
+  bool CrossoverWords = false;
+  // The stream's rate, and a count that moves on when values must be taken at once (a new rate
+  // or format): the glides' business (FrameGlide.h).
+  std::int32_t Rate = 44100;
+  std::uint32_t SnapEpoch = 0;
 };
 
 // What carries over from one run of frames to the next within a call.
@@ -59,6 +87,13 @@ struct TFrameState {
   std::int32_t LFOStep = 1, LFOPos = 0;
   // The wet pair persists from frame to frame within a call.
   float WetLeft = 0, WetRight = 0;
+  // The DC blocker's last input (the wet pair) and its difference from the one before, and its
+  // last two outputs, left and right.
+  double DcInLeft = 0, DcInRight = 0, DcStepLeft = 0, DcStepRight = 0;
+  double DcOutLeft = 0, DcOutRight = 0, DcOut2Left = 0, DcOut2Right = 0;
+  // Whether the blocker ran in the last frame: one that comes into the loop starts from the wet
+  // signal as it is, as if it had passed all of it.
+  bool DcRunning = false;
 };
 
 // Where a run works: both rings in one block, left then right (R[i] is Lines[RingStride + i]),

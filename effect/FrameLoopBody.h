@@ -12,21 +12,36 @@ namespace frameloop::body {
 inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
-// or an infinity counts as silence, and finite samples are held within the input bound. The first
-// channel of `count` frames, widened into both lanes of dst (four at a time where four are left).
+// or an infinity counts as silence, and finite samples are held within the input bound. A stereo
+// input is fed to the effect as its mix, (L + R) / 2 (core/StereoInput.h), each side made safe
+// first: in single for floats, truncating toward zero for 16-bit samples. What feeds the effect
+// of `count` frames, widened into both lanes of dst (four at a time where four are left).
 template <class L, int InStride>
 inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
   for (; k + 4 <= count; k += 4)
     L::template ReadFour<InStride>(in + k * InStride, dst + k, InputBound);
-  for (; k < count; ++k)
-    dst[k] = lanes::Both(L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound));
+  for (; k < count; ++k) {
+    const float left = L::Clamp(L::FiniteOrZero(in[k * InStride]), -InputBound, InputBound);
+    if constexpr (InStride == 2) {
+      const float right = L::Clamp(L::FiniteOrZero(in[k * 2 + 1]), -InputBound, InputBound);
+      dst[k] = lanes::Both(L::MixSingles(left, right));
+    } else {
+      dst[k] = lanes::Both(left);
+    }
+  }
 }
 template <class L, int InStride>
 inline void StageInput(const std::int16_t* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
   for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k);
-  for (; k < count; ++k) dst[k] = lanes::Both(in[k * InStride]);
+  for (; k < count; ++k) {
+    if constexpr (InStride == 2) {
+      dst[k] = lanes::Both((int{in[k * 2]} + int{in[k * 2 + 1]}) / 2);
+    } else {
+      dst[k] = lanes::Both(in[k]);
+    }
+  }
 }
 
 // Both output samples of a frame, from lane 0 (left) and lane 1 (right).
@@ -121,7 +136,8 @@ inline void SweepPair(const TFrameSettings& s, TChunk& sweep, int k, typename L:
 }
 
 // Bass: 0 no crossover, 1 the crossover in registers, 2 the crossover run in the bank frame by
-// frame (a slot on another row, which only a transient state of the bank gives).
+// frame (a slot on another row, which only a transient state of the bank gives), 3 no crossover
+// and the loop through the DC blocker (TFrameSettings::Blocked).
 template <class L, typename Sample, int InStride, int Mode, bool Interpolate, int Bass>
 const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                           const Sample* in, const Sample* end, Sample*& outRef) {
@@ -143,6 +159,14 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   const Doubles oneMinusFeedback = L::Load(s.OneMinusFeedback);
   const Doubles mix = L::Load(s.Mix);
   const Doubles dry = L::Load(s.Dry);
+  constexpr bool Blocked = Bass == 3;
+  const Doubles dcPole = L::Load(s.DcPole);
+  const Doubles dcPoleSquared = L::Load(s.DcPoleSquared);
+  const Doubles blockedFeedback = L::Load(s.BlockedFeedback);
+  Doubles dcIn = L::Make(state.DcInLeft, state.DcInRight);
+  Doubles dcStep = L::Make(state.DcStepLeft, state.DcStepRight);
+  Doubles dcOut = L::Make(state.DcOutLeft, state.DcOutRight);
+  Doubles dcOut2 = L::Make(state.DcOut2Left, state.DcOut2Right);
   std::uint32_t writePos = state.WritePos;
   std::int32_t lfoStep = state.LFOStep;
   std::int32_t lfoPos = state.LFOPos;
@@ -199,7 +223,7 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
     int k = 0;
     bool current = true;
     do {
-      // Only the first channel of a frame feeds the effect.
+      // What feeds the effect: the input, or a stereo input's mix.
       const Doubles x = L::Load(sweep.Input[k + 2]);
       // The bands in both lanes, as singles and widened. The high band enters with inverted
       // polarity: a low-pass and a high-pass of Q 0.5 at one frequency sum to a notch there,
@@ -268,9 +292,22 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
       }
       const Doubles wetD = L::Widen(wet);
 
-      // Line inputs (1 - fb) high + fb w, in double, stored as single; Mono writes the left value
-      // to both lines.
-      const Singles lineIn = L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
+      // Line inputs (1 - fb) high + fb w, in double, stored as single; through the DC blocker
+      // (FrameLoop.h) (1 - fb) high + fb (1 + R) / 2 y, whose products are not exact, so no fused
+      // multiply-add. Mono writes the left value to both lines.
+      Singles lineIn;
+      if constexpr (Blocked) {
+        const Doubles step = L::Sub(wetD, dcIn);
+        const Doubles blockedOut =
+            L::Add(L::Add(step, L::Mul(dcPole, dcStep)), L::Mul(dcPoleSquared, dcOut2));
+        dcIn = wetD;
+        dcStep = step;
+        dcOut2 = dcOut;
+        dcOut = blockedOut;
+        lineIn = L::Round(L::Add(L::Mul(oneMinusFeedback, h), L::Mul(blockedFeedback, dcOut)));
+      } else {
+        lineIn = L::Round(L::AddProduct(L::Mul(oneMinusFeedback, h), feedback, wetD));
+      }
       const float lineInRight = Mode == cmMono ? L::Lane0(lineIn) : L::Lane1(lineIn);
       lines[writePos] = L::Lane0(lineIn);
       lines[RightRing + writePos] = lineInRight;
@@ -308,6 +345,22 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   state.LFOPos = lfoPos;
   state.WetLeft = L::Lane0(wet);
   state.WetRight = L::Lane1(wet);
+  state.DcRunning = Blocked;
+  if constexpr (Blocked) {
+    lanes::TDoublePair dcPair;
+    L::Store(&dcPair.Lane0, dcIn);
+    state.DcInLeft = dcPair.Lane0;
+    state.DcInRight = dcPair.Lane1;
+    L::Store(&dcPair.Lane0, dcStep);
+    state.DcStepLeft = dcPair.Lane0;
+    state.DcStepRight = dcPair.Lane1;
+    L::Store(&dcPair.Lane0, dcOut);
+    state.DcOutLeft = dcPair.Lane0;
+    state.DcOutRight = dcPair.Lane1;
+    L::Store(&dcPair.Lane0, dcOut2);
+    state.DcOut2Left = dcPair.Lane0;
+    state.DcOut2Right = dcPair.Lane1;
+  }
   outRef = out;
   return in;
 }
@@ -320,7 +373,10 @@ struct TFrameRuns {
     switch (bass) {
       case 0: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>;
       case 1: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 1>;
-      default: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+      case 2: return &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 2>;
+      default:  // Haas feeds nothing back
+        return Mode == cmHaas ? &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 0>
+                              : &RunFramesOf<L, Sample, InStride, Mode, Interpolate, 3>;
     }
   }
   template <int Mode>
@@ -344,7 +400,7 @@ struct TFrameRuns {
 template <class Lanes, typename Sample, int InStride>
 const Sample* RunFrames(const TFrameSettings& s, TFrameState& state, const TFrameTargets& targets,
                         const Sample* in, const Sample* end, Sample*& out) {
-  const int bass = !s.BassSplit ? 0 : s.PairRun ? 1 : 2;
+  const int bass = !s.BassSplit ? (s.Blocked ? 3 : 0) : s.PairRun ? 1 : 2;
   const auto run =
       frameloop::body::TFrameRuns<Lanes, Sample, InStride>::Pick(s.Mode, s.Interpolate, bass);
   return run(s, state, targets, in, end, out);

@@ -135,19 +135,36 @@ struct TPlainLanes {
   // Two neighbouring singles, widened: p[0] in lane 0, p[1] in lane 1.
   static Doubles WidenPair(const float* p) { return {p[0], p[1]}; }
 
-  // Four input samples `Stride` apart, NaN and infinities as 0 and finite ones held within
-  // -bound..bound, each widened into both lanes of its pair.
+  // Four input frames of `Stride` samples (1, or 2 mixed as (L + R) / 2 in single), NaN and
+  // infinities as 0 and finite samples held within -bound..bound before the mix, each widened into
+  // both lanes of its pair.
   template <int Stride>
   static void ReadFour(const float* p, lanes::TDoublePair* dst, float bound) {
-    for (int i = 0; i < 4; ++i)
-      dst[i] = lanes::Both(Clamp(FiniteOrZero(p[i * Stride]), -bound, bound));
+    for (int i = 0; i < 4; ++i) {
+      const float left = Clamp(FiniteOrZero(p[i * Stride]), -bound, bound);
+      if constexpr (Stride == 2) {
+        dst[i] = lanes::Both(MixSingles(left, Clamp(FiniteOrZero(p[i * 2 + 1]), -bound, bound)));
+      } else {
+        dst[i] = lanes::Both(left);
+      }
+    }
   }
 
-  // Four 16-bit input samples `Stride` apart, each widened into both lanes of its pair.
+  // Four 16-bit input frames (a stereo one mixed as (L + R) / 2, truncating toward zero), each
+  // widened into both lanes of its pair.
   template <int Stride>
   static void ReadFour(const std::int16_t* p, lanes::TDoublePair* dst) {
-    for (int i = 0; i < 4; ++i) dst[i] = lanes::Both(p[i * Stride]);
+    for (int i = 0; i < 4; ++i) {
+      if constexpr (Stride == 2) {
+        dst[i] = lanes::Both((int{p[i * 2]} + int{p[i * 2 + 1]}) / 2);
+      } else {
+        dst[i] = lanes::Both(p[i]);
+      }
+    }
   }
+
+  // A stereo input's mix in single.
+  static float MixSingles(float left, float right) { return 0.5f * (left + right); }
 
   static Singles SplatSingle(float v) { return {v, v}; }
   static Singles MakeSingles(float lane0, float lane1) { return {lane0, lane1}; }
@@ -259,16 +276,15 @@ struct TSseLanesOf {
   static void ReadFour(const float* p, lanes::TDoublePair* dst, float bound) {
     __m128 x;
     if constexpr (Stride == 1) {
-      x = _mm_loadu_ps(p);
+      x = Safe(_mm_loadu_ps(p), bound);
     } else {
       static_assert(Stride == 2);
-      x = _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), 0x88);
+      const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+      const __m128 left = Safe(_mm_shuffle_ps(a, b, 0x88), bound);
+      const __m128 right = Safe(_mm_shuffle_ps(a, b, 0xDD), bound);
+      x = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(left, right));
     }
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-    const __m128 finite =
-        _mm_and_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
-    const __m128 held = _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound));
-    StoreSplats(dst, _mm_cvtps_pd(held), _mm_cvtps_pd(_mm_movehl_ps(held, held)));
+    StoreSplats(dst, _mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x)));
   }
 
   template <int Stride>
@@ -279,11 +295,25 @@ struct TSseLanesOf {
       x = _mm_srai_epi32(_mm_unpacklo_epi16(four, four), 16);
     } else {
       static_assert(Stride == 2);
-      // The first sample of each 32-bit pair, sign-extended.
-      x = _mm_srai_epi32(_mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 16),
-                         16);
+      // Both samples of each 32-bit pair, sign-extended, summed, and halved toward zero.
+      const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i sum =
+          _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16));
+      x = _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);
     }
     StoreSplats(dst, _mm_cvtepi32_pd(x), _mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)));
+  }
+
+  // NaN and infinities as 0, finite samples held within -bound..bound.
+  static __m128 Safe(__m128 x, float bound) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    const __m128 finite =
+        _mm_and_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity())), x);
+    return _mm_min_ps(_mm_max_ps(finite, _mm_set1_ps(-bound)), _mm_set1_ps(bound));
+  }
+  static float MixSingles(float left, float right) {
+    return _mm_cvtss_f32(
+        _mm_mul_ss(_mm_set_ss(0.5f), _mm_add_ss(_mm_set_ss(left), _mm_set_ss(right))));
   }
 
   static Singles SplatSingle(float v) { return _mm_set1_ps(v); }

@@ -71,11 +71,13 @@ out=$(mktemp -d)
 trap 'stop_wine; rm -rf "$out"' EXIT
 [ "$build_kind" = win32 ] && start_wine
 
-# The engine rows are every row after the three reference rows.
+# The engine rows are every row after the three reference rows, but for those of a moving sound
+# (glide-*, crossfade-*), which are not the steady state.
 summary() {  # file: prints "geomean default pair_ns"
   awk '$1 == "default" { d = $4 }
        /^# pair:/ { p = $3 }
-       !/^#/ && $1 != "case" && $1 != "pair" && $1 != "copy" && $1 != "bank-run-filter" {
+       !/^#/ && $1 != "case" && $1 != "pair" && $1 != "copy" && $1 != "bank-run-filter" &&
+       $1 !~ /^(glide|crossfade)-/ {
          s += log($4); n++ }
        END { printf "%.3f %.3f %.2f\n", exp(s / n), d, p }' "$1"
 }

@@ -31,6 +31,7 @@ class TStream {
                     out.Right.data() + from, to - from, changes);
   }
   TQuorvelCore& Core() { return FCore; }
+  const TPlanarStream& Stream() const { return FStream; }
 
  private:
   TQuorvelCore FCore;
@@ -90,6 +91,39 @@ TEST(PlanarStream, TheSameChangesInBlocksOfAnySizeSoundTheSame) {
     }
     EXPECT_EQ(out, reference) << "trial " << trial;
   }
+}
+
+// The bypass switched on and off at random frames, in blocks of random sizes: the stream's count
+// of the effect's transparency keeps step with the effect's own after every block, so each fade
+// starts on the frame the effect is ready, and the output is the same however the blocks fall.
+TEST(PlanarStream, TheBypassSoundsTheSameInBlocksOfAnySize) {
+  const std::vector<float> in = NoiseBuffer(30000, 0.5f, 21);
+  const std::size_t switches[] = {2000, 2100, 2500, 5000, 5600, 9000, 9001, 16000, 22000};
+  auto render = [&](std::uint32_t seed) {
+    TStream stream;
+    TOut out = Silence(in.size());
+    std::mt19937 random(seed);
+    bool enabled = true;
+    std::size_t next = 0;
+    for (std::size_t from = 0; from < in.size();) {
+      std::size_t to = seed == 0 ? in.size() : std::min(in.size(), from + 1 + random() % 700);
+      std::vector<TTimedChange> these;
+      for (; next < std::size(switches) && switches[next] < to; ++next) {
+        enabled = !enabled;
+        these.push_back(
+            {std::uint32_t(switches[next] - from), TTimedChange::Bypass, enabled ? 0.0f : 1.0f});
+      }
+      stream.Run(in, from, to, out, these);
+      EXPECT_EQ(stream.Stream().Bypass().Transparent(), stream.Core().Engine().TransparentStep())
+          << "after frame " << to;
+      from = to;
+    }
+    return out;
+  };
+  const TOut whole = render(0);
+  for (std::uint32_t seed = 1; seed <= 3; ++seed) EXPECT_EQ(render(seed), whole) << seed;
+  // Bypassed from the last switch on: the input, exactly.
+  EXPECT_EQ(whole.Left.back(), in.back());
 }
 
 TEST(PlanarStream, CountsEveryFrameOfTheLongestBlockAHostCanHand) {

@@ -59,18 +59,35 @@ TEST_P(ImpulseResponseTest, PulsesAtMultiplesOfTheDelay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ImpulseResponseTest,
-    ::testing::Values(
-        TImpulseCase{"Mono", 0.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
-        TImpulseCase{"Stereo", 1.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, -1}}},
-        TImpulseCase{"Dual", 2.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
-        TImpulseCase{"Haas", 1.0f, 0.0f, {{0, 1}}, {{1, 1}}},
-        TImpulseCase{"HaasIgnoresFeedback", 1.0f, 0.7f, {{0, 1}}, {{1, 1}}},
-        TImpulseCase{"MonoFeedback",
-                     0.0f,
-                     0.5f,
-                     {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}},
-                     {{0, 1}, {1, 1}, {2, 0.5f}, {3, 0.25f}, {4, 0.125f}, {5, 0.0625f}}}),
+    ::testing::Values(TImpulseCase{"Mono", 0.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+                      TImpulseCase{
+                          "Stereo", 1.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, -1}}},
+                      TImpulseCase{"Dual", 2.0f / 3.0f, 0.0f, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+                      TImpulseCase{"Haas", 1.0f, 0.0f, {{0, 1}}, {{1, 1}}},
+                      TImpulseCase{"HaasIgnoresFeedback", 1.0f, 0.7f, {{0, 1}}, {{1, 1}}}),
     [](const auto& info) { return info.param.Name; });
+
+// With feedback f an impulse comes back at every multiple of the delay, f times as high each
+// time; the DC blocker in the loop leaves a faint tail after each (below -60 dB) and takes the
+// DC out of what goes round: the response adds up to 2 - f (the DC gain), where without it the
+// loop would add up to (2 - f) / (1 - f).
+TEST(ChorusEngineProcessTest, FeedbackRepeatsAnImpulseAndHoldsNoDc) {
+  const auto q = MakeEngine(PlainDelay);
+  Apply(*q, {{piDelay, 0.1f}, {piChannelMode, 0.0f}, {piFeedback, 0.5f}});
+  const std::size_t d = static_cast<std::size_t>(q->DelayOffset());
+  const TOutput<float> out = Process(*q, Impulse<float>(10 * 44100));
+  const std::vector<float> left = Channel(out, 0);
+  double height = 1;
+  for (std::size_t k = 1; k <= 5; ++k, height *= 0.5) {
+    EXPECT_NEAR(left[k * d], height, 2e-3) << "pulse " << k;
+    for (std::size_t i = (k - 1) * d + 1; i < k * d; ++i)
+      ASSERT_LT(std::fabs(left[i]), 1e-3f) << "between pulses, frame " << i;
+  }
+  double sum = 0;
+  for (const float x : left) sum += x;
+  EXPECT_NEAR(sum, 1.5, 1e-3);
+  EXPECT_EQ(Channel(out, 1), left);
+}
 
 // Lines fed with a ramp x[k] = start + k give each tap's delay directly:
 // wet = x[k] + x[k - delay], so delay = 2 x[k] - wet.
@@ -132,7 +149,7 @@ TEST(ChorusEngineProcessTest, LoFiRoundsHalvesToEvenAndHiFiInterpolates) {
   }
 }
 
-// Mix 0 without bass mode passes the input through, 16-bit data exactly.
+// Mix 0 without bass mode passes the input (a stereo input's mix) through, 16-bit data exactly.
 TEST(ChorusEngineProcessTest, MixZeroPassesSixteenBitDataThrough) {
   for (const int channels : {1, 2}) {
     const auto q = MakeEngine({{piMix, 0.0f}, {piBassMode, 0.0f}, {piFeedback, 0.9f}});
@@ -145,8 +162,11 @@ TEST(ChorusEngineProcessTest, MixZeroPassesSixteenBitDataThrough) {
     in[static_cast<std::size_t>(channels)] = 32767;
     const TOutput<std::int16_t> out = Process(*q, in, channels);
     for (std::size_t f = 0; f < in.size() / static_cast<std::size_t>(channels); ++f) {
-      ASSERT_EQ(out.Left(f), in[f * channels]) << f;
-      ASSERT_EQ(out.Right(f), in[f * channels]) << f;
+      const std::size_t at = f * static_cast<std::size_t>(channels);
+      const auto fed =
+          channels == 2 ? static_cast<std::int16_t>((in[at] + in[at + 1]) / 2) : in[at];
+      ASSERT_EQ(out.Left(f), fed) << f;
+      ASSERT_EQ(out.Right(f), fed) << f;
     }
   }
 }
@@ -238,16 +258,32 @@ TEST(ChorusEngineProcessTest, FullFeedbackAtACombPeakStaysBounded) {
       << "second 10: " << peaks[9] << ", second 60: " << peaks[59];
 }
 
-TEST(ChorusEngineProcessTest, RightInputChannelIsIgnored) {
-  const auto a = MakeEngine();
-  const auto b = MakeEngine();
+// A stereo input is heard whole: the effect is fed its mix, (L + R) / 2 in single (16-bit
+// samples truncated toward zero), exactly as a mono input of that mix; a signal on the right alone
+// is heard.
+TEST(ChorusEngineProcessTest, AStereoInputIsFedAsItsMix) {
   const std::vector<float> left = Noise(3000, 0.8f, 3), right = Noise(3000, 0.8f, 4);
-  std::vector<float> inA, inB;
+  const TParamSettings settings{{piFeedback, 0.6f}, {piBassMode, 0.0f}};
+  std::vector<float> stereo, mix, rightOnly;
+  std::vector<std::int16_t> stereo16, mix16;
   for (std::size_t i = 0; i < left.size(); ++i) {
-    inA.insert(inA.end(), {left[i], right[i]});
-    inB.insert(inB.end(), {left[i], -7.0f});
+    stereo.insert(stereo.end(), {left[i], right[i]});
+    mix.push_back(0.5f * (left[i] + right[i]));
+    rightOnly.insert(rightOnly.end(), {0.0f, right[i]});
+    // Odd sums among them, positive and negative, which the halving truncates toward zero.
+    const auto l = static_cast<std::int16_t>(left[i] * 32767);
+    const auto r = static_cast<std::int16_t>(right[i] * 32767 + static_cast<float>(i % 2));
+    stereo16.insert(stereo16.end(), {l, r});
+    mix16.push_back(static_cast<std::int16_t>((l + r) / 2));
   }
-  EXPECT_EQ(Process(*a, inA, 2).Samples, Process(*b, inB, 2).Samples);
+  EXPECT_EQ(Process(*MakeEngine(settings), stereo, 2).Samples,
+            Process(*MakeEngine(settings), mix).Samples);
+  EXPECT_EQ(Process(*MakeEngine(settings), stereo16, 2).Samples,
+            Process(*MakeEngine(settings), mix16).Samples);
+  float peak = 0;
+  for (const float y : Process(*MakeEngine(settings), rightOnly, 2).Samples)
+    peak = std::max(peak, std::fabs(y));
+  EXPECT_GT(peak, 0.3f);
 }
 
 TEST(ChorusEngineProcessTest, FramesWritten) {

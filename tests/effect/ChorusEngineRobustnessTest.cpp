@@ -180,19 +180,21 @@ TEST(ChorusEngineRobustnessTest, SixteenBitOverloadSaturates) {
   EXPECT_EQ(Process(*f, in).Left(d), 3.0f);
 }
 
-// Decaying tails (the feedback loop, the crossover's recursion) never leave subnormal numbers
-// in the output: they are flushed to zero.
+// Decaying tails (the feedback loop, its DC blocker, the crossover's recursion) never leave
+// subnormal numbers in the output: they are flushed to zero. The blocker's own tail, 2 Hz, takes
+// the longest: about 7 s from full scale to below the single-precision range.
 TEST(ChorusEngineRobustnessTest, DecayingTailsAreFlushedNotSubnormal) {
   for (const float bass : {0.0f, 1.0f}) {
     const auto q = MakeEngine(PlainDelay);
     Apply(*q, {{piChannelMode, 0.0f}, {piDelay, 0.0f}, {piFeedback, 0.5f}, {piBassMode, bass}});
-    const TOutput<float> out = Process(*q, Impulse<float>(20000));
-    int zeros = 0;
+    const TOutput<float> out = Process(*q, Impulse<float>(10 * 44100));
+    std::size_t zeros = 0;
     for (float s : out.Samples) {
       ASSERT_NE(std::fpclassify(s), FP_SUBNORMAL) << "bass " << bass;
       zeros += s == 0.0f;
     }
-    EXPECT_GT(zeros, 10000) << "the tail reaches exact zero, bass " << bass;
+    EXPECT_GT(zeros, 2 * 44100u) << "the tail reaches exact zero, bass " << bass;
+    EXPECT_EQ(out.Samples.back(), 0.0f) << "bass " << bass;
   }
 }
 

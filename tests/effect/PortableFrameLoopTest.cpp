@@ -3,7 +3,7 @@
 // samples among it), for every combination of channel mode, interpolation, bass mode, sample
 // format and input channels, with the settings changing mid-buffer, runs of odd lengths and a
 // stretch where every frame ends its run, both must leave the same bits in the output, the
-// rings, the oscillator, the wet pair and the crossover's histories.
+// rings, the oscillator, the wet pair, the DC blocker and the crossover's histories.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -43,12 +43,13 @@ struct TParams {
 };
 
 // Set one after another along the buffer: a slow sweep, a fast deep one with strong feedback, no
-// sweep at all with full feedback, and the longest delay with no wet signal.
+// sweep at all with full feedback, and the longest delay with no wet signal and no feedback (the
+// loop open, the DC blocker out of it).
 constexpr std::array<TParams, 4> ParamSets{{
     {0.56f, 0.5f, 0.5f, 0.25f, 1.0f, 0.25f},
     {0.1f, 1.0f, 1.0f, 0.9f, 0.6f, 0.8f},
     {0.0f, 0.0f, 0.3f, 1.0f, 0.3f, 0.0f},
-    {1.0f, 0.7f, 0.95f, 0.5f, 0.0f, 1.0f},
+    {1.0f, 0.7f, 0.95f, 0.0f, 0.0f, 1.0f},
 }};
 
 // Run lengths along the buffer; the settings change where each ends. The fourth is processed one
@@ -88,6 +89,11 @@ TFrameSettings MakeSettings(const TParams& p, const TCase& c, TBiquadFilterBank&
   s.OneMinusFeedback = lanes::Both(1.0 - feedback);
   s.Mix = lanes::Both(mapping::ClampUnit(p.Mix));
   s.Dry = lanes::Both(mapping::DryGain(p.Mix));
+  const double pole = frameloop::DcBlockerPole(Rate);
+  s.DcPole = lanes::Both(pole);
+  s.DcPoleSquared = lanes::Both(pole * pole);
+  s.BlockedFeedback = lanes::Both(feedback * ((1.0 + pole) / 2.0));
+  s.Blocked = feedback > 0 && c.Mode != cmHaas && !s.BassSplit;
   return s;
 }
 
@@ -128,7 +134,7 @@ template <typename Sample>
 std::vector<Sample> Input(int inChannels);
 
 // Noise with a NaN, infinities, samples far beyond full scale and denormals among it, and another
-// noise on the second channel, which the loop must not read.
+// noise on the second channel, which a stereo input mixes in.
 template <>
 std::vector<float> Input<float>(int inChannels) {
   const std::vector<float> first = enginetest::Noise(Frames, 1.0f, 7);
@@ -146,6 +152,12 @@ std::vector<float> Input<float>(int inChannels) {
   v[402 * channels] = -1.0e25f;
   v[1500 * channels] = 1.0e-40f;
   v[1501 * channels] = -1.0e-42f;
+  if (inChannels == 2) {  // and on the second side, which the mix must hold as well
+    v[2 * 13 + 1] = std::numeric_limits<float>::quiet_NaN();
+    v[2 * 401 + 1] = 3.0e38f;
+    v[2 * 402 + 1] = std::numeric_limits<float>::infinity();
+    v[2 * 1502 + 1] = 1.0e-41f;
+  }
   return v;
 }
 
@@ -208,6 +220,12 @@ class PortableFrameLoopTest
               std::bit_cast<std::uint32_t>(plain.State.WetLeft));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(sse2.State.WetRight),
               std::bit_cast<std::uint32_t>(plain.State.WetRight));
+    for (const auto member :
+         {&TFrameState::DcInLeft, &TFrameState::DcInRight, &TFrameState::DcStepLeft,
+          &TFrameState::DcStepRight, &TFrameState::DcOutLeft, &TFrameState::DcOutRight,
+          &TFrameState::DcOut2Left, &TFrameState::DcOut2Right})
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(sse2.State.*member),
+                std::bit_cast<std::uint64_t>(plain.State.*member));
     for (int slot = 0; slot < TBiquadFilterBank::SlotCount; ++slot)
       EXPECT_TRUE(SameBits(sse2.Bank.History(slot), plain.Bank.History(slot))) << "slot " << slot;
     // The lines were written.

@@ -2,6 +2,8 @@
 // format and input channels, over noise in buffers of odd sizes with a parameter changed after
 // each, and a tail decaying through the subnormal range. Driven through the loaded library, the
 // digest is the same in every build: natively, the 32-bit DLL under wine and ARM64 under qemu.
+// The steady digests hold the sound while no parameter changes, apart from the changes of sound
+// that glides do not explain; each of those renews only the digests it names.
 //
 // After an intended change of the sound: check it by ear and by the engine's tests, then copy the
 // digest from the failure message into AudioDigest.
@@ -21,9 +23,14 @@
 
 namespace {
 
-constexpr std::uint64_t AudioDigest = 0xf6ad705e4fa85292ull;
+constexpr std::uint64_t AudioDigest = 0xce222b568b331a56ull;
 // The same for runs long enough that the delay lines wrap around twice.
 constexpr std::uint64_t WrappedAudioDigest = 0x62e33e2c063d0198ull;
+
+// With every value set before the first frame and none changed after, by feedback (none, some)
+// and input channels (mono, stereo).
+constexpr std::uint64_t SteadyDigests[2][2] = {{0xe33d63343b8b71beull, 0x11863c53c68f7fe4ull},
+                                               {0x7816a662563edd52ull, 0x6f17cc95a7dd8fa2ull}};
 
 // FNV-1a over bytes, low byte of each sample first.
 class TDigest {
@@ -96,6 +103,38 @@ class QuorvelAudioDigestTest : public TExportsFixture {
     Process(digest, effect, std::vector<Sample>(SilentFrames * inChannels), SilentFrames);
   }
 
+  // The same settings and input as AddRun, with every value set before the first frame and none
+  // changed after.
+  template <typename Sample>
+  void AddSteadyRun(TDigest& digest, int mode, bool loFi, bool bass, std::int32_t inChannels,
+                    float feedback) {
+    constexpr bool Pcm = sizeof(Sample) == 2;
+    const auto channels = static_cast<std::uint16_t>(inChannels);
+    void* effect = NewEffect();
+    X.SetInputFormat(effect, (Pcm ? Pcm16(channels) : Float32(channels)).data());
+    X.SetOutputFormat(effect, (Pcm ? Pcm16(2) : Float32(2)).data());
+    const std::pair<TParamIndex, float> settings[] = {
+        {piChannelMode, static_cast<float>(mode) / 3.0f},
+        {piHiFi, loFi ? 0.0f : 1.0f},
+        {piBassMode, bass ? 1.0f : 0.0f},
+        {piCutoff, 0.3f},
+        {piDelay, 0.2f},
+        {piDepth, 0.6f},
+        {piRate, 0.7f},
+        {piFeedback, feedback},
+        {piMix, 0.8f}};
+    for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
+    std::uint32_t seed = 1;
+    for (const TBuffer& buffer : Buffers) {
+      const std::vector<float> noise =
+          NoiseBuffer(static_cast<std::size_t>(buffer.Frames * inChannels), 0.9f, ++seed);
+      std::vector<Sample> in;
+      for (const float x : noise) in.push_back(static_cast<Sample>(Pcm ? x * 32767.0f : x));
+      Process(digest, effect, in, buffer.Frames);
+    }
+    Process(digest, effect, std::vector<Sample>(SilentFrames * inChannels), SilentFrames);
+  }
+
   // Interpolated taps in every channel mode, swept for two turns of the rings and more: a tap
   // crosses the rings' end once a turn, and from the second turn on the slot after the end (the
   // first) holds audio.
@@ -146,6 +185,30 @@ TEST_F(QuorvelAudioDigestTest, EveryBuildSoundsTheSame) {
   }
   EXPECT_EQ(digest.Value(), AudioDigest)
       << std::hex << "audio digest 0x" << digest.Value() << "ull";
+}
+
+TEST_F(QuorvelAudioDigestTest, WithoutAChangeEveryBuildSoundsAsBefore) {
+  for (const int withFeedback : {0, 1}) {
+    for (const std::int32_t inChannels : {1, 2}) {
+      TDigest digest;
+      for (const bool pcm16 : {false, true}) {
+        for (int mode = cmMono; mode <= cmHaas; ++mode) {
+          for (const bool loFi : {false, true}) {
+            for (const bool bass : {false, true}) {
+              const float feedback = withFeedback != 0 ? 0.6f : 0.0f;
+              if (pcm16)
+                AddSteadyRun<std::int16_t>(digest, mode, loFi, bass, inChannels, feedback);
+              else
+                AddSteadyRun<float>(digest, mode, loFi, bass, inChannels, feedback);
+            }
+          }
+        }
+      }
+      EXPECT_EQ(digest.Value(), SteadyDigests[withFeedback][inChannels - 1])
+          << std::hex << "steady digest [" << withFeedback << "][" << inChannels - 1 << "] 0x"
+          << digest.Value() << "ull";
+    }
+  }
 }
 
 TEST_F(QuorvelAudioDigestTest, EveryBuildSoundsTheSameAfterTheRingsWrapAround) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "effect/FrameGlide.h"
 #include "tests/lv2/Lv2TestPlugin.h"
 
 namespace {
@@ -108,14 +109,16 @@ TEST(Lv2Instance, BypassedFromTheStartPassesTheInputUntouched) {
   EXPECT_EQ(stereo.Run(left, right, 300), (TStereo{left, right}));
 }
 
-// Off after a while, on again later: the fade to the input lasts 5 ms and stays between the
-// effect's output and the input, and after the fade back the output is the effect's as if it had
-// never been bypassed (the engine ran on meanwhile).
-TEST(Lv2Instance, SwitchingTheBypassCrossfadesOverFiveMillisecondsAndComesBackExact) {
+// Off after a while, on again later. Each way the effect first carries its output to the input
+// (for TransparentFrames), the fade between the two then lasts 5 ms, and the effect returns to
+// its sound after it: the input exactly while bypassed, and after the way back the effect's sound
+// as if it had never been bypassed (its lines were fed all along), to within rounding.
+TEST(Lv2Instance, SwitchingTheBypassCrossfadesOverFiveMillisecondsAndComesBack) {
   constexpr double Rate = 48000;
   constexpr std::uint32_t Block = 128;
   constexpr std::size_t Fade = 240;  // 5 ms
-  const std::vector<float> in = Bass(6 * 1024);
+  const auto carry = static_cast<std::size_t>(glide::RatesAt(48000).TransparentFrames());
+  const std::vector<float> in = Bass(8 * 1024);
   TPlugin plugin(TInputLayout::Mono, Rate), uninterrupted(TInputLayout::Mono, Rate);
   const TStereo wet = uninterrupted.Run(in, Block);
 
@@ -133,26 +136,24 @@ TEST(Lv2Instance, SwitchingTheBypassCrossfadesOverFiveMillisecondsAndComesBackEx
   plugin.SetEnabled(true);
   runPart(On, in.size());
 
-  const auto between = [](float v, float a, float b) {
-    return v >= std::min(a, b) && v <= std::max(a, b);
-  };
+  const std::size_t back = On + carry + Fade + carry;
+  ASSERT_LT(back + 1024, in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     SCOPED_TRACE(i);
-    const float wetL = wet.Left[i], wetR = wet.Right[i], dry = in[i];
-    if (i < Off || i >= On + Fade) {
-      ASSERT_EQ(out.Left[i], wetL);
-      ASSERT_EQ(out.Right[i], wetR);
-    } else if (i >= Off + Fade && i < On) {
-      ASSERT_EQ(out.Left[i], dry);
-      ASSERT_EQ(out.Right[i], dry);
-    } else {
-      ASSERT_TRUE(between(out.Left[i], wetL, dry)) << out.Left[i];
-      ASSERT_TRUE(between(out.Right[i], wetR, dry)) << out.Right[i];
+    if (i < Off) {
+      ASSERT_EQ(out.Left[i], wet.Left[i]);
+      ASSERT_EQ(out.Right[i], wet.Right[i]);
+    } else if (i >= Off + carry + Fade && i < On + carry) {
+      ASSERT_EQ(out.Left[i], in[i]);
+      ASSERT_EQ(out.Right[i], in[i]);
+    } else if (i >= back) {
+      ASSERT_NEAR(out.Left[i], wet.Left[i], 1e-5f);
+      ASSERT_NEAR(out.Right[i], wet.Right[i], 1e-5f);
     }
   }
-  // The fade is the whole 5 ms, not a jump at its end.
-  EXPECT_NE(out.Left[Off + Fade - 1], in[Off + Fade - 1]);
-  EXPECT_NE(out.Left[On + Fade - 1], wet.Left[On + Fade - 1]);
+  // The fades are the whole 5 ms, each after the effect has carried its output to the input.
+  EXPECT_NE(out.Left[Off + carry + Fade - 2], in[Off + carry + Fade - 2]);
+  EXPECT_NE(out.Left[On + carry], in[On + carry]);
 }
 
 TEST(Lv2Instance, WorksOnInputAndOutputBuffersThatAreTheSame) {

@@ -2,6 +2,7 @@
 // they feed, the negotiated stream deciding what is processed, and the output count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -100,6 +101,40 @@ TEST(QuorvelPluginTest, OutputIsTheEngines) {
                   TProcessOutcome::Processed);
         EXPECT_EQ(Transformed(*q, in, channels), expected);
       }
+    }
+  }
+}
+
+// A stereo input is heard whole, as every other format and the command line feed it: the effect
+// sounds as it does fed the input's mix, (L + R) / 2, and a signal on the right alone is heard.
+TEST(QuorvelPluginTest, AStereoInputIsHeardWhole) {
+  for (const bool pcm : {false, true}) {
+    SCOPED_TRACE(pcm ? "16-bit" : "float");
+    const auto stereo = MakeQuorvel({}, pcm, 2, 48000), mono = MakeQuorvel({}, pcm, 1, 48000);
+    const auto rightOnly = MakeQuorvel({}, pcm, 2, 48000);
+    const std::vector<float> left = Noise(3000, 0.7f, 41), right = Noise(3000, 0.7f, 42);
+    if (pcm) {
+      std::vector<std::int16_t> both, mix, alone;
+      for (std::size_t i = 0; i < left.size(); ++i) {
+        const auto l = static_cast<std::int16_t>(left[i] * 30000);
+        const auto r = static_cast<std::int16_t>(right[i] * 30000);
+        both.insert(both.end(), {l, r});
+        mix.push_back(static_cast<std::int16_t>((l + r) / 2));
+        alone.insert(alone.end(), {0, r});
+      }
+      EXPECT_EQ(Transformed(*stereo, both, 2), Transformed(*mono, mix, 1));
+      const std::vector<std::int16_t> heard = Transformed(*rightOnly, alone, 2);
+      EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 3000);
+    } else {
+      std::vector<float> both, mix, alone;
+      for (std::size_t i = 0; i < left.size(); ++i) {
+        both.insert(both.end(), {left[i], right[i]});
+        mix.push_back(0.5f * (left[i] + right[i]));
+        alone.insert(alone.end(), {0.0f, right[i]});
+      }
+      EXPECT_EQ(Transformed(*stereo, both, 2), Transformed(*mono, mix, 1));
+      const std::vector<float> heard = Transformed(*rightOnly, alone, 2);
+      EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.1f);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "core/BypassFade.h"
+#include "effect/FrameGlide.h"
 #include "effect/ParameterTable.h"
 #include "tests/vst3/Vst3Host.h"
 #include "tests/vst3/Vst3Reference.h"
@@ -97,6 +98,8 @@ TEST(Vst3Render, AFloodOfPointsInOneBlockLandsEachOnItsFrame) {
 TEST(Vst3Render, TheBypassFadesToTheInputAndBack) {
   constexpr std::uint32_t Rate = 48000;
   const auto fade = static_cast<std::uint32_t>(Rate * TBypassFade::FadeSeconds);
+  // Each way the effect first carries its output to the input, then the fade runs.
+  const auto carry = static_cast<std::uint32_t>(glide::RatesAt(Rate).TransparentFrames());
   const std::vector<float> in = Bass(20000);
   const std::vector<TChange> changes = {{5000, BypassId, 1}, {12000, BypassId, 0}};
   TPlugin plugin({.Rate = Rate});
@@ -106,17 +109,18 @@ TEST(Vst3Render, TheBypassFadesToTheInputAndBack) {
     SCOPED_TRACE(i);
     if (i < 5000) {
       ASSERT_EQ(out.Left[i], effect.Left[i]);
-    } else if (i >= 5000 + fade && i < 12000) {
+    } else if (i >= 5000 + carry + fade && i < 12000 + carry) {
       ASSERT_EQ(out.Left[i], in[i]);
       ASSERT_EQ(out.Right[i], in[i]);
-    } else if (i >= 12000 + fade) {
-      // The engine ran all along: back on, its output is as if never bypassed.
-      ASSERT_EQ(out.Left[i], effect.Left[i]);
-      ASSERT_EQ(out.Right[i], effect.Right[i]);
+    } else if (i >= 12000 + carry + fade + carry) {
+      // The engine ran all along: back on, its output is as if never bypassed, to within
+      // rounding of the way back.
+      ASSERT_NEAR(out.Left[i], effect.Left[i], 1e-5f);
+      ASSERT_NEAR(out.Right[i], effect.Right[i], 1e-5f);
     }
   }
   // Within the fade, a step between the two, no jump.
-  const std::size_t mid = 5000 + fade / 2;
+  const std::size_t mid = 5000 + carry + fade / 2;
   EXPECT_NE(out.Left[mid], in[mid]);
   EXPECT_NE(out.Left[mid], effect.Left[mid]);
 }

@@ -1,0 +1,86 @@
+// Every change a host makes, at once or swept block by block, goes without a click: in the
+// measure of bench/ClickMeasure.h (energy above 8 kHz in the worst 5 ms window around it, for a
+// 220 Hz sine) each stays at or below -80 dB, where a control that jumps reads -24 to -37 dB.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bench/ClickMeasure.h"
+
+namespace {
+
+constexpr double ClickBoundDb = -80.0;
+
+struct TMoveCase {
+  const char* Name;
+  clicks::THostMove Move;
+};
+constexpr TMoveCase Moves[] = {
+    {"AtOnce", {64, false}}, {"Sweep64", {64, true}}, {"Sweep256", {256, true}}};
+
+class ClickFreeTest : public testing::TestWithParam<std::tuple<std::size_t, std::size_t>> {};
+
+TEST_P(ClickFreeTest, NoChangeClicks) {
+  const auto [changeIndex, moveIndex] = GetParam();
+  const clicks::TChange change = clicks::ReportChanges()[changeIndex];
+  const TMoveCase& move = Moves[moveIndex];
+  if (change.Switch && move.Move.Sweep) GTEST_SKIP() << "a switch goes in one step";
+  const double db = clicks::ClickDb(change, move.Move);
+  if (change.Index == piHiFi) {
+    // Lo-fi's whole-sample taps are gritty above 8 kHz of their own: the switch to them may read
+    // no more than they do.
+    EXPECT_LE(db, clicks::SteadyDb({{piHiFi, 0.0f}}) + 1.0) << change.Name;
+  } else {
+    EXPECT_LE(db, ClickBoundDb) << change.Name;
+  }
+}
+
+std::string CaseName(const testing::TestParamInfo<ClickFreeTest::ParamType>& info) {
+  std::string name = clicks::ReportChanges()[std::get<0>(info.param)].Name;
+  std::string id;
+  for (const char c : name)
+    if (std::isalnum(static_cast<unsigned char>(c))) id += c;
+  return id + Moves[std::get<1>(info.param)].Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryChange, ClickFreeTest,
+    testing::Combine(testing::Range<std::size_t>(0, clicks::ReportChanges().size()),
+                     testing::Range<std::size_t>(0, std::size(Moves))),
+    CaseName);
+
+// A DC offset at full feedback comes out no larger than at none: the DC blocker in the loop lets
+// it go round once only (x1.01), where the loop alone built it up a hundredfold.
+TEST(ClickMeasure, FullFeedbackHoldsNoDc) {
+  const double none = clicks::DcGain(0.0f), full = clicks::DcGain(1.0f);
+  EXPECT_NEAR(none, 2.0, 1e-3);
+  EXPECT_LE(full, none);
+}
+
+// The bypass under a tone of any frequency from 100 Hz to 20 kHz passes no deeper than 3 dB below
+// the lower of its levels before and after, either way; a plain crossfade between the effect's
+// output and the input, one the other inverted above the cutoff, reads -18 dB here (its level
+// over 1 ms around the moment they cancel). With the mix at 0 the output is the effect's dry path
+// alone; with the wet signal in and the sweep held, the comb the wet signal makes is the same
+// before and after.
+TEST(ClickMeasure, TheBypassDipsNoDeeperThanThreeDecibels) {
+  using TSettings = std::vector<std::pair<TParamIndex, float>>;
+  for (const TSettings& settings : {TSettings{{piMix, 0.0f}}, TSettings{{piDepth, 0.0f}}}) {
+    for (const bool toBypassed : {true, false}) {
+      const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, settings);
+      EXPECT_GE(dip.Db, -3.0) << (toBypassed ? "bypass on" : "bypass off") << " at "
+                              << dip.FrequencyHz << " Hz, " << settings.front().first;
+    }
+  }
+}
+
+// The measure itself tells a click from the steady effect: nothing changed reads far below the
+// bound.
+TEST(ClickMeasure, TheSteadyEffectReadsFarBelowTheBound) {
+  EXPECT_LT(clicks::SteadyDb(), ClickBoundDb - 15.0);
+}
+
+}  // namespace
