@@ -14,7 +14,7 @@ inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
 // or an infinity counts as silence, and finite samples are held within the input bound. A stereo
 // input is fed to the effect as its mix, (L + R) / 2 (core/StereoInput.h), each side made safe
-// first: in single for floats, truncating toward zero for 16-bit samples. What feeds the effect
+// first: in single for floats; for 16-bit samples the half of their sum is exact in double. What feeds the effect
 // of `count` frames, widened into both lanes of dst (four at a time where four are left).
 template <class L, int InStride>
 inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
@@ -37,7 +37,7 @@ inline void StageInput(const std::int16_t* in, int count, lanes::TDoublePair* ds
   for (; k + 4 <= count; k += 4) L::template ReadFour<InStride>(in + k * InStride, dst + k);
   for (; k < count; ++k) {
     if constexpr (InStride == 2) {
-      dst[k] = lanes::Both((int{in[k * 2]} + int{in[k * 2 + 1]}) / 2);
+      dst[k] = lanes::Both((int{in[k * 2]} + int{in[k * 2 + 1]}) * 0.5);
     } else {
       dst[k] = lanes::Both(in[k]);
     }

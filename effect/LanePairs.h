@@ -150,13 +150,13 @@ struct TPlainLanes {
     }
   }
 
-  // Four 16-bit input frames (a stereo one mixed as (L + R) / 2, truncating toward zero), each
+  // Four 16-bit input frames (a stereo one mixed as (L + R) / 2, exact in double), each
   // widened into both lanes of its pair.
   template <int Stride>
   static void ReadFour(const std::int16_t* p, lanes::TDoublePair* dst) {
     for (int i = 0; i < 4; ++i) {
       if constexpr (Stride == 2) {
-        dst[i] = lanes::Both((int{p[i * 2]} + int{p[i * 2 + 1]}) / 2);
+        dst[i] = lanes::Both((int{p[i * 2]} + int{p[i * 2 + 1]}) * 0.5);
       } else {
         dst[i] = lanes::Both(p[i]);
       }
@@ -295,11 +295,13 @@ struct TSseLanesOf {
       x = _mm_srai_epi32(_mm_unpacklo_epi16(four, four), 16);
     } else {
       static_assert(Stride == 2);
-      // Both samples of each 32-bit pair, sign-extended, summed, and halved toward zero.
+      // Both samples of each 32-bit pair, sign-extended and summed; halved in double, exactly.
       const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i sum =
-          _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16));
-      x = _mm_srai_epi32(_mm_add_epi32(sum, _mm_srli_epi32(sum, 31)), 1);
+      x = _mm_add_epi32(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16), _mm_srai_epi32(pairs, 16));
+      const __m128d half = _mm_set1_pd(0.5);
+      StoreSplats(dst, _mm_mul_pd(half, _mm_cvtepi32_pd(x)),
+                  _mm_mul_pd(half, _mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE))));
+      return;
     }
     StoreSplats(dst, _mm_cvtepi32_pd(x), _mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)));
   }

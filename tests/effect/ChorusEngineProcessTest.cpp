@@ -258,28 +258,38 @@ TEST(ChorusEngineProcessTest, FullFeedbackAtACombPeakStaysBounded) {
       << "second 10: " << peaks[9] << ", second 60: " << peaks[59];
 }
 
-// A stereo input is heard whole: the effect is fed its mix, (L + R) / 2 in single (16-bit
-// samples truncated toward zero), exactly as a mono input of that mix; a signal on the right alone
-// is heard.
+// A stereo input is heard whole: the effect is fed its mix, (L + R) / 2 (in single for floats,
+// exact for 16-bit samples), exactly as a mono input of that mix; a signal on the right alone is
+// heard.
 TEST(ChorusEngineProcessTest, AStereoInputIsFedAsItsMix) {
   const std::vector<float> left = Noise(3000, 0.8f, 3), right = Noise(3000, 0.8f, 4);
   const TParamSettings settings{{piFeedback, 0.6f}, {piBassMode, 0.0f}};
-  std::vector<float> stereo, mix, rightOnly;
-  std::vector<std::int16_t> stereo16, mix16;
+  std::vector<float> stereo, mix, rightOnly, halves;
+  std::vector<std::int16_t> stereo16;
   for (std::size_t i = 0; i < left.size(); ++i) {
     stereo.insert(stereo.end(), {left[i], right[i]});
     mix.push_back(0.5f * (left[i] + right[i]));
     rightOnly.insert(rightOnly.end(), {0.0f, right[i]});
-    // Odd sums among them, positive and negative, which the halving truncates toward zero.
-    const auto l = static_cast<std::int16_t>(left[i] * 32767);
-    const auto r = static_cast<std::int16_t>(right[i] * 32767 + static_cast<float>(i % 2));
+    // Every sum odd, so that every mix lies halfway between two 16-bit samples.
+    const auto l = static_cast<std::int16_t>(left[i] * 32000);
+    const auto r = static_cast<std::int16_t>(l + (i % 2 != 0 ? 1 : -1));
     stereo16.insert(stereo16.end(), {l, r});
-    mix16.push_back(static_cast<std::int16_t>((l + r) / 2));
+    halves.push_back(0.5f * static_cast<float>(l + r));
   }
   EXPECT_EQ(Process(*MakeEngine(settings), stereo, 2).Samples,
             Process(*MakeEngine(settings), mix).Samples);
-  EXPECT_EQ(Process(*MakeEngine(settings), stereo16, 2).Samples,
-            Process(*MakeEngine(settings), mix16).Samples);
+  // The 16-bit stream is the float stream at the integer scale, rounded once at the output (so 1
+  // apart where the float's own rounding lands on the other side of a half). A mix that lost the
+  // halves would run half a sample low or high, times the gain, on average.
+  const auto out16 = Process(*MakeEngine(settings), stereo16, 2).Samples;
+  const auto outFloat = Process(*MakeEngine(settings), halves).Samples;
+  double offset = 0;
+  for (std::size_t i = 0; i < out16.size(); ++i) {
+    const double d = out16[i] - std::nearbyint(std::clamp(outFloat[i], -32768.0f, 32767.0f));
+    ASSERT_LE(std::fabs(d), 1.0) << "sample " << i;
+    offset += d;
+  }
+  EXPECT_LT(std::fabs(offset / static_cast<double>(out16.size())), 0.01);
   float peak = 0;
   for (const float y : Process(*MakeEngine(settings), rightOnly, 2).Samples)
     peak = std::max(peak, std::fabs(y));

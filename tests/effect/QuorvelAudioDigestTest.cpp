@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr std::uint64_t AudioDigest = 0xce222b568b331a56ull;
+constexpr std::uint64_t AudioDigest = 0x1539ea3ccb6cae18ull;
 // The same for runs long enough that the delay lines wrap around twice.
 constexpr std::uint64_t WrappedAudioDigest = 0x62e33e2c063d0198ull;
 
 // With every value set before the first frame and none changed after, by feedback (none, some)
 // and input channels (mono, stereo).
-constexpr std::uint64_t SteadyDigests[2][2] = {{0xe33d63343b8b71beull, 0x11863c53c68f7fe4ull},
-                                               {0x7816a662563edd52ull, 0x6f17cc95a7dd8fa2ull}};
+constexpr std::uint64_t SteadyDigests[2][2] = {{0xe33d63343b8b71beull, 0x79130542c13a274dull},
+                                               {0x7816a662563edd52ull, 0x4e63e60d2853584aull}};
 
 // FNV-1a over bytes, low byte of each sample first.
 class TDigest {

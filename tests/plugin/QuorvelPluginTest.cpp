@@ -117,7 +117,9 @@ TEST(QuorvelPluginTest, AStereoInputIsHeardWhole) {
       std::vector<std::int16_t> both, mix, alone;
       for (std::size_t i = 0; i < left.size(); ++i) {
         const auto l = static_cast<std::int16_t>(left[i] * 30000);
-        const auto r = static_cast<std::int16_t>(right[i] * 30000);
+        // Even sums, so that the mix is a 16-bit sample too (the engine's tests show odd ones).
+        const auto r =
+            static_cast<std::int16_t>((static_cast<int>(right[i] * 30000) & ~1) | (l & 1));
         both.insert(both.end(), {l, r});
         mix.push_back(static_cast<std::int16_t>((l + r) / 2));
         alone.insert(alone.end(), {0, r});
