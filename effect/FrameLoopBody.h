@@ -14,8 +14,9 @@ inline constexpr std::uint32_t RingMask = DelayLineLength - 1;
 // One bad sample from the host must not poison the delay lines and the filter histories: a NaN
 // or an infinity counts as silence, and finite samples are held within the input bound. A stereo
 // input is fed to the effect as its mix, (L + R) / 2 (core/StereoInput.h), each side made safe
-// first: in single for floats; for 16-bit samples the half of their sum is exact in double. What feeds the effect
-// of `count` frames, widened into both lanes of dst (four at a time where four are left).
+// first: in single for floats; for 16-bit samples the half of their sum is exact in double. What
+// feeds the effect of `count` frames, widened into both lanes of dst (four at a time where four are
+// left).
 template <class L, int InStride>
 inline void StageInput(const float* in, int count, lanes::TDoublePair* dst) {
   int k = 0;
