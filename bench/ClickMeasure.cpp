@@ -214,7 +214,7 @@ class TToneLevel {
 
 }  // namespace
 
-TDip DeepestBypassDip(bool toBypassed, const std::vector<std::pair<TParamIndex, float>>& settings) {
+TDip DeepestDip(const TChange& change, const std::vector<std::pair<TParamIndex, float>>& settings) {
   constexpr std::size_t SwitchAt = 22016;                             // 0.5 s, on a block boundary
   constexpr std::size_t Before = 1102, After = 3528, Settled = 4410;  // 25, 80, 100 ms
   TDip deepest;
@@ -224,9 +224,13 @@ TDip DeepestBypassDip(bool toBypassed, const std::vector<std::pair<TParamIndex, 
   tones.push_back(20000.0);
   for (const double hz : tones) {
     const std::vector<float> in = Tone(SwitchAt + Settled + 2048, hz, ToneAmplitude);
-    const TRender r = Render(in, settings, 64, !toBypassed,
-                             [&](std::size_t frame, TQuorvelCore&, TPlanarStream& stream) {
-                               stream.SetEnabled((frame < SwitchAt) == toBypassed);
+    std::vector<std::pair<TParamIndex, float>> set = StartSettings(change);
+    set.insert(set.end(), settings.begin(), settings.end());
+    const bool startBypassed = change.Index == TChange::Bypass && change.From > 0.5f;
+    const TRender r = Render(in, set, 64, startBypassed,
+                             [&](std::size_t frame, TQuorvelCore& core, TPlanarStream& stream) {
+                               if (frame == 0 || frame == SwitchAt)
+                                 Apply(change, frame == 0 ? change.From : change.To, core, stream);
                              });
     for (const std::vector<float>* channel : {&r.Left, &r.Right}) {
       const TToneLevel level(*channel, hz);

@@ -52,16 +52,18 @@ double SteadyDb(const std::vector<std::pair<TParamIndex, float>>& settings = {})
 // the feedback loop has settled: at feedback 0 the dry and the delayed copy add up to 2.
 double DcGain(float feedback);
 
-// The bypass switched (on, or back off) under a tone: the lowest level the output passes through
-// during the switch, in dB below the lower of its levels before and after, at the tone that dips
-// deepest of those from 100 Hz to 20 kHz (sixth octaves), each channel on its own. From the
-// defaults with `settings` on top: with the mix at 0 the effect's output is its dry path alone
-// (the crossover's bands), what the bypass's crossfade meets; with the wet signal in, its fade
-// dips where it is out of phase with the dry signal and stronger, as turning the mix down does.
+// A switch (the bypass, on or back off, or a parameter's) under a tone: the lowest level the
+// output passes through during the switch, in dB below the lower of its levels before and after,
+// at the tone that dips deepest of those from 100 Hz to 20 kHz (sixth octaves), each channel on
+// its own. From the change's start with `settings` on top: with the mix at 0 the effect's output
+// is its dry path alone (the crossover's bands), what the bypass's crossfade meets; with the wet
+// signal in, a fade dips where the ends are out of phase, as turning the mix down does, and
+// where one end is the other inverted (the right side's wet signal from mono to stereo at full
+// mix) every way from one to the other passes through silence.
 struct TDip {
   double Db = 0;
   double FrequencyHz = 0;
 };
-TDip DeepestBypassDip(bool toBypassed, const std::vector<std::pair<TParamIndex, float>>& settings);
+TDip DeepestDip(const TChange& change, const std::vector<std::pair<TParamIndex, float>>& settings);
 
 }  // namespace clicks

@@ -37,16 +37,21 @@ int Run() {
   std::printf("feedback 0 %%: x%.3f   feedback 100 %%: x%.3f\n", clicks::DcGain(0.0f),
               clicks::DcGain(1.0f));
   std::printf(
-      "\n# the bypass under a tone, 100 Hz to 20 kHz: the deepest the output passes below"
+      "\n# each switch under a tone, 100 Hz to 20 kHz: the deepest the output passes below"
       " the lower of its levels before and after (dB, at the tone)\n");
   using TSettings = std::vector<std::pair<TParamIndex, float>>;
-  const std::pair<const char*, TSettings> settings[] = {{"mix 0 (the dry path)", {{piMix, 0.0f}}},
-                                                        {"defaults, depth 0", {{piDepth, 0.0f}}}};
-  for (const auto& [name, set] : settings) {
-    for (const bool toBypassed : {true, false}) {
-      const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, set);
-      std::printf("%-12s %-22s %7.1f dB at %.0f Hz\n", toBypassed ? "bypass on" : "bypass off",
-                  name, dip.Db, dip.FrequencyHz);
+  const std::pair<const char*, TSettings> settings[] = {
+      {"mix 0 (the dry path)", {{piMix, 0.0f}}},
+      {"defaults, depth 0", {{piDepth, 0.0f}}},
+      {"full mix, depth 0", {{piDepth, 0.0f}, {piMix, 1.0f}}},
+      {"no feedback, depth 0", {{piDepth, 0.0f}, {piFeedback, 0.0f}}}};
+  for (const clicks::TChange& change : clicks::ReportChanges()) {
+    if (!change.Switch) continue;
+    for (const auto& [name, set] : settings) {
+      const clicks::TDip dip = clicks::DeepestDip(change, set);
+      std::printf("%-30s %-22s %7.1f dB at %.0f Hz\n", change.Name.c_str(), name, dip.Db,
+                  dip.FrequencyHz);
+      std::fflush(stdout);
     }
   }
   return 0;

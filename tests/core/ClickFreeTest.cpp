@@ -60,19 +60,27 @@ TEST(ClickMeasure, FullFeedbackHoldsNoDc) {
   EXPECT_LE(full, none);
 }
 
-// The bypass under a tone of any frequency from 100 Hz to 20 kHz passes no deeper than 3 dB below
-// the lower of its levels before and after, either way; a plain crossfade between the effect's
-// output and the input, one the other inverted above the cutoff, reads -18 dB here (its level
-// over 1 ms around the moment they cancel). With the mix at 0 the output is the effect's dry path
-// alone; with the wet signal in and the sweep held, the comb the wet signal makes is the same
-// before and after.
-TEST(ClickMeasure, TheBypassDipsNoDeeperThanThreeDecibels) {
+// A switch under a tone of any frequency from 100 Hz to 20 kHz passes no deeper than 3 dB below
+// the lower of its levels before and after, either way, wherever its two ends allow it: the
+// bypass always (a plain crossfade between the effect's output and the input, one the other
+// inverted above the cutoff, reads -18 dB here, its level over 1 ms around the moment they
+// cancel); every switch on the dry path alone (mix 0: bass mode opens the crossover on its way);
+// a channel mode without feedback, whose ends are the dry signal plus or minus the same wet one.
+// (With feedback the lines refill in the new mode, and ends far apart in phase leave no fade
+// within 3 dB, so those are not held to it.)
+TEST(ClickMeasure, SwitchesDipNoDeeperThanThreeDecibels) {
   using TSettings = std::vector<std::pair<TParamIndex, float>>;
-  for (const TSettings& settings : {TSettings{{piMix, 0.0f}}, TSettings{{piDepth, 0.0f}}}) {
-    for (const bool toBypassed : {true, false}) {
-      const clicks::TDip dip = clicks::DeepestBypassDip(toBypassed, settings);
-      EXPECT_GE(dip.Db, -3.0) << (toBypassed ? "bypass on" : "bypass off") << " at "
-                              << dip.FrequencyHz << " Hz, " << settings.front().first;
+  const TSettings dryPath{{piMix, 0.0f}}, wetHeld{{piDepth, 0.0f}},
+      noFeedback{{piDepth, 0.0f}, {piFeedback, 0.0f}};
+  for (const clicks::TChange& change : clicks::ReportChanges()) {
+    if (!change.Switch) continue;
+    std::vector<TSettings> where{dryPath};
+    if (change.Index == clicks::TChange::Bypass) where.push_back(wetHeld);
+    if (change.Index == piChannelMode) where.push_back(noFeedback);
+    for (const TSettings& settings : where) {
+      const clicks::TDip dip = clicks::DeepestDip(change, settings);
+      EXPECT_GE(dip.Db, -3.0) << change.Name << " at " << dip.FrequencyHz << " Hz, with "
+                              << settings.size() << " setting(s) from the defaults";
     }
   }
 }
