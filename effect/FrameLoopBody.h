@@ -348,19 +348,16 @@ const Sample* RunFramesOf(const TFrameSettings& s, TFrameState& state, const TFr
   state.WetRight = L::Lane1(wet);
   state.DcRunning = Blocked;
   if constexpr (Blocked) {
-    lanes::TDoublePair dcPair;
-    L::Store(&dcPair.Lane0, dcIn);
-    state.DcInLeft = dcPair.Lane0;
-    state.DcInRight = dcPair.Lane1;
-    L::Store(&dcPair.Lane0, dcStep);
-    state.DcStepLeft = dcPair.Lane0;
-    state.DcStepRight = dcPair.Lane1;
-    L::Store(&dcPair.Lane0, dcOut);
-    state.DcOutLeft = dcPair.Lane0;
-    state.DcOutRight = dcPair.Lane1;
-    L::Store(&dcPair.Lane0, dcOut2);
-    state.DcOut2Left = dcPair.Lane0;
-    state.DcOut2Right = dcPair.Lane1;
+    const auto keep = [](Doubles v, double& left, double& right) {
+      lanes::TDoublePair pair;
+      L::Store(&pair.Lane0, v);
+      left = pair.Lane0;
+      right = pair.Lane1;
+    };
+    keep(dcIn, state.DcInLeft, state.DcInRight);
+    keep(dcStep, state.DcStepLeft, state.DcStepRight);
+    keep(dcOut, state.DcOutLeft, state.DcOutRight);
+    keep(dcOut2, state.DcOut2Left, state.DcOut2Right);
   }
   outRef = out;
   return in;

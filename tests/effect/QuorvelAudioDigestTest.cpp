@@ -72,42 +72,11 @@ constexpr std::int32_t SilentFrames = 1200;
 
 class QuorvelAudioDigestTest : public TExportsFixture {
  protected:
+  // With `changing`, a value changes after each buffer (Buffers); without, every value is set
+  // before the first frame and none changed after.
   template <typename Sample>
-  void AddRun(TDigest& digest, int mode, bool loFi, bool bass, std::int32_t inChannels) {
-    constexpr bool Pcm = sizeof(Sample) == 2;
-    const auto channels = static_cast<std::uint16_t>(inChannels);
-    void* effect = NewEffect();
-    X.SetInputFormat(effect, (Pcm ? Pcm16(channels) : Float32(channels)).data());
-    X.SetOutputFormat(effect, (Pcm ? Pcm16(2) : Float32(2)).data());
-    const std::pair<TParamIndex, float> settings[] = {
-        {piChannelMode, static_cast<float>(mode) / 3.0f},
-        {piHiFi, loFi ? 0.0f : 1.0f},
-        {piBassMode, bass ? 1.0f : 0.0f},
-        {piCutoff, 0.3f},
-        {piDelay, 0.2f},
-        {piDepth, 0.6f},
-        {piRate, 0.7f},
-        {piFeedback, 0.6f},
-        {piMix, 0.8f}};
-    for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
-
-    std::uint32_t seed = 1;
-    for (const TBuffer& buffer : Buffers) {
-      const std::vector<float> noise =
-          NoiseBuffer(static_cast<std::size_t>(buffer.Frames * inChannels), 0.9f, ++seed);
-      std::vector<Sample> in;
-      for (const float x : noise) in.push_back(static_cast<Sample>(Pcm ? x * 32767.0f : x));
-      Process(digest, effect, in, buffer.Frames);
-      X.SetParameter(effect, buffer.Changed, buffer.Value);
-    }
-    Process(digest, effect, std::vector<Sample>(SilentFrames * inChannels), SilentFrames);
-  }
-
-  // The same settings and input as AddRun, with every value set before the first frame and none
-  // changed after.
-  template <typename Sample>
-  void AddSteadyRun(TDigest& digest, int mode, bool loFi, bool bass, std::int32_t inChannels,
-                    float feedback) {
+  void AddRun(TDigest& digest, int mode, bool loFi, bool bass, std::int32_t inChannels,
+              float feedback = 0.6f, bool changing = true) {
     constexpr bool Pcm = sizeof(Sample) == 2;
     const auto channels = static_cast<std::uint16_t>(inChannels);
     void* effect = NewEffect();
@@ -124,6 +93,7 @@ class QuorvelAudioDigestTest : public TExportsFixture {
         {piFeedback, feedback},
         {piMix, 0.8f}};
     for (const auto& [index, value] : settings) X.SetParameter(effect, index, value);
+
     std::uint32_t seed = 1;
     for (const TBuffer& buffer : Buffers) {
       const std::vector<float> noise =
@@ -131,6 +101,7 @@ class QuorvelAudioDigestTest : public TExportsFixture {
       std::vector<Sample> in;
       for (const float x : noise) in.push_back(static_cast<Sample>(Pcm ? x * 32767.0f : x));
       Process(digest, effect, in, buffer.Frames);
+      if (changing) X.SetParameter(effect, buffer.Changed, buffer.Value);
     }
     Process(digest, effect, std::vector<Sample>(SilentFrames * inChannels), SilentFrames);
   }
@@ -197,9 +168,9 @@ TEST_F(QuorvelAudioDigestTest, WithoutAChangeEveryBuildSoundsAsBefore) {
             for (const bool bass : {false, true}) {
               const float feedback = withFeedback != 0 ? 0.6f : 0.0f;
               if (pcm16)
-                AddSteadyRun<std::int16_t>(digest, mode, loFi, bass, inChannels, feedback);
+                AddRun<std::int16_t>(digest, mode, loFi, bass, inChannels, feedback, false);
               else
-                AddSteadyRun<float>(digest, mode, loFi, bass, inChannels, feedback);
+                AddRun<float>(digest, mode, loFi, bass, inChannels, feedback, false);
             }
           }
         }
