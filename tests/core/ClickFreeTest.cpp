@@ -27,7 +27,6 @@ TEST_P(ClickFreeTest, NoChangeClicks) {
   const auto [changeIndex, moveIndex] = GetParam();
   const clicks::TChange change = clicks::ReportChanges()[changeIndex];
   const TMoveCase& move = Moves[moveIndex];
-  if (change.Switch && move.Move.Sweep) GTEST_SKIP() << "a switch goes in one step";
   const double db = clicks::ClickDb(change, move.Move);
   if (change.Index == piHiFi) {
     // Lo-fi's whole-sample taps are gritty above 8 kHz of their own: the switch to them may read
@@ -46,11 +45,18 @@ std::string CaseName(const testing::TestParamInfo<ClickFreeTest::ParamType>& inf
   return id + Moves[std::get<1>(info.param)].Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryChange, ClickFreeTest,
-    testing::Combine(testing::Range<std::size_t>(0, clicks::ReportChanges().size()),
-                     testing::Range<std::size_t>(0, std::size(Moves))),
-    CaseName);
+// Every change at once; a knob also swept (a switch goes in one step).
+std::vector<std::tuple<std::size_t, std::size_t>> ChangesAndMoves() {
+  std::vector<std::tuple<std::size_t, std::size_t>> cases;
+  const std::vector<clicks::TChange> changes = clicks::ReportChanges();
+  for (std::size_t c = 0; c < changes.size(); ++c)
+    for (std::size_t m = 0; m < std::size(Moves); ++m)
+      if (!changes[c].Switch || !Moves[m].Move.Sweep) cases.emplace_back(c, m);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, ClickFreeTest, testing::ValuesIn(ChangesAndMoves()),
+                         CaseName);
 
 // A DC offset at full feedback comes out no larger than at none: the DC blocker in the loop lets
 // it go round once only (x1.01), where the loop alone built it up a hundredfold.
