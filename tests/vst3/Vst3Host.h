@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/StereoAudio.h"
+
 namespace vst3test {
 
 inline constexpr v3_param_id BypassId = 100;
@@ -180,10 +182,7 @@ class TFrame {
   friend struct TFrameCalls;
 };
 
-struct TStereo {
-  std::vector<float> Left, Right;
-  bool operator==(const TStereo&) const = default;
-};
+using testsupport::TStereo;
 
 // A parameter change at a frame of the whole run, in the plain value the host shows (for the
 // bypass and the program change, their step).
