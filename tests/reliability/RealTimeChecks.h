@@ -22,8 +22,7 @@ inline std::uint64_t AllocationsIn(const std::function<void()>& work) {
   return heap.Count();
 }
 
-inline testing::AssertionResult AllocatesNothingAndTakesNoLock(
-    const std::function<void()>& work) {
+inline testing::AssertionResult AllocatesNothingAndTakesNoLock(const std::function<void()>& work) {
   const heapcount::TScope heap;
   const lockcount::TScope locks;
   work();
