@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/clap/ClapHost.h"
+#include "tests/support/BassInput.h"
 #include "tests/support/LibraryRender.h"
 
 namespace claptest {

@@ -106,12 +106,7 @@ TEST(Lv2RealTimeSafetyTest, RunAllocatesNothingAndTakesNoLock) {
 // Strict seccomp, as for Transform.
 TEST(Lv2RealTimeSafetyTest, RunMakesNoSystemCall) {
   const TRigs rigs = BothPlugins();
-  EXPECT_TRUE(MakesNoSystemCall([&] { Rounds(rigs, 0, 1); },
-                                [&] {
-                                  Rounds(rigs, 1, 20);
-                                  return true;
-                                },
-                                "run"));
+  EXPECT_TRUE(RoundsMakeNoSystemCall(rigs, "run"));
 }
 
 }  // namespace

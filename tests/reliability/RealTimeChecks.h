@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "tests/reliability/AllocationCounter.h"
 #include "tests/reliability/LockCounter.h"
@@ -37,6 +38,17 @@ void Rounds(const TRigs& rigs, int first, int end) {
   for (int round = first; round < end; ++round) {
     for (const auto& rig : rigs) rig->Round(round);
   }
+}
+
+// Round 0 outside strict mode, then rounds 1 to 19 where every system call is fatal.
+template <class TRigs>
+testing::AssertionResult RoundsMakeNoSystemCall(const TRigs& rigs, std::string_view what) {
+  return MakesNoSystemCall([&] { Rounds(rigs, 0, 1); },
+                           [&] {
+                             Rounds(rigs, 1, 20);
+                             return true;
+                           },
+                           what);
 }
 
 }  // namespace reliability

@@ -83,12 +83,7 @@ TEST(Vst3RealTimeSafetyTest, ProcessAllocatesNothingAndTakesNoLock) {
 // Strict seccomp, as for Transform.
 TEST(Vst3RealTimeSafetyTest, ProcessMakesNoSystemCall) {
   const TRigs rigs = BothLayouts();
-  EXPECT_TRUE(MakesNoSystemCall([&] { Rounds(rigs, 0, 1); },
-                                [&] {
-                                  Rounds(rigs, 1, 20);
-                                  return true;
-                                },
-                                "process"));
+  EXPECT_TRUE(RoundsMakeNoSystemCall(rigs, "process"));
 }
 
 }  // namespace

@@ -29,7 +29,4 @@ TStereo LibraryRender(std::span<const float> mono, std::span<const TLibraryChang
 // What the effect is fed from a stereo input.
 std::vector<float> Mix(std::span<const float> left, std::span<const float> right);
 
-// The tests' bass loop from a frame on.
-std::vector<float> Bass(std::size_t frames, std::size_t skip = 0);
-
 }  // namespace testsupport

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/BassInput.h"
 #include "tests/support/StereoAudio.h"
 
 namespace vst3test {
@@ -244,7 +245,6 @@ class TPlugin {
   bool FActive = false;
 };
 
-// The tests' bass loop from a frame on.
-std::vector<float> Bass(std::size_t frames, std::size_t skip = 0);
+using testsupport::Bass;
 
 }  // namespace vst3test
