@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-
 namespace vst3test {
 namespace {
 
