@@ -6,25 +6,20 @@
 #include <clap/ext/params.h>
 #include <clap/ext/timer-support.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "clap/ClapEditor.h"
 #include "clap/ClapParameters.h"
 #include "clap/QuorvelClap.h"
 #include "tests/hosting/EditorLayout.h"
-#include "tests/x11/X11TestHost.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/x11/EmbeddedEditorTest.h"
 
 namespace {
 
 using x11_test::TX11TestHost;
-using x11_test::TXvfbServer;
 
 // What the plug-in told the host, as a host's output event list sees it.
 struct TSent {
@@ -80,20 +75,10 @@ const clap_host_params_t TFakeHost::Params{
       static_cast<TFakeHost*>(host->host_data)->FFlushRequested = true;
     }};
 
-class ClapEditor : public ::testing::Test {
+class ClapEditor : public x11_test::TEmbeddedEditorTest {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      server = std::make_unique<TXvfbServer>();
-      setenv("DISPLAY", server->DisplayName().c_str(), 1);
-    } catch (const std::exception& e) {
-      serverError = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server.reset(); }
   void SetUp() override {
-    ASSERT_TRUE(server) << serverError;
-    screen = std::make_unique<TX11TestHost>(server->DisplayName());
+    ASSERT_NO_FATAL_FAILURE(TEmbeddedEditorTest::SetUp());
     plugin = std::make_unique<TQuorvelClap>(fakeHost.Host(), TInputLayout::Mono);
     ASSERT_TRUE(plugin->Activate(48000));
     ASSERT_TRUE(plugin->OpenEditor());
@@ -104,21 +89,7 @@ class ClapEditor : public ::testing::Test {
   }
   void TearDown() override {
     plugin.reset();
-    screen.reset();
-  }
-
-  // One timer call, as the host makes it.
-  void Tick() {
-    plugin->Editor()->OnTimer(7);
-    XSync(screen->Connection(), False);
-  }
-  bool TickUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-      Tick();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    TEmbeddedEditorTest::TearDown();
   }
   // What the plug-in sends at the host's next flush.
   std::vector<TSent> Sent() {
@@ -140,18 +111,16 @@ class ClapEditor : public ::testing::Test {
   }
   // Presses on the mix knob and moves towards its right: a drag that has begun.
   void BeginMixDrag() {
-    const hosting_test::TKnobPlace& k = hosting_test::Knob("mix");
-    screen->MoveTo(k.CentreX(), k.CentreY() - 25);
-    screen->Press();
-    screen->MoveTo(k.CentreX() + 10, k.CentreY() - 20);
+    PressAndMoveRight(hosting_test::Knob("mix"));
     ASSERT_TRUE(TickUntil([&] { return plugin->Editor()->Form().Dragged().has_value(); }));
   }
 
-  static inline std::unique_ptr<TXvfbServer> server;
-  static inline std::string serverError;
   TFakeHost fakeHost;
-  std::unique_ptr<TX11TestHost> screen;
   std::unique_ptr<TQuorvelClap> plugin;
+
+ private:
+  // The timer the editor registered, called as the host calls it.
+  void HostTimer() override { plugin->Editor()->OnTimer(7); }
 };
 
 TEST_F(ClapEditor, IsEmbeddedAtItsSizeAndScalesOnlyByWholeNumbers) {
@@ -177,11 +146,7 @@ TEST_F(ClapEditor, OpensAndClosesHundredsOfTimesLeavingNoWindowOrTimer) {
     ASSERT_TRUE(plugin->Editor()->SetParent(window)) << i;
     Tick();
   }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(screen->Connection(), screen->Parent(), &root, &parent, &children, &count);
-  if (children != nullptr) XFree(children);
-  EXPECT_EQ(count, 1u) << "only the open editor's window is left in the host's";
+  EXPECT_EQ(Children().size(), 1u) << "only the open editor's window is left in the host's";
   EXPECT_EQ(fakeHost.TimersRegistered(), 1);
 }
 

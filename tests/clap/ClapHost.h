@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/StereoAudio.h"
+
 namespace claptest {
 
 inline constexpr char MonoId[] = "org.quorvel.chorus";
@@ -140,10 +142,7 @@ class TInstance {
 };
 
 // Stereo output, or a stereo input.
-struct TStereo {
-  std::vector<float> Left, Right;
-  bool operator==(const TStereo&) const = default;
-};
+using testsupport::TStereo;
 
 // A parameter change at a frame of the whole stream.
 struct TTimedParam {

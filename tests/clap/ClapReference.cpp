@@ -1,52 +1,13 @@
 #include "tests/clap/ClapReference.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "core/ParameterUnits.h"
-#include "core/StereoInput.h"
-#include "effect/ParameterTable.h"
-#include "tests/reliability/ReliabilityHost.h"
-
 namespace claptest {
 
 TStereo LibraryRender(std::span<const float> mono, std::span<const TTimedParam> changes,
                       std::uint32_t rate) {
-  constexpr std::size_t Piece = 4096;
-  reliability::TEffect effect({false, 1, rate});
-  TStereo out{std::vector<float>(mono.size()), std::vector<float>(mono.size())};
-  std::vector<float> interleaved(2 * Piece);
-  std::size_t next = 0;
-  for (std::size_t done = 0; done < mono.size();) {
-    for (; next < changes.size() && changes[next].Frame <= done; ++next) {
-      const TTimedParam& c = changes[next];
-      if (std::isnan(c.Value)) continue;
-      effect.Set(static_cast<std::int32_t>(c.Id), units::FromPlugin(QuorvelParams[c.Id], c.Value));
-    }
-    std::size_t until = std::min(mono.size(), done + Piece);
-    if (next < changes.size()) until = std::min<std::size_t>(until, changes[next].Frame);
-    const auto n = static_cast<std::int32_t>(until - done);
-    effect.Transform(mono.data() + done, n, interleaved.data());
-    for (std::size_t i = 0; i < until - done; ++i) {
-      out.Left[done + i] = interleaved[2 * i];
-      out.Right[done + i] = interleaved[2 * i + 1];
-    }
-    done = until;
-  }
-  return out;
-}
-
-std::vector<float> Mix(std::span<const float> left, std::span<const float> right) {
-  std::vector<float> mix(left.size());
-  for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = stereo::Mix(left[i], right[i]);
-  return mix;
-}
-
-std::vector<float> Bass(std::size_t frames, std::size_t skip) {
-  const std::vector<float>& loop = reliability::BassLoop();
-  std::vector<float> v(frames);
-  for (std::size_t i = 0; i < frames; ++i) v[i] = loop[(i + skip) % loop.size()];
-  return v;
+  std::vector<testsupport::TLibraryChange> stored;
+  for (const TTimedParam& c : changes)
+    stored.push_back(testsupport::FromPlugin(c.Frame, c.Id, c.Value));
+  return testsupport::LibraryRender(mono, stored, rate);
 }
 
 }  // namespace claptest

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/clap/ClapHost.h"
+#include "tests/support/BassInput.h"
+#include "tests/support/LibraryRender.h"
 
 namespace claptest {
 
@@ -15,10 +17,7 @@ namespace claptest {
 TStereo LibraryRender(std::span<const float> mono, std::span<const TTimedParam> changes,
                       std::uint32_t rate = 44100);
 
-// What the effect is fed from a stereo input.
-std::vector<float> Mix(std::span<const float> left, std::span<const float> right);
-
-// The tests' bass loop from a frame on.
-std::vector<float> Bass(std::size_t frames, std::size_t skip = 0);
+using testsupport::Bass;
+using testsupport::Mix;
 
 }  // namespace claptest

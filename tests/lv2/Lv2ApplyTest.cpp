@@ -4,60 +4,28 @@
 // defaults; and the stereo plug-in's output equals the mono one's fed the mix of both channels,
 // and quorvel render's of the stereo file.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "effect/ParameterTable.h"
 #include "lv2/PluginUris.h"
-#include "core/ParameterUnits.h"
 #include "tests/reliability/ReliabilityHost.h"
+#include "tests/support/RenderFiles.h"
 
 namespace {
 
+using namespace testsupport;
 namespace fs = std::filesystem;
 constexpr int Rate = 44100;
 
-struct TAudio {
-  int Channels = 0;
-  std::vector<float> Samples;  // interleaved
-};
-
-void WriteWav(const fs::path& path, const TAudio& audio) {
-  SF_INFO info{};
-  info.samplerate = Rate;
-  info.channels = audio.Channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  const sf_count_t frames = static_cast<sf_count_t>(audio.Samples.size()) / audio.Channels;
-  EXPECT_EQ(sf_writef_float(file, audio.Samples.data(), frames), frames);
-  sf_close(file);
-}
-
-TAudio ReadWav(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  TAudio audio{info.channels,
-               std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
-  sf_readf_float(file, audio.Samples.data(), info.frames);
-  sf_close(file);
-  return audio;
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-struct TControl {
-  TParamIndex Index;
-  float Port;  // in the port's unit
-};
+// A control's value in the port's unit: the plug-in's unit, as quorvel render's --set reads it.
+using TControl = TSetting;
 
 class Lv2Apply : public testing::Test {
  protected:
@@ -76,25 +44,13 @@ class Lv2Apply : public testing::Test {
       stereo.Samples.push_back(right);
       mix.Samples.push_back(0.5f * (left + right));
     }
-    WriteWav(*Dir / "mono.wav", mono);
-    WriteWav(*Dir / "stereo.wav", stereo);
-    WriteWav(*Dir / "mix.wav", mix);
+    WriteWav(*Dir / "mono.wav", mono, Rate);
+    WriteWav(*Dir / "stereo.wav", stereo, Rate);
+    WriteWav(*Dir / "mix.wav", mix, Rate);
   }
   static void TearDownTestSuite() {
     fs::remove_all(*Dir);
     delete Dir;
-  }
-
-  static int Run(const std::string& command, const std::string& log) {
-    const int status =
-        std::system((command + " >" + Quote((*Dir / log).string()) + " 2>&1").c_str());
-    if (status != 0) {
-      std::ifstream text(*Dir / log);
-      std::stringstream s;
-      s << text.rdbuf();
-      ADD_FAILURE() << command << "\n" << s.str();
-    }
-    return status;
   }
 
   // lv2apply with the controls given by symbol, as numbers in the ports' units.
@@ -105,44 +61,17 @@ class Lv2Apply : public testing::Test {
     for (const TControl& c : controls) {
       std::ostringstream value;
       value.precision(9);
-      value << c.Port;
+      value << c.Value;
       command += " -c " + std::string(QuorvelParams[c.Index].Symbol) + " " + value.str();
     }
-    Run(command + " " + std::string(uri), out + ".log");
+    RunLogged(command + " " + std::string(uri), *Dir / (out + ".log"));
     return ReadWav(*Dir / out);
   }
 
   // quorvel render with the same values in the same units, one frame per effect call, no tail.
   static TAudio Render(const std::string& in, const std::vector<TControl>& controls,
                        const std::string& out) {
-    std::string command = std::string(QUORVEL_CLI_PATH) + " -q render " +
-                          Quote((*Dir / in).string()) + " " + Quote((*Dir / out).string()) +
-                          " --buffer 1 --tail 0";
-    for (const TControl& c : controls) {
-      const TParamInfo& row = QuorvelParams[c.Index];
-      std::ostringstream value;
-      value.precision(9);
-      if (row.Kind == TParamKind::Continuous) {
-        value << c.Port << std::string(units::PluginUnit(row));
-      } else {
-        value << row.Choices[static_cast<std::size_t>(c.Port)];  // "on", "haas"
-      }
-      command += " --set " + std::string(row.CommandLineName) + "=" + value.str();
-    }
-    Run(command, out + ".log");
-    return ReadWav(*Dir / out);
-  }
-
-  static void ExpectIdentical(const TAudio& got, const TAudio& want) {
-    ASSERT_EQ(got.Channels, 2);
-    ASSERT_EQ(want.Channels, 2);
-    ASSERT_EQ(got.Samples.size(), want.Samples.size());
-    for (std::size_t i = 0; i < got.Samples.size(); ++i) {
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(got.Samples[i]),
-                std::bit_cast<std::uint32_t>(want.Samples[i]))
-          << "frame " << i / 2 << (i % 2 == 0 ? " left: " : " right: ") << got.Samples[i]
-          << " against " << want.Samples[i];
-    }
+    return QuorvelRender(*Dir / in, *Dir / out, controls, "--buffer 1");
   }
 
   static fs::path* Dir;

@@ -9,10 +9,9 @@ quorvel_test_suite(lv2_ui_tests
   LIBS quorvel_lv2_ui
   LABELS plugin-formats)
 
-find_package(X11 REQUIRED)
 quorvel_test_suite(lv2_ui_instance_tests
-  SOURCES UiInstanceTest.cpp ${PROJECT_SOURCE_DIR}/tests/x11/X11TestHost.cpp ${PROJECT_SOURCE_DIR}/tests/x11/XvfbServer.cpp
-  LIBS quorvel_lv2_ports quorvel_parameters X11::X11 X11::Xtst ${CMAKE_DL_LIBS}
+  SOURCES UiInstanceTest.cpp
+  LIBS quorvel_lv2_ports quorvel_parameters quorvel_embedded_editor_test ${CMAKE_DL_LIBS}
   LABELS plugin-formats)
 target_compile_definitions(lv2_ui_instance_tests PRIVATE
                            QUORVEL_LV2_UI_PATH="$<TARGET_FILE:quorvel_lv2_ui_module>")

@@ -4,24 +4,19 @@
 // own pieces, they allocate nothing, take no lock and make no system call. The module is loaded
 // as CLAP hosts load it.
 #include <gtest/gtest.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "tests/clap/ClapHost.h"
-#include "tests/reliability/AllocationCounter.h"
-#include "tests/reliability/LockCounter.h"
+#include "tests/reliability/RealTimeChecks.h"
 #include "tests/reliability/ReliabilityHost.h"
 
 namespace {
 
 using namespace claptest;
+using namespace reliability;
 
 constexpr std::uint32_t MaxBlock = 5000;
 constexpr std::uint32_t Blocks[] = {1, 64, 1000, MaxBlock};
@@ -89,40 +84,24 @@ class TClapRig {
 };
 
 TEST(ClapRealTimeSafetyTest, ProcessAndFlushAllocateNothingAndTakeNoLock) {
-  {
-    // Creating an instance allocates inside the module: the counters see it, so the zero counts
-    // below mean something.
-    heapcount::TScope made;
-    const TInstance probe(MonoId);
-    EXPECT_GE(made.Count(), 2u);
-  }
+  // Creating an instance allocates inside the module: the counters see it.
+  EXPECT_GE(AllocationsIn([] { const TInstance probe(MonoId); }), 2u);
   TClapRig rig;
   rig.Round(0);  // the host's own first-call set-up (its static lists) out of the count
-  heapcount::TScope heap;
-  lockcount::TScope locks;
-  for (int round = 1; round < 12; ++round) rig.Round(round);
-  EXPECT_EQ(heap.Count(), 0u);
-  EXPECT_EQ(locks.Count(), 0u);
+  EXPECT_TRUE(AllocatesNothingAndTakesNoLock([&] {
+    for (int round = 1; round < 12; ++round) rig.Round(round);
+  }));
 }
 
-// Strict seccomp, as for Transform: any system call other than read, write and exit kills the
-// child.
+// Strict seccomp, as for Transform.
 TEST(ClapRealTimeSafetyTest, ProcessAndFlushMakeNoSystemCall) {
   TClapRig rig;
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    rig.Round(0);
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
-    for (int round = 1; round < 20; ++round) rig.Round(round);
-    syscall(SYS_exit, 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status))
-      << "killed by signal " << WTERMSIG(status) << ": process made a system call";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(MakesNoSystemCall([&] { rig.Round(0); },
+                                [&] {
+                                  for (int round = 1; round < 20; ++round) rig.Round(round);
+                                  return true;
+                                },
+                                "process"));
 }
 
 }  // namespace

@@ -4,12 +4,7 @@
 // loads it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <linux/seccomp.h>
 #include <lv2/core/lv2.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <memory>
@@ -17,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/reliability/AllocationCounter.h"
-#include "tests/reliability/LockCounter.h"
+#include "tests/reliability/RealTimeChecks.h"
 #include "tests/reliability/ReliabilityHost.h"
 
 namespace {
+
+using namespace reliability;
 
 constexpr std::uint32_t Controls = 9, Enabled = 9, FirstAudio = 10;
 constexpr std::uint32_t MaxBlock = 4096;
@@ -90,52 +86,27 @@ class TLv2Rig {
   std::array<std::vector<float>, 2> FIn, FOut;
 };
 
-std::vector<std::unique_ptr<TLv2Rig>> BothPlugins() {
-  std::vector<std::unique_ptr<TLv2Rig>> rigs;
+using TRigs = std::vector<std::unique_ptr<TLv2Rig>>;
+
+TRigs BothPlugins() {
+  TRigs rigs;
   rigs.push_back(std::make_unique<TLv2Rig>(0));
   rigs.push_back(std::make_unique<TLv2Rig>(1));
   return rigs;
 }
 
 TEST(Lv2RealTimeSafetyTest, RunAllocatesNothingAndTakesNoLock) {
-  {
-    // Instantiating allocates inside the loaded library: the counters see it, so the zero counts
-    // below mean something.
-    heapcount::TScope made;
-    const TLv2Rig probe(0);
-    EXPECT_GE(made.Count(), 2u);
-  }
-  const auto rigs = BothPlugins();
+  // Instantiating allocates inside the loaded library: the counters see it.
+  EXPECT_GE(AllocationsIn([] { const TLv2Rig probe(0); }), 2u);
+  const TRigs rigs = BothPlugins();
   // From the very first run: a host may start its stream at any moment.
-  heapcount::TScope heap;
-  lockcount::TScope locks;
-  for (int round = 0; round < 8; ++round) {
-    for (const auto& rig : rigs) rig->Round(round);
-  }
-  EXPECT_EQ(heap.Count(), 0u);
-  EXPECT_EQ(locks.Count(), 0u);
+  EXPECT_TRUE(AllocatesNothingAndTakesNoLock([&] { Rounds(rigs, 0, 8); }));
 }
 
-// Strict seccomp, as for Transform: any system call other than read, write and exit kills the
-// child.
+// Strict seccomp, as for Transform.
 TEST(Lv2RealTimeSafetyTest, RunMakesNoSystemCall) {
-  const auto rigs = BothPlugins();
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    for (const auto& rig : rigs) rig->Round(0);
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
-    for (int round = 1; round < 20; ++round) {
-      for (const auto& rig : rigs) rig->Round(round);
-    }
-    syscall(SYS_exit, 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status))
-      << "killed by signal " << WTERMSIG(status) << ": run made a system call";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const TRigs rigs = BothPlugins();
+  EXPECT_TRUE(RoundsMakeNoSystemCall(rigs, "run"));
 }
 
 }  // namespace

@@ -3,11 +3,7 @@
 // parameter there while the editor is open on another thread.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <pthread.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -21,6 +17,7 @@
 #include "platform/headless/HeadlessWindow.h"
 #include "tests/reliability/AllocationCounter.h"
 #include "tests/reliability/LockCounter.h"
+#include "tests/reliability/RealTimeChecks.h"
 #include "tests/reliability/ReliabilityHost.h"
 
 namespace {
@@ -103,42 +100,31 @@ TEST(RealTimeSafetyTest, TransformAllocatesNothingAndTakesNoLock) {
   for (const TPath& path : AllPaths()) {
     SCOPED_TRACE(path.Name());
     for (std::int32_t frames : {1, 64, 4096}) {
+      SCOPED_TRACE(std::to_string(frames) + " frames");
       TRig rig(path, frames);
       // From the very first call: a host may start its stream at any moment.
-      heapcount::TScope heap;
-      lockcount::TScope locks;
-      for (int i = 0; i < 4; ++i) ASSERT_EQ(rig.Run(), rig.ExpectedCount);
-      EXPECT_EQ(heap.Count(), 0u) << frames << " frames";
-      EXPECT_EQ(locks.Count(), 0u) << frames << " frames";
+      EXPECT_TRUE(AllocatesNothingAndTakesNoLock([&] {
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(rig.Run(), rig.ExpectedCount);
+      }));
     }
   }
 }
 
-// In strict seccomp mode the kernel kills the process at any system call other than read, write,
-// exit and sigreturn. A child process enters it and processes every path: surviving shows that
-// Transform never calls into the kernel (no futex, no memory mapping, no clock, nothing).
+// A child process processes every path in strict seccomp mode, with the right counts.
 TEST(RealTimeSafetyTest, TransformMakesNoSystemCall) {
   std::vector<std::unique_ptr<TRig>> rigs;
   for (const TPath& path : AllPaths()) rigs.push_back(std::make_unique<TRig>(path, 512));
-
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    // Once outside strict mode, so that anything lazily prepared on first use (by the loader or
-    // a sanitizer runtime) is in place; then again where every system call is fatal.
-    for (auto& rig : rigs) rig->Run();
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
-    long wrong = 0;
-    for (int round = 0; round < 20; ++round)
-      for (auto& rig : rigs) wrong += rig->Run() != rig->ExpectedCount;
-    syscall(SYS_exit, wrong == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status))
-      << "killed by signal " << WTERMSIG(status) << ": Transform made a system call";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(MakesNoSystemCall(
+      [&] {
+        for (auto& rig : rigs) rig->Run();
+      },
+      [&] {
+        long wrong = 0;
+        for (int round = 0; round < 20; ++round)
+          for (auto& rig : rigs) wrong += rig->Run() != rig->ExpectedCount;
+        return wrong == 0;
+      },
+      "Transform"));
 }
 
 // An editor opened, connected and kept on a thread of its own until the rig goes, as a host's
@@ -197,31 +183,20 @@ TEST(RealTimeSafetyTest, SettingParametersBesideAnOpenEditorAllocatesNothingAndT
   TEffect effect({false, 2, 44100});
   const TEditorOnItsThread editor(effect.Handle());
   ASSERT_TRUE(editor.Open());
-  heapcount::TScope heap;
-  lockcount::TScope locks;
-  SetEveryParameter(effect);
-  EXPECT_EQ(heap.Count(), 0u);
-  EXPECT_EQ(locks.Count(), 0u);
+  EXPECT_TRUE(AllocatesNothingAndTakesNoLock([&] { SetEveryParameter(effect); }));
 }
 
 TEST(RealTimeSafetyTest, SettingParametersBesideAnOpenEditorMakesNoSystemCall) {
   TEffect effect({false, 2, 44100});
   const TEditorOnItsThread editor(effect.Handle());
   ASSERT_TRUE(editor.Open());
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    SetEveryParameter(effect);
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
-    for (int round = 0; round < 20; ++round) SetEveryParameter(effect);
-    syscall(SYS_exit, 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status))
-      << "killed by signal " << WTERMSIG(status) << ": setting a parameter made a system call";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(MakesNoSystemCall([&] { SetEveryParameter(effect); },
+                                [&] {
+                                  for (int round = 0; round < 20; ++round)
+                                    SetEveryParameter(effect);
+                                  return true;
+                                },
+                                "setting a parameter"));
 }
 
 }  // namespace

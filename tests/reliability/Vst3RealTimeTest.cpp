@@ -3,24 +3,19 @@
 // parameter flushes without audio and host blocks longer than the core's pieces, it allocates
 // nothing, takes no lock and makes no system call. The module is loaded as a VST3 host loads it.
 #include <gtest/gtest.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <memory>
 #include <vector>
 
 #include "effect/ParameterTable.h"
-#include "tests/reliability/AllocationCounter.h"
-#include "tests/reliability/LockCounter.h"
+#include "tests/reliability/RealTimeChecks.h"
 #include "tests/reliability/ReliabilityHost.h"
 #include "tests/vst3/Vst3Host.h"
 
 namespace {
 
+using namespace reliability;
 using namespace vst3test;
 
 constexpr std::int32_t Blocks[] = {1, 64, 1000, 4096};
@@ -68,52 +63,27 @@ class TVst3Rig {
   std::array<std::array<std::unique_ptr<TParamChanges>, 2>, std::size(Blocks)> FChanges;
 };
 
-std::vector<std::unique_ptr<TVst3Rig>> BothLayouts() {
-  std::vector<std::unique_ptr<TVst3Rig>> rigs;
+using TRigs = std::vector<std::unique_ptr<TVst3Rig>>;
+
+TRigs BothLayouts() {
+  TRigs rigs;
   rigs.push_back(std::make_unique<TVst3Rig>(false));
   rigs.push_back(std::make_unique<TVst3Rig>(true));
   return rigs;
 }
 
 TEST(Vst3RealTimeSafetyTest, ProcessAllocatesNothingAndTakesNoLock) {
-  {
-    // Making an instance allocates inside the loaded module: the counters see it, so the zero
-    // counts below mean something.
-    heapcount::TScope made;
-    const TVst3Rig probe(false);
-    EXPECT_GE(made.Count(), 2u);
-  }
-  const auto rigs = BothLayouts();
+  // Making an instance allocates inside the loaded module: the counters see it.
+  EXPECT_GE(AllocationsIn([] { const TVst3Rig probe(false); }), 2u);
+  const TRigs rigs = BothLayouts();
   // From the very first block: a host may start processing at any moment.
-  heapcount::TScope heap;
-  lockcount::TScope locks;
-  for (int round = 0; round < 8; ++round) {
-    for (const auto& rig : rigs) rig->Round(round);
-  }
-  EXPECT_EQ(heap.Count(), 0u);
-  EXPECT_EQ(locks.Count(), 0u);
+  EXPECT_TRUE(AllocatesNothingAndTakesNoLock([&] { Rounds(rigs, 0, 8); }));
 }
 
-// Strict seccomp, as for Transform: any system call other than read, write and exit kills the
-// child.
+// Strict seccomp, as for Transform.
 TEST(Vst3RealTimeSafetyTest, ProcessMakesNoSystemCall) {
-  const auto rigs = BothLayouts();
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    for (const auto& rig : rigs) rig->Round(0);
-    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) syscall(SYS_exit, 2);
-    for (int round = 1; round < 20; ++round) {
-      for (const auto& rig : rigs) rig->Round(round);
-    }
-    syscall(SYS_exit, 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status))
-      << "killed by signal " << WTERMSIG(status) << ": process made a system call";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const TRigs rigs = BothLayouts();
+  EXPECT_TRUE(RoundsMakeNoSystemCall(rigs, "process"));
 }
 
 }  // namespace

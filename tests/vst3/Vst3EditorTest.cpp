@@ -6,38 +6,24 @@
 // is removed during the drag; opened and closed hundreds of times leaving nothing behind.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
+#include <vector>
 
 #include "effect/ParameterTable.h"
 #include "tests/hosting/EditorLayout.h"
 #include "tests/vst3/Vst3Host.h"
-#include "tests/x11/X11TestHost.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/x11/EmbeddedEditorTest.h"
 
 namespace {
 
 using namespace vst3test;
 using x11_test::TX11TestHost;
-using x11_test::TXvfbServer;
 using TKind = TEdit::TKind;
 
-class Vst3Editor : public ::testing::Test {
+class Vst3Editor : public x11_test::TEmbeddedEditorTest {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      server = std::make_unique<TXvfbServer>();
-      setenv("DISPLAY", server->DisplayName().c_str(), 1);
-    } catch (const std::exception& e) {
-      serverError = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server.reset(); }
   void SetUp() override {
-    ASSERT_TRUE(server) << serverError;
-    screen = std::make_unique<TX11TestHost>(server->DisplayName());
+    ASSERT_NO_FATAL_FAILURE(TEmbeddedEditorTest::SetUp());
     plugin = std::make_unique<TPlugin>();
     ASSERT_EQ(Controller().set_component_handler(plugin->Controller(), handler.Get()), V3_OK);
     ASSERT_TRUE(Open());
@@ -47,7 +33,7 @@ class Vst3Editor : public ::testing::Test {
   void TearDown() override {
     Close();
     plugin.reset();
-    screen.reset();
+    TEmbeddedEditorTest::TearDown();
   }
 
   v3_edit_controller& Controller() { return plugin->ControllerCalls(); }
@@ -67,29 +53,9 @@ class Vst3Editor : public ::testing::Test {
     Release(view);
     view = nullptr;
   }
-  std::vector<Window> Children() {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(screen->Connection(), screen->Parent(), &root, &parent, &children, &count);
-    std::vector<Window> list(children, children + count);
-    if (children != nullptr) XFree(children);
-    return list;
-  }
   Window EditorWindow() {
     const std::vector<Window> children = Children();
     return children.size() == 1 ? children[0] : 0;
-  }
-  void Tick() {
-    frame.Tick();
-    XSync(screen->Connection(), False);
-  }
-  bool TickUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-      Tick();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
   }
   int LedRed(const hosting_test::TButtonPlace& button) {
     const std::vector<std::uint32_t> pixels = screen->Pixels(EditorWindow(), 560, 285);
@@ -105,23 +71,21 @@ class Vst3Editor : public ::testing::Test {
   }
   // Presses on the mix knob and moves towards its right: a drag that has begun.
   void BeginMixDrag() {
-    const hosting_test::TKnobPlace& k = hosting_test::Knob("mix");
-    screen->MoveTo(k.CentreX(), k.CentreY() - 25);
-    screen->Press();
-    screen->MoveTo(k.CentreX() + 10, k.CentreY() - 20);
+    PressAndMoveRight(hosting_test::Knob("mix"));
     ASSERT_TRUE(TickUntil([&] {
       const std::vector<TEdit> edits = handler.Take();
       return !edits.empty() && edits.front().Kind == TKind::Begin && edits.front().Id == piMix;
     })) << "the press begins an edit of mix";
   }
 
-  static inline std::unique_ptr<TXvfbServer> server;
-  static inline std::string serverError;
-  std::unique_ptr<TX11TestHost> screen;
   std::unique_ptr<TPlugin> plugin;
   THandler handler;
   TFrame frame;
   v3_plugin_view** view = nullptr;
+
+ private:
+  // The run loop's timer, as the host's fires it.
+  void HostTimer() override { frame.Tick(); }
 };
 
 TEST_F(Vst3Editor, IsEmbeddedAtItsSizeAndScalesOnlyByWholeNumbers) {

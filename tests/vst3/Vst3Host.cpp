@@ -8,8 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/reliability/ReliabilityHost.h"
-
 namespace vst3test {
 namespace {
 
@@ -432,13 +430,6 @@ std::vector<std::uint8_t> TPlugin::ControllerState() const {
   TStream stream;
   EXPECT_EQ(ControllerCalls().get_state(FController, stream.Get()), V3_OK);
   return stream.Bytes();
-}
-
-std::vector<float> Bass(std::size_t frames, std::size_t skip) {
-  const std::vector<float>& loop = reliability::BassLoop();
-  std::vector<float> v(frames);
-  for (std::size_t i = 0; i < frames; ++i) v[i] = loop[(i + skip) % loop.size()];
-  return v;
 }
 
 }  // namespace vst3test

@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/BassInput.h"
+#include "tests/support/StereoAudio.h"
+
 namespace vst3test {
 
 inline constexpr v3_param_id BypassId = 100;
@@ -180,10 +183,7 @@ class TFrame {
   friend struct TFrameCalls;
 };
 
-struct TStereo {
-  std::vector<float> Left, Right;
-  bool operator==(const TStereo&) const = default;
-};
+using testsupport::TStereo;
 
 // A parameter change at a frame of the whole run, in the plain value the host shows (for the
 // bypass and the program change, their step).
@@ -245,7 +245,6 @@ class TPlugin {
   bool FActive = false;
 };
 
-// The tests' bass loop from a frame on.
-std::vector<float> Bass(std::size_t frames, std::size_t skip = 0);
+using testsupport::Bass;
 
 }  // namespace vst3test

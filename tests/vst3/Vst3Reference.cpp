@@ -2,55 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
-#include "core/ParameterUnits.h"
 #include "core/Presets.h"
-#include "core/StereoInput.h"
 #include "effect/ParameterTable.h"
-#include "tests/reliability/ReliabilityHost.h"
 
 namespace vst3test {
 
 TStereo LibraryRender(std::span<const float> mono, std::span<const TChange> changes,
                       std::uint32_t rate) {
-  constexpr std::size_t Piece = 4096;
-  reliability::TEffect effect({false, 1, rate});
-  TStereo out{std::vector<float>(mono.size()), std::vector<float>(mono.size())};
-  std::vector<float> interleaved(2 * Piece);
-  std::size_t next = 0;
-  for (std::size_t done = 0; done < mono.size();) {
-    for (; next < changes.size() && changes[next].Frame <= done; ++next) {
-      const TChange& c = changes[next];
-      if (std::isnan(c.Plain)) continue;
-      if (c.Id == ProgramId) {
-        const auto values =
-            Presets()[std::size_t(std::clamp(std::round(c.Plain), 0.0, 4.0))].StoredValues();
-        for (int i = 0; i < QuorvelParamCount; ++i) effect.Set(i, values[std::size_t(i)]);
-      } else if (c.Id < std::uint32_t(QuorvelParamCount)) {
-        effect.Set(static_cast<std::int32_t>(c.Id),
-                   units::FromPlugin(QuorvelParams[c.Id], c.Plain));
-      } else {
-        throw std::invalid_argument("the library has no such parameter");
-      }
+  std::vector<testsupport::TLibraryChange> stored;
+  for (const TChange& c : changes) {
+    if (c.Id == ProgramId && !std::isnan(c.Plain)) {
+      const auto values =
+          Presets()[std::size_t(std::clamp(std::round(c.Plain), 0.0, 4.0))].StoredValues();
+      for (int i = 0; i < QuorvelParamCount; ++i)
+        stored.push_back({c.Frame, i, values[std::size_t(i)]});
+    } else {
+      stored.push_back(testsupport::FromPlugin(c.Frame, c.Id, c.Plain));
     }
-    std::size_t until = std::min(mono.size(), done + Piece);
-    if (next < changes.size()) until = std::min<std::size_t>(until, changes[next].Frame);
-    const auto n = static_cast<std::int32_t>(until - done);
-    effect.Transform(mono.data() + done, n, interleaved.data());
-    for (std::size_t i = 0; i < until - done; ++i) {
-      out.Left[done + i] = interleaved[2 * i];
-      out.Right[done + i] = interleaved[2 * i + 1];
-    }
-    done = until;
   }
-  return out;
-}
-
-std::vector<float> Mix(std::span<const float> left, std::span<const float> right) {
-  std::vector<float> mix(left.size());
-  for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = stereo::Mix(left[i], right[i]);
-  return mix;
+  return testsupport::LibraryRender(mono, stored, rate);
 }
 
 }  // namespace vst3test

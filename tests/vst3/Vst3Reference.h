@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "tests/support/LibraryRender.h"
 #include "tests/vst3/Vst3Host.h"
 
 namespace vst3test {
@@ -15,7 +16,6 @@ namespace vst3test {
 TStereo LibraryRender(std::span<const float> mono, std::span<const TChange> changes = {},
                       std::uint32_t rate = 44100);
 
-// What the effect is fed from a stereo input.
-std::vector<float> Mix(std::span<const float> left, std::span<const float> right);
+using testsupport::Mix;
 
 }  // namespace vst3test
