@@ -9,7 +9,7 @@
 -- render gives it. Prints one "ok" or "FAIL" line per check and "DONE" at the end.
 local here = debug.getinfo(1, "S").source:match("^@(.*/)") or "./"
 local A = dofile(here .. "../support/ardour-session.lua")
-local check, show, levels = A.check, A.show, A.levels
+local check = A.check
 
 local dir, bassLevel = arg[1], tonumber(arg[2])
 local function f32(x) return (string.unpack("f", string.pack("f", x))) end
@@ -40,13 +40,9 @@ local input = A.levelChecks(bass, plugin, Control, bassLevel, function()
   check("Ardour's bypass sets the enabled port to 0", enabled == 0, tostring(enabled))
 end)
 
--- A stereo track with the stereo plug-in: both sides carry 0.5, so the mix does too.
+-- A stereo track with the stereo plug-in.
 local wide, widePlugin = addTrack("Wide", 2, "urn:quorvel:chorus-stereo")
-local wideIn = levels(wide, ARDOUR.MeterPoint.MeterInput)
-check("the stereo track's inputs are 0.5", wideIn[1] == input and wideIn[2] == input, show(wideIn))
-set(widePlugin, { bass_mode = 0, mix = 0 })
-local l = levels(wide)
-check("stereo plug-in, mix 0: the input's level exactly", l[1] == input and l[2] == input, show(l))
+A.stereoTrackChecks(wide, widePlugin, Control, input)
 
 -- The nine values saved and read back.
 set(plugin, A.nine)

@@ -117,6 +117,16 @@ function A.levelChecks(track, plugin, control, bassLevel, bypassed)
   return input
 end
 
+-- A stereo track: both sides carry 0.5, so the plug-in's mix of them does too.
+function A.stereoTrackChecks(track, plugin, control, input)
+  local inputs = levels(track, ARDOUR.MeterPoint.MeterInput)
+  check("the stereo track's inputs are 0.5", inputs[1] == input and inputs[2] == input,
+        show(inputs))
+  A.set(plugin, control, { bass_mode = 0, mix = 0 })
+  local l = levels(track)
+  check("stereo track, mix 0: the input's level exactly", l[1] == input and l[2] == input, show(l))
+end
+
 -- Nine values away from the defaults (one that no decimal names exactly), to be saved.
 A.nine = { bass_mode = 0, cutoff = 200, delay = 5, depth = 0, rate = 0.6666667, feedback = 0,
            channel_mode = 1, lo_fi = 1, mix = 90 }

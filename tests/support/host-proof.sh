@@ -11,7 +11,7 @@
 #   need_tools TOOL...           fails naming a tool that is not installed
 #   start_xvfb SCREEN [OPTION...], start_jackd NAME PERIOD
 #   window_geometry WINDOW, window_named TEXT, pixel_at IMAGE X Y
-#   qtractor_session, qtractor_start, qtractor_stop (below)
+#   qtractor_session, qtractor_start, qtractor_stop; dc_bass_level, ardour_lua (below)
 
 proof_tmp=''
 proof_pids=()
@@ -239,4 +239,28 @@ qtractor_stop() {  # [SIGNAL]
     sleep 0.1
   done
   sleep 0.5
+}
+
+# --- Ardour 7, headless -----------------------------------------------------------------------
+# QUORVEL: what the engine gives with the defaults (bass mode on) for the dummy back end's
+# "DC -6dBFS (+.5)" input, from two seconds of it at the session's rate.
+dc_bass_level() {
+  sox -n -r 48000 -c 1 -b 32 -e floating-point "$proof_tmp/dc.wav" synth 2 sine 0 dcshift 0.5 ||
+    fail "sox made no input"
+  "$1" -q render "$proof_tmp/dc.wav" "$proof_tmp/dc-out.raw" --type raw --format float --tail 0 ||
+    fail "quorvel render failed"
+  tail -c 8 "$proof_tmp/dc-out.raw" | od -An -tf4 | awk '{print $1}'
+}
+
+# SCRIPT ARG...: runs SCRIPT in ardour7-lua. It exits 0 even when its script fails, so the verdict
+# is read from the script's lines: each check's, and DONE at the end.
+ardour_lua() {
+  local log=$proof_tmp/ardour.out status=0
+  timeout 300 ardour7-lua "$@" >"$log" 2>&1 </dev/null || status=$?
+  grep -E '^(ok|FAIL) |checks? ' "$log" || true
+  if [ "$status" -ne 0 ] || grep -q '^FAIL ' "$log" || ! grep -qx 'DONE' "$log"; then
+    echo "--- ardour7-lua (exit $status):" >&2
+    cat "$log" >&2
+    exit 1
+  fi
 }

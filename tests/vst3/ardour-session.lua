@@ -10,7 +10,7 @@
 -- render gives it. Prints one "ok" or "FAIL" line per check and "DONE" at the end.
 local here = debug.getinfo(1, "S").source:match("^@(.*/)") or "./"
 local A = dofile(here .. "../support/ardour-session.lua")
-local check, near, show, levels = A.check, A.near, A.show, A.levels
+local check, near = A.check, A.near
 
 local dir, uid, bassLevel = arg[1], arg[2], tonumber(arg[3])
 
@@ -60,15 +60,11 @@ local input = A.levelChecks(bass, plugin, Control, bassLevel, function()
         tostring(get(plugin, Bypass)))
 end)
 
--- A stereo track: both sides carry 0.5, so their mix does too.
+-- A stereo track.
 local wide, widePlugin = addTrack("Wide", 2)
 check("on it the plug-in takes two channels in",
       widePlugin:to_insert():input_streams():n_audio() == 2)
-local wideIn = levels(wide, ARDOUR.MeterPoint.MeterInput)
-check("the stereo track's inputs are 0.5", wideIn[1] == input and wideIn[2] == input, show(wideIn))
-set(widePlugin, { bass_mode = 0, mix = 0 })
-local l = levels(wide)
-check("stereo track, mix 0: the input's level exactly", l[1] == input and l[2] == input, show(l))
+A.stereoTrackChecks(wide, widePlugin, Control, input)
 
 -- The nine values saved and read back exactly as the plug-in held them.
 set(plugin, A.nine)
