@@ -15,7 +15,8 @@
 #     exactly what quorvel editor draws for the preset; screenshots go into OUT.
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/host-proof.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/host-proof.sh"
 scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
 
 scan() {  # module [--gui]
@@ -51,46 +52,12 @@ state_file=$presets/$preset.qrvl
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-qtractor.XXXXXX")
-xvfb_pid='' jack_pid='' qt_pid=''
-cleanup() {
-  local status=$? pid
-  # What the programs said, for a failure's reader.
-  [ $status -eq 0 ] || cp "$work"/*.log "$out/" 2>/dev/null || true
-  for pid in $qt_pid $jack_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT  # a test's time limit: the programs stopped all the same
-
-gcc -shared -fPIC -O2 "$fake_seq" -o "$work/fake-alsa-seq.so" ||
-  fail "the sequencer stand-in did not build"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-export JACK_DEFAULT_SERVER="quorvel-qtractor-$$" JACK_NO_AUDIO_RESERVATION=1
-# JACK holds only a few servers at once machine-wide: while all are taken, wait for one to end.
-for _ in $(seq 30); do
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$work/jack.log" 2>&1 &
-  jack_pid=$!
-  for _ in $(seq 100); do
-    jack_lsp >/dev/null 2>&1 && break
-    kill -0 "$jack_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  jack_lsp >/dev/null 2>&1 && break
-  wait "$jack_pid" 2>/dev/null || true
-  grep -q 'Too many servers' "$work/jack.log" || break
-  sleep 1
-done
-jack_lsp >/dev/null 2>&1 || { cat "$work/jack.log" >&2; fail "jackd did not start"; }
+proof_begin qtractor
+proof_logs_to=$out  # what the programs said, for a failure's reader
+work=$proof_tmp
+qtractor_prepare "$fake_seq"
+start_xvfb 1280x1024x24
+start_jackd "quorvel-qtractor-$$" 1024
 
 # The clip: silence before and after the sound, so that Qtractor's muted and ramped first frames
 # after play and the recording's start fall on silence.
@@ -107,117 +74,37 @@ label=$(echo "CLAP:$module" | "$scanner" 2>/dev/null | awk -F'|' -v i="$index" '
 [ -n "$label" ] || fail "the scanner lists no plug-in $index"
 frames=$(soxi -s "$work/clip.wav")
 
-mkdir -p "$work/session" "$work/home"
-cat >"$work/session/quorvel.qtr" <<EOF
-<!DOCTYPE qtractorSession>
-<session name="quorvel" version="Qtractor 0.9.31">
- <properties>
-  <directory>$work/session</directory>
-  <sample-rate>48000</sample-rate>
-  <tempo>120</tempo>
-  <ticks-per-beat>960</ticks-per-beat>
-  <beats-per-bar>4</beats-per-bar>
-  <beat-divisor>2</beat-divisor>
- </properties>
+mkdir -p "$work/session"
+qtractor_session quorvel "$work/session" 0 "\
  <files>
   <audio-list>
-   <file name="clip">$work/clip.wav</file>
+   <file name=\"clip\">$work/clip.wav</file>
   </audio-list>
- </files>
- <devices>
-  <audio-engine>
-   <audio-bus name="Master" mode="duplex">
-    <channels>2</channels>
-    <auto-connect>0</auto-connect>
-    <input-gain>1</input-gain>
-    <output-gain>1</output-gain>
-   </audio-bus>
-  </audio-engine>
- </devices>
- <tracks>
-  <track name="Bass" type="audio">
-   <properties>
-    <input-bus>Master</input-bus>
-    <output-bus>Master</output-bus>
-   </properties>
-   <state>
-    <mute>0</mute>
-    <solo>0</solo>
-    <record>0</record>
-    <monitor>0</monitor>
-    <gain>1</gain>
-    <panning>0</panning>
-   </state>
+ </files>" "\
    <clips>
-    <clip name="clip">
+    <clip name=\"clip\">
      <properties>
       <name>clip</name>
       <start>0</start>
       <offset>0</offset>
       <length>$frames</length>
-      <fade-in type="Linear">0</fade-in>
-      <fade-out type="Linear">0</fade-out>
+      <fade-in type=\"Linear\">0</fade-in>
+      <fade-out type=\"Linear\">0</fade-out>
      </properties>
      <audio-clip>
       <filename>$work/clip.wav</filename>
      </audio-clip>
     </clip>
-   </clips>
-   <plugins>
-    <plugin type="CLAP">
+   </clips>" "\
+    <plugin type=\"CLAP\">
      <filename>$module</filename>
      <index>$index</index>
      <label>$label</label>
      <activated>1</activated>
      <configs>
-      <config key="state">$encoded</config>
+      <config key=\"state\">$encoded</config>
      </configs>
-    </plugin>
-   </plugins>
-  </track>
- </tracks>
-</session>
-EOF
-
-# The id of the first window whose name holds the text, waiting up to five seconds for it. (Not
-# xdotool search: it compares the name in Latin-1, where Qtractor's titles lose their dash.)
-window_named() {  # text
-  local id
-  for _ in $(seq 50); do
-    id=$(xwininfo -root -tree | awk -v t="$1" 'index($0, t) {print $1; exit}')
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
-start_qtractor() {  # session
-  HOME=$work/home LD_PRELOAD=$work/fake-alsa-seq.so qtractor "$1" >>"$work/qtractor.log" 2>&1 &
-  qt_pid=$!
-  window=''
-  for _ in $(seq 4); do  # its first start takes longest
-    window=$(window_named "\"$1 ") && break
-  done
-  [ -n "$window" ] || { cat "$work/qtractor.log" >&2; fail "Qtractor did not open $1"; }
-  for _ in $(seq 100); do
-    jack_lsp 2>/dev/null | grep -q '^Qtractor:Master/out_2$' && break
-    sleep 0.1
-  done
-  sleep 1  # the session's plug-in activated and its state loaded
-}
-
-# Until JACK has let go of it too: a Qtractor that registers while the last one's client is still
-# being removed is refused ("Cannot create new client") and waits for ever.
-stop_qtractor() {
-  kill "$qt_pid" 2>/dev/null || true
-  wait "$qt_pid" 2>/dev/null || true
-  qt_pid=''
-  for _ in $(seq 100); do
-    jack_lsp 2>/dev/null | grep -q '^Qtractor:' || break
-    sleep 0.1
-  done
-  sleep 0.5
-}
+    </plugin>" >"$work/session/quorvel.qtr"
 
 transport() { printf '%s\n' "$@" | timeout 5 jack_transport >/dev/null; }
 
@@ -266,14 +153,14 @@ check_sound() {  # recording what
   fi
 }
 
-start_qtractor "$work/session/quorvel.qtr"
+qtractor_start "$work/session/quorvel.qtr"
 check_sound "$work/played.wav" "the session played in Qtractor"
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(xdotool getwindowgeometry --shell "$qtractor_window")"
 if [ "$editor" = --editor ]; then
   # A double click on the plug-in in the track's list opens its editor.
   xdotool mousemove $((X + 180)) $((Y + 179)) click --repeat 2 --delay 80 1
-  editor_window=$(window_named "\"$label - Bass ") ||
+  editor_window=$(window_named "\"$label - Track 1 ") ||
     { import -window root "$out/no-editor.png"; fail "no editor opened (see $out/no-editor.png)"; }
   sleep 1  # its first paint
   tree=$(xwininfo -id "$editor_window" -tree)
@@ -303,7 +190,7 @@ xdotool key Return
 for _ in $(seq 100); do [ -s "$saved" ] && grep -q '</session>' "$saved" && break; sleep 0.1; done
 [ -s "$saved" ] ||
   { import -window root "$out/no-save.png"; fail "Save As wrote nothing (see $out/no-save.png)"; }
-stop_qtractor
+qtractor_stop
 python3 -c 'import sys, re, zlib, base64
 text = open(sys.argv[1]).read()
 found = re.search(r"<config key=\"state\">([^<]*)</config>", text)
@@ -314,6 +201,6 @@ assert zlib.decompress(data[4:]) == open(sys.argv[2], "rb").read(), "the saved s
   "$saved" "$state_file" || fail "the saved session does not hold the preset's state"
 echo "saved: $saved holds the preset's state"
 
-start_qtractor "$saved"
+qtractor_start "$saved"
 check_sound "$work/reopened.wav" "the saved session reopened"
-stop_qtractor
+qtractor_stop

@@ -20,51 +20,15 @@ mkdir -p "$2"
 out=$(cd "$2" && pwd)
 uri=urn:quorvel:chorus
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-jalv.XXXXXX")
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP PIPE  # so that the servers go with the script
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$tmp"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-  done
-  exit 1
-}
-
-# until SECONDS_MAX COMMAND...: retries COMMAND every 0.1 s; false when it never succeeded.
-until_ok() {
-  local limit=$1 i
-  shift
-  for ((i = 0; i < limit * 10; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-for tool in Xvfb jackd jalv.gtk3 xdotool xwininfo xwd convert compare; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup-deps.sh installs it)"
-done
+# shellcheck source=../support/host-proof.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/host-proof.sh"
+proof_begin jalv
+tmp=$proof_tmp
+need_tools Xvfb jackd jalv.gtk3 xdotool xwininfo xwd convert compare
 
 # --- the host's world: X server, JACK, jalv.gtk3 ---------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-until_ok 10 test -s "$tmp/display" || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n1 "$tmp/display")"
-
-export JACK_DEFAULT_SERVER="quorvel-ui-$$"
-JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
-  >"$tmp/jackd.log" 2>&1 &
-pids+=($!)
-until_ok 10 jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
+start_xvfb 1280x800x24
+start_jackd "quorvel-ui-$$" 256
 
 # jalv saves presets under its home; depth 60 % and lo-fi on are in none of the bundle's presets,
 # so that whichever preset is chosen later moves the Depth knob and darkens Lo-fi.
@@ -72,7 +36,7 @@ mkdir -p "$tmp/home"
 HOME="$tmp/home" GSETTINGS_BACKEND=memory XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share" NO_AT_BRIDGE=1 \
   LV2_PATH="$bundles" jalv.gtk3 -c depth=60 -c lo_fi=1 "$uri" >"$tmp/jalv.log" 2>&1 &
 jalv=$!
-pids+=($jalv)
+proof_started "$jalv"
 
 # --- the editor embedded ---------------------------------------------------------------------
 # The editor's window: the one window of 560 x 285 without children, inside jalv's "Quorvel".
@@ -104,25 +68,17 @@ embedded() {
 until_ok 20 editor_window >/dev/null || fail "no editor window appeared"
 until_ok 10 embedded || fail "the editor's window is not inside jalv's window"
 
-geometry=$(xwininfo -id "$editor")
-width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-ex=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-ey=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-[ "$width" = 560 ] && [ "$height" = 285 ] || fail "the editor is ${width} x ${height}, not 560 x 285"
+read -r ex ey width height < <(window_geometry "$editor")
+[ "$width x $height" = "560 x 285" ] || fail "the editor is $width x $height, not 560 x 285"
 echo "editor window $editor at $ex,$ey, 560 x 285, inside jalv's window $top"
-topgeometry=$(xwininfo -id "$top")
-tx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$topgeometry")
-ty=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$topgeometry")
-tw=$(awk '/Width:/ {print $2}' <<<"$topgeometry")
-th=$(awk '/Height:/ {print $2}' <<<"$topgeometry")
+read -r tx ty tw th < <(window_geometry "$top")
 
 # --- the eyes: screenshots and pixels --------------------------------------------------------
 shot() {  # NAME: the editor's pixels into $out/NAME.png
   xwd -root -silent | convert xwd:- -crop "560x285+$ex+$ey" +repage "png:$out/$1.png"
 }
-red_at() { convert "$out/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1/p' | head -n1; }
-green_at() { convert "$out/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\2/p' | head -n1; }
+red_at() { pixel_at "$out/$1.png" "$2" "$3" | cut -d' ' -f1; }
+green_at() { pixel_at "$out/$1.png" "$2" "$3" | cut -d' ' -f2; }
 # differs SHOT_A SHOT_B X Y W H: the two shots differ in that rectangle.
 differs() {
   local n
@@ -187,25 +143,21 @@ find_new_window() {
 }
 menu_item() {  # N: click the N-th entry (0: "Save Preset...", 1: "Delete Current Preset...",
                # 2 and on: the presets); entries are 24.6 pixels apart, a separator after the second
-  local g mx my y
-  g=$(xwininfo -id "$menu")
-  mx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$g")
-  my=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$g")
+  local mx my y
+  read -r mx my _ _ < <(window_geometry "$menu")
   if [ "$1" -lt 2 ]; then y=$((13 + 25 * $1)); else y=$((63 + 25 * ($1 - 2))); fi
   xdotool mousemove $((mx + 60)) $((my + y)) click 1
 }
 
 # The plug-in's port values as jalv holds them: "symbol value" lines, through "Save Preset".
 read_ports() {  # NAME
-  local file="$tmp/home/Quorvel_$1.preset.lv2/$1.ttl" dialog
+  local file="$tmp/home/Quorvel_$1.preset.lv2/$1.ttl" dialog dx dy
   open_menu 70
   menu_item 0
   until_ok 10 xdotool search --all --pid "$jalv" --name '^Save Preset$' >/dev/null || fail "no Save Preset dialog"
   dialog=$(xdotool search --all --pid "$jalv" --name '^Save Preset$' | head -n1)
-  local g
-  g=$(xwininfo -id "$dialog")
-  xdotool mousemove $(($(awk '/Absolute upper-left X:/ {print $4}' <<<"$g") + 400)) \
-    $(($(awk '/Absolute upper-left Y:/ {print $4}' <<<"$g") + 300))
+  read -r dx dy _ _ < <(window_geometry "$dialog")
+  xdotool mousemove $((dx + 400)) $((dy + 300))
   sleep 0.3
   xdotool type --delay 30 "$1"
   # The dialog takes Return once it has looked at the folder.
@@ -226,7 +178,7 @@ same() { awk -v a="$1" -v b="$2" -v t="${3:-0.0001}" 'BEGIN {d = a - b; exit !(d
 expect_port() {  # READING SYMBOL VALUE [TOLERANCE]
   local got
   got=$(port "$1" "$2")
-  [ -n "$got" ] && same "$got" "$3" "${4:-0.0001}" || fail "$1: $2 is '$got', expected $3"
+  { [ -n "$got" ] && same "$got" "$3" "${4:-0.0001}"; } || fail "$1: $2 is '$got', expected $3"
   echo "  $2 = $got"
 }
 
@@ -257,9 +209,9 @@ matches_preset() {  # NAME: the reading holds that preset's value on every port 
              {gsub(/[";]/, "", $2); s = $2} name == want && /pset:value/ {print s, $2}' "$bundles/quorvel.lv2/presets.ttl")
 }
 chosen=""
-for name in $(awk -F'[:>]' '/^<urn:quorvel:preset:/ {print $4}' "$bundles/quorvel.lv2/presets.ttl"); do
+while read -r name; do
   matches_preset "$name" && chosen=$name
-done
+done < <(awk -F'[:>]' '/^<urn:quorvel:preset:/ {print $4}' "$bundles/quorvel.lv2/presets.ttl")
 [ -n "$chosen" ] || fail "the plug-in holds none of the bundle's presets after one was chosen"
 echo "  (the preset $chosen)"
 # The opening values: the defaults with depth 60 % and lo-fi on.
@@ -307,7 +259,8 @@ expect_port user mix 100
 expect_port user lo_fi $((1 - $(whole preset lo_fi)))
 for k in bass_mode cutoff delay rate; do expect_port user "$k" "$(port preset "$k")" 0.0001; done
 check_leds user "$(whole user bass_mode)" "$(whole user lo_fi)" 3
-! knob_enabled user feedback && ! knob_enabled user mix || fail "Haas leaves the feedback and mix knobs enabled"
+{ ! knob_enabled user feedback && ! knob_enabled user mix; } ||
+  fail "Haas leaves the feedback and mix knobs enabled"
 knob_enabled user depth || fail "the Depth knob looks disabled"
 echo "the LEDs show Haas and lo-fi; feedback and mix are held"
 echo "PASS (screenshots in $out)"

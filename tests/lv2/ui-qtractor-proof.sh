@@ -29,139 +29,30 @@ out=$(cd "$2" && pwd)
 fake_seq_source=$3
 uri=urn:quorvel:chorus
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-lv2-qtractor.XXXXXX")
-pids=()  # the X server, JACK and its clients, in the order started
-qtractor=""
-cleanup() {
-  local i pid
-  # Qtractor asks about a modified session on TERM; it is ours and has nothing to keep. The rest
-  # go one by one, last started first, each waited for: a jackd stopped while it still reaps a
-  # client killed just before keeps its place in JACK's table of servers (eight for the whole
-  # machine), and jackd no longer starts once that is full.
-  if [ -n "$qtractor" ]; then
-    kill -KILL "$qtractor" 2>/dev/null || true
-    wait "$qtractor" 2>/dev/null || true
-    sleep 0.5
-  fi
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    [ "$pid" = "$qtractor" ] && continue
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  # The semaphores of the clients JACK saw end without saying goodbye.
-  rm -f "/dev/shm/jack_sem.$(id -u)_${JACK_DEFAULT_SERVER:-none}_"*
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP PIPE  # so that the servers go with the script
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$tmp"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-  done
-  exit 1
-}
-
-# until SECONDS_MAX COMMAND...: retries COMMAND every 0.1 s; false when it never succeeded.
-until_ok() {
-  local limit=$1 i
-  shift
-  for ((i = 0; i < limit * 10; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-for tool in Xvfb jackd jack_simple_client jack_connect jack_rec qtractor xdotool xwininfo xwd \
-  convert sox cc; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup-deps.sh installs it)"
-done
-[ -f "$fake_seq_source" ] || fail "no $fake_seq_source (the shared test tools' qtractor-headless)"
-cc -shared -fPIC -O2 "$fake_seq_source" -o "$tmp/fake-alsa-seq.so" 2>"$tmp/cc.log" ||
-  fail "the ALSA sequencer stand-in does not build (libasound2-dev?)"
+# shellcheck source=../support/host-proof.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/host-proof.sh"
+proof_begin lv2-qtractor
+tmp=$proof_tmp
+need_tools Xvfb jackd jack_simple_client jack_connect jack_rec qtractor xdotool xwininfo xwd \
+  convert sox cc
+qtractor_prepare "$fake_seq_source"
 
 # --- the host's world: X server, JACK, the sine ----------------------------------------------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-until_ok 10 test -s "$tmp/display" || fail "Xvfb gave no display"
-DISPLAY=":$(head -n1 "$tmp/display")"
-export DISPLAY
-
-export JACK_DEFAULT_SERVER="quorvel-lv2-qtractor-$$"
-JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 \
-  >"$tmp/jackd.log" 2>&1 &
-pids+=($!)
-until_ok 10 jack_lsp >/dev/null 2>&1 || fail "jackd did not start"
+start_xvfb 1280x800x24
+start_jackd "quorvel-lv2-qtractor-$$" 256
 echo "JACK server $JACK_DEFAULT_SERVER"
 
 jack_simple_client >"$tmp/sine.log" 2>&1 &
-pids+=($!)
+proof_started $!
 until_ok 10 sh -c 'jack_lsp | grep -qx jack_simple_client:output1' || fail "no sine client"
 
 # --- the session: one audio track monitoring its input, Quorvel on it ------------------------
 # Dual mode, so that the two channels differ by the wet part alone; the fastest sweep, so that a
 # fraction of a second holds several of its periods.
-mkdir -p "$tmp/session" "$tmp/home"
+mkdir -p "$tmp/session"
 session="$tmp/session/proof.qtr"
 param() { echo "      <param index=\"$1\" name=\"$2\">$3</param>"; }
-{
-  cat <<EOF
-<!DOCTYPE qtractorSession>
-<session name="proof" version="Qtractor 0.9.31">
- <properties>
-  <directory>$tmp/session</directory>
-  <sample-rate>48000</sample-rate>
-  <tempo>120</tempo>
-  <ticks-per-beat>960</ticks-per-beat>
-  <beats-per-bar>4</beats-per-bar>
-  <beat-divisor>2</beat-divisor>
- </properties>
- <devices>
-  <audio-engine>
-   <audio-control>
-    <transport-mode>duplex</transport-mode>
-    <timebase>1</timebase>
-   </audio-control>
-   <audio-bus mode="duplex" name="Master">
-    <monitor>0</monitor>
-    <channels>2</channels>
-    <auto-connect>0</auto-connect>
-    <input-gain>1</input-gain>
-    <input-panning>0</input-panning>
-    <output-gain>1</output-gain>
-    <output-panning>0</output-panning>
-   </audio-bus>
-  </audio-engine>
- </devices>
- <tracks>
-  <track name="Track 1" type="audio">
-   <properties>
-    <input-bus>Master</input-bus>
-    <output-bus>Master</output-bus>
-   </properties>
-   <state>
-    <mute>0</mute>
-    <solo>0</solo>
-    <record>0</record>
-    <monitor>1</monitor>
-    <gain>1</gain>
-    <panning>0</panning>
-   </state>
-   <clips/>
-   <plugins>
-    <plugin type="LV2">
-     <filename>$uri</filename>
-     <index>0</index>
-     <label>Quorvel</label>
-     <preset></preset>
-     <direct-access-param>-1</direct-access-param>
-     <activated>1</activated>
-     <configs/>
-     <params>
-EOF
+params=$(
   param 0 "Bass mode" 1
   param 1 Cutoff 100
   param 2 Delay 11.2
@@ -172,41 +63,35 @@ EOF
   param 7 Lo-fi 0
   param 8 Mix 100
   param 9 Enabled 1
-  cat <<EOF
+)
+qtractor_session proof "$tmp/session" 1 "" "   <clips/>" "\
+    <plugin type=\"LV2\">
+     <filename>$uri</filename>
+     <index>0</index>
+     <label>Quorvel</label>
+     <preset></preset>
+     <direct-access-param>-1</direct-access-param>
+     <activated>1</activated>
+     <configs/>
+     <params>
+$params
      </params>
      <controllers/>
      <editor-pos>300,240</editor-pos>
      <form-pos>0,0</form-pos>
-    </plugin>
-   </plugins>
-  </track>
- </tracks>
-</session>
-EOF
-} >"$session"
+    </plugin>" >"$session"
 
 # --- Qtractor --------------------------------------------------------------------------------
 started=$SECONDS
-HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache" \
-  XDG_RUNTIME_DIR="$tmp/home" LD_PRELOAD="$tmp/fake-alsa-seq.so" LV2_PATH="$bundles" \
-  qtractor "$session" >"$tmp/qtractor.log" 2>&1 &
-qtractor=$!
-pids+=("$qtractor")
+LV2_PATH="$bundles" qtractor_start "$session"
+qtractor=$qtractor_pid main=$qtractor_window
 window_of() { xdotool search --all --pid "$qtractor" --name "$1" 2>/dev/null | head -n1; }
-main_shown() { main=$(window_of 'proof\.qtr') && [ -n "$main" ]; }
-until_ok 30 main_shown || fail "Qtractor's main window did not appear"
-until_ok 10 sh -c 'jack_lsp | grep -qx "Qtractor:Master/in_1"' || fail "Qtractor is not on JACK"
 for port in in_1 in_2; do jack_connect jack_simple_client:output1 "Qtractor:Master/$port"; done
 echo "Qtractor up with the session in $((SECONDS - started)) s"
 
-geometry_of() {  # WINDOW: "x y width height" on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
-                           /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
-}
-
 # --- the editor, opened from the track's plug-in list ----------------------------------------
 # The list sits in the bus column of the track's row; the plug-in is its first entry.
-read -r mx my _ _ < <(geometry_of "$main")
+read -r mx my _ _ < <(window_geometry "$main")
 xdotool mousemove $((mx + 180)) $((my + 180)) click --repeat 2 --delay 80 1
 top=""
 editor_top() { top=$(window_of '^Quorvel - Track 1') && [ -n "$top" ]; }
@@ -218,17 +103,14 @@ embedded() {
   [ -n "$editor" ] && xwininfo -id "$editor" | grep -q 'Map State: IsViewable'
 }
 until_ok 10 embedded || fail "no window inside Qtractor's plug-in window"
-read -r ex ey width height < <(geometry_of "$editor")
-[ "$width" = 560 ] && [ "$height" = 285 ] || fail "the editor is $width x $height, not 560 x 285"
+read -r ex ey width height < <(window_geometry "$editor")
+[ "$width x $height" = "560 x 285" ] || fail "the editor is $width x $height, not 560 x 285"
 parent=$(xwininfo -children -id "$editor" | awk '/Parent window id:/ {print $4}')
 [ "$((parent))" = "$((top))" ] || fail "the editor's window is not inside Qtractor's"
 echo "editor window $editor at $ex,$ey, 560 x 285, inside Qtractor's plug-in window $top"
 
 shot() { xwd -id "$editor" -silent | convert xwd:- "png:$tmp/$1.png"; }
-red_at() {  # SHOT X Y
-  convert "$tmp/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- |
-    sed -n 's/.*(\([0-9]*\),.*/\1/p' | head -n1
-}
+red_at() { pixel_at "$tmp/$1.png" "$2" "$3" | cut -d' ' -f1; }  # SHOT X Y
 # The session's values shown: Dual's LED lit (the form starts on Mono), Mono's dark.
 opened() {
   shot probe && [ "$(red_at probe 355 198)" -gt 200 ] && [ "$(red_at probe 277 198)" -lt 140 ]
@@ -237,7 +119,7 @@ until_ok 10 opened || fail "the editor does not show the session's values (Dual 
 xwd -id "$top" -silent | convert xwd:- "png:$out/qtractor-editor.png"
 # The screen as a compositor would show it: Xvfb's root picture leaves Qtractor's own top-level
 # windows other than the main one black, so the plug-in window's picture goes in at its place.
-read -r tx ty _ _ < <(geometry_of "$top")
+read -r tx ty _ _ < <(window_geometry "$top")
 xwd -root -silent | convert xwd:- "$out/qtractor-editor.png" -geometry "+$tx+$ty" -composite \
   "png:$out/qtractor-screen.png"
 echo "opening: the session's values shown; pictures $out/qtractor-editor.png, qtractor-screen.png"
@@ -252,7 +134,7 @@ now() { date +%s.%N; }
 jack_rec -f "$out/qtractor-drag.wav" -d 6 Qtractor:Master/out_1 Qtractor:Master/out_2 \
   >"$tmp/rec.log" 2>&1 &
 recorder=$!
-pids+=("$recorder")
+proof_started "$recorder"
 t0=$(now)
 sleep 1.2
 at 20 20
@@ -272,6 +154,7 @@ sleep 0.5
 t_release=$(now)
 xdotool mouseup 1
 wait "$recorder" || fail "jack_rec failed"
+proof_ended "$recorder"
 
 # The level of left minus right in a stretch of the recording, by wall-clock times (the
 # recording starts a little after t0, so each stretch keeps well inside its hold).

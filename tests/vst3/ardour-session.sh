@@ -9,8 +9,10 @@
 set -euo pipefail
 bundle=$1 uid=$2 quorvel=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-ardour-vst3.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/host-proof.sh
+source "$here/../support/host-proof.sh"
+proof_begin ardour-vst3
+work=$proof_tmp
 
 mkdir -p "$work/home/.vst3"
 cp -r "$bundle" "$work/home/.vst3/"
@@ -24,17 +26,5 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
 grep -q "uid=\"$uid\"" "$work"/cache/ardour7/vst/*.v3i || {
   echo "--- the scanner's cache does not list class $uid:" >&2; cat "$work/scan.log" >&2; exit 1; }
 
-# The dummy back end's "DC -6dBFS (+.5)" input, two seconds of it at the session's rate.
-sox -n -r 48000 -c 1 -b 32 -e floating-point "$work/dc.wav" synth 2 sine 0 dcshift 0.5
-"$quorvel" -q render "$work/dc.wav" "$work/dc-out.raw" --type raw --format float --tail 0
-bass_level=$(tail -c 8 "$work/dc-out.raw" | od -An -tf4 | awk '{print $1}')
-
-status=0
-timeout 300 ardour7-lua "$here/ardour-session.lua" "$work/session" "$uid" "$bass_level" \
-  >"$work/log" 2>&1 </dev/null || status=$?
-grep -E '^(ok|FAIL) |checks? ' "$work/log" || true
-if [ "$status" -ne 0 ] || grep -q '^FAIL ' "$work/log" || ! grep -qx 'DONE' "$work/log"; then
-  echo "--- ardour7-lua (exit $status):" >&2
-  cat "$work/log" >&2
-  exit 1
-fi
+bass_level=$(dc_bass_level "$quorvel")
+ardour_lua "$here/ardour-session.lua" "$work/session" "$uid" "$bass_level"

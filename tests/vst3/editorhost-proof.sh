@@ -16,44 +16,15 @@ editorhost=$1 bundle=$2
 mkdir -p "$3"
 out=$(cd "$3" && pwd)
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-editorhost.XXXXXX")
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP PIPE
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$tmp"/*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
-  done
-  exit 1
-}
-until_ok() {  # SECONDS COMMAND...: retries COMMAND every 20 ms
-  local limit=$1 i
-  shift
-  for ((i = 0; i < limit * 50; i++)); do
-    "$@" && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
-for tool in Xvfb xdotool xwininfo xprop xwd convert; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup-deps.sh installs it)"
-done
+# shellcheck source=../support/host-proof.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/host-proof.sh"
+proof_begin editorhost
+proof_poll_rate=50  # a hundred windows opened and closed: each as soon as it is there
+tmp=$proof_tmp
+need_tools Xvfb xdotool xwininfo xprop xwd convert
 
 # No reset when the last client goes: the atom below must outlive the client that made it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" \
-  >"$tmp/xvfb.log" 2>&1 &
-pids+=($!)
-until_ok 10 test -s "$tmp/display" || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n1 "$tmp/display")"
+start_xvfb 1024x768x24 -noreset
 # editorhost refuses to open unless the XEmbed info atom exists already, as it does on any desktop
 # where a toolkit has started.
 xprop -root -f _XEMBED_INFO 32c -set _XEMBED_INFO '0, 0' && xprop -root -remove _XEMBED_INFO
@@ -71,11 +42,8 @@ views_open() {  # COUNT: that many editor windows, each with the plug-in's windo
   for w in $(editors); do [ -n "$(view_of "$w")" ] && n=$((n + 1)); done
   [ "$n" -eq "$1" ]
 }
-geometry() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
-origin() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
-                           END{print x, y}'
-}
+geometry() { window_geometry "$1" | awk '{print $3 "x" $4}'; }
+origin() { window_geometry "$1" | awk '{print $1, $2}'; }
 
 # The red of a mode button's LED in a view, on a fresh screenshot (tests/hosting/EditorLayout.h:
 # the buttons' places, the LED 19 right of and 11 below a button's corner).
@@ -83,9 +51,7 @@ declare -A mode_left=([mono]=258 [stereo]=297 [dual]=336 [haas]=375)
 led_red() {  # VIEW MODE
   local x y
   read -r x y <<<"$(origin "$1")"
-  xwd -root -silent |
-    convert xwd:- -crop "1x1+$((x + ${mode_left[$2]} + 19))+$((y + 187 + 11))" txt:- |
-    sed -n 's/.*: (\([0-9]*\),.*/\1/p'
+  xwd -root -silent | pixel_at xwd:- $((x + mode_left[$2] + 19)) $((y + 187 + 11)) | cut -d' ' -f1
 }
 lit() { [ "$(led_red "$1" "$2")" -gt 200 ]; }
 dark() { [ "$(led_red "$1" "$2")" -lt 140 ]; }
@@ -93,7 +59,7 @@ dark() { [ "$(led_red "$1" "$2")" -lt 140 ]; }
 # --- two views of one controller ------------------------------------------------------------
 "$editorhost" --secondWindow "$bundle" >"$tmp/editorhost.log" 2>&1 &
 host=$!
-pids+=($host)
+proof_started "$host"
 until_ok 10 views_open 2 || fail "editorhost did not open two views"
 mapfile -t windows < <(editors)
 second=${windows[0]} first=${windows[1]}
@@ -111,15 +77,15 @@ xwd -root -silent | convert xwd:- -crop "562x287+$fx+$fy" +repage "$out/editor-i
 echo "ok   dual lit in both; the first view is in editor-in-editorhost.png"
 
 read -r x y <<<"$(origin "$first_view")"
-xdotool mousemove $((x + ${mode_left[haas]} + 19)) $((y + 187 + 22)) click 1
+xdotool mousemove $((x + mode_left[haas] + 19)) $((y + 187 + 22)) click 1
 until_ok 5 lit "$first_view" haas || fail "the click on Haas did not light it"
 until_ok 5 lit "$second_view" haas || fail "Haas did not reach the second view's controller"
-dark "$first_view" dual && dark "$second_view" dual || fail "dual stayed lit"
+{ dark "$first_view" dual && dark "$second_view" dual; } || fail "dual stayed lit"
 echo "ok   a click on Haas lights it in the view clicked and, through the parameter, in the other"
 
 xdotool windowunmap "$first"
 wait "$host" || fail "editorhost exited $? after its window closed"
-pids=("${pids[@]:0:1}")
+proof_ended "$host"
 
 # --- opened and closed 100 times ------------------------------------------------------------
 for ((i = 1; i <= 100; i++)); do
