@@ -25,6 +25,7 @@
 
 #include "tests/support/BassInput.h"
 #include "tests/support/StereoAudio.h"
+#include "tests/vst3/Vst3Calls.h"
 
 namespace vst3test {
 
@@ -32,25 +33,6 @@ inline constexpr v3_param_id BypassId = 100;
 inline constexpr v3_param_id ProgramId = 101;
 inline constexpr char ProcessorId[] = "5C069F2E5B864EF396077F2EC9C3BD63";
 inline constexpr char ControllerId[] = "1564B248B7374CB895D86E5C4C47FFC1";
-
-// A table of an interface with only the three calls before its own.
-template <class T>
-struct TTable : v3_funknown {
-  T Calls;
-};
-// The calls of an object of such an interface.
-template <class T>
-T& Calls(void* object) {
-  return (*static_cast<TTable<T>**>(object))->Calls;
-}
-inline v3_funknown& Unknown(void* object) { return **static_cast<v3_funknown**>(object); }
-template <class T>
-T** Query(void* object, const v3_tuid iid) {
-  void* other = nullptr;
-  if (Unknown(object).query_interface(object, iid, &other) != V3_OK) return nullptr;
-  return static_cast<T**>(other);
-}
-inline std::uint32_t Release(void* object) { return Unknown(object).unref(object); }
 
 // A class id as hosts print it.
 std::string IdText(const v3_tuid id);
@@ -73,17 +55,6 @@ class TModule {
   void* FLibrary = nullptr;
   v3_plugin_factory** FFactory = nullptr;
 };
-
-// A host object behind a table: `self` in each call points at Face.
-template <class Owner, class T>
-struct THostFace {
-  const TTable<T>* Table;
-  Owner* Object;
-};
-template <class Owner>
-Owner& HostSelf(void* self) {
-  return *static_cast<THostFace<Owner, v3_funknown>*>(self)->Object;
-}
 
 // One parameter's points for a process call.
 struct TPoint {

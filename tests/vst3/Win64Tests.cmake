@@ -1,6 +1,6 @@
 # The VST3 module as a host on Windows x64 meets it, proven under wine64: what the file is, what
-# it exports and imports (tests/clap-win64/check-module.sh), and the VST3 SDK's validator.exe on
-# the bundle in both its runs. The validator is built by the team's script on the build machine,
+# it exports and imports (tests/clap-win64/check-module.sh), the VST3 SDK's validator.exe on the
+# bundle in both its runs, and the editor view in a real window of a host of our own. The validator is built by the team's script on the build machine,
 # into the native build's folder, where the native proofs find it built already.
 find_program(BASH_PROGRAM bash REQUIRED)
 add_test(NAME vst3_win64_module_file
@@ -31,3 +31,18 @@ foreach(run IN ITEMS normal extensive)
   set_tests_properties(vst3_win64_validator_${run} PROPERTIES LABELS "vst3;wine" TIMEOUT 300
                        FIXTURES_REQUIRED vst3_sdk_tools)
 endforeach()
+
+# The editor view in a real window of a host of our own. Needs DISPLAY and a wineserver started
+# after the display (tools/test-all.sh provides both); without a display the test reports itself
+# skipped.
+add_executable(quorvel_vst3_editor_window Vst3EditorWindowHost.cpp)
+target_link_libraries(quorvel_vst3_editor_window PRIVATE quorvel_vst3_headers quorvel_hostlib
+                      user32 gdi32)
+quorvel_include_root(quorvel_vst3_editor_window PRIVATE tests)
+add_dependencies(quorvel_vst3_editor_window quorvel_vst3_module)
+set(needs_display "[ -n \"$DISPLAY\" ] || { echo 'SKIP: no DISPLAY'; exit 77; }; exec \"$@\"")
+add_test(NAME vst3_win64_editor_window
+  COMMAND sh -c "${needs_display}" sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+          $<TARGET_FILE:quorvel_vst3_editor_window> Z:$<TARGET_FILE:quorvel_vst3_module>)
+set_tests_properties(vst3_win64_editor_window PROPERTIES
+  LABELS "vst3;wine" TIMEOUT 120 SKIP_RETURN_CODE 77)
