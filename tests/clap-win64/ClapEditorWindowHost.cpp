@@ -23,19 +23,13 @@
 
 #include "tests/clap-win64/ClapTestHost.h"
 #include "tests/hosting/EditorLayout.h"
+#include "tests/support/Win32EditorHost.h"
 
 namespace {
 
-constexpr int EditorWidth = 560;
-constexpr int EditorHeight = 285;
-constexpr int Cycles = 40;
+using namespace win32_host;
 
-int Failures = 0;
-void Check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++Failures;
-}
+constexpr int Cycles = 40;
 
 // What the host's extensions act on: one plug-in at a time, in one top-level window.
 struct THostState {
@@ -81,104 +75,14 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateHostWindow() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = HostWindowProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"QuorvelClapTestHost";
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  if (RegisterClassW(&windowClass) == 0) return nullptr;
-  RECT frame{0, 0, EditorWidth + 40, EditorHeight + 40};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  return CreateWindowExW(0, windowClass.lpszClassName, L"Quorvel CLAP test host",
-                         WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30,
-                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                         windowClass.hInstance, nullptr);
-}
-
 // Runs the message loop for a while, serving the plug-in's flush requests as a host's main
 // thread does (no processing runs here), into `sent`.
 void Pump(DWORD milliseconds, const clap_plugin_params_t& params, clap_test::TOutputEvents& sent) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+  win32_host::Pump(milliseconds, [&] {
     if (std::exchange(State.FlushRequested, false)) {
       params.flush(State.Plugin, clap_test::TInputEvents().List(), sent.List());
     }
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= milliseconds) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-  }
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
-// How many colours the window shows: the editor's face has many, an unpainted window one.
-std::size_t ShownColours(HWND window) {
-  HDC screen = GetDC(window);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, EditorWidth, EditorHeight);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, EditorWidth, EditorHeight, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = EditorWidth;
-  info.bmiHeader.biHeight = -EditorHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(std::size_t(EditorWidth) * EditorHeight);
-  GetDIBits(memory, bitmap, 0, EditorHeight, pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, screen);
-  std::set<std::uint32_t> colours(pixels.begin(), pixels.end());
-  return colours.size();
-}
-
-LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
-
-// A drag of the knob by mouse messages, from above its centre clockwise round to the right of it
-// (the knob follows the pointer's angle), with the message loop and the host's timer running
-// between its steps, as a user's drag goes.
-void DragKnob(HWND editor, const hosting_test::TKnobPlace& knob, const clap_plugin_params_t& params,
-              clap_test::TOutputEvents& sent) {
-  const int x = knob.CentreX(), y = knob.CentreY();
-  constexpr int Steps = 8;
-  constexpr double Radius = 25;
-  PostMessageW(editor, WM_MOUSEMOVE, 0, Point(x, y - int(Radius)));
-  PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y - int(Radius)));
-  Pump(80, params, sent);
-  for (int step = 1; step <= Steps; ++step) {
-    const double angle = 1.5707963267948966 * step / Steps;
-    PostMessageW(editor, WM_MOUSEMOVE, MK_LBUTTON,
-                 Point(x + int(std::lround(Radius * std::sin(angle))),
-                       y - int(std::lround(Radius * std::cos(angle)))));
-    Pump(50, params, sent);
-  }
-  PostMessageW(editor, WM_LBUTTONUP, 0, Point(x + int(Radius), y));
-  Pump(150, params, sent);
-}
-
-std::string Text(const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
+  });
 }
 
 void OpenEditorOnce(const clap_test::TInstance& instance, const std::string& id) {
@@ -228,13 +132,14 @@ void OpenEditorOnce(const clap_test::TInstance& instance, const std::string& id)
               placed.top == 0,
           id + Text(": its client area %ldx%ld at %ld,%ld", client.right, client.bottom,
                     placed.left, placed.top));
-    const std::size_t colours = ShownColours(editor);
+    const std::size_t colours = Colours(Shown(editor));
     Check(colours > 100, id + Text(": it shows %zu colours", colours));
 
     const hosting_test::TKnobPlace& depth = hosting_test::Knob("depth");
     double before = 0, after = 0;
     params.get_value(plugin, depth.Index, &before);
-    DragKnob(editor, depth, params, sent);
+    DragKnob(editor, depth.CentreX(), depth.CentreY(),
+             [&](DWORD milliseconds) { Pump(milliseconds, params, sent); });
     params.get_value(plugin, depth.Index, &after);
     const auto& events = sent.Events();
     const auto begin = std::find_if(events.begin(), events.end(), [&](const auto& e) {
@@ -293,7 +198,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
     return 2;
   }
-  State.Window = CreateHostWindow();
+  State.Window =
+      CreateHostWindow(HostWindowProc, L"QuorvelClapTestHost", L"Quorvel CLAP test host");
   if (State.Window == nullptr) {
     std::fprintf(stderr, "cannot create the host's window (error %lu)\n", GetLastError());
     return 1;
@@ -319,5 +225,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   DestroyWindow(State.Window);
-  return Failures == 0 ? 0 : 1;
+  return Failures() == 0 ? 0 : 1;
 }

@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,28 +31,16 @@
 
 #include "hostlib/LoadedLibrary.h"
 #include "tests/hosting/EditorLayout.h"
+#include "tests/support/Win32EditorHost.h"
 #include "tests/vst3/Vst3Calls.h"
 
 namespace {
 
 using namespace vst3test;
 
-constexpr int EditorWidth = 560;
-constexpr int EditorHeight = 285;
+using namespace win32_host;
+
 constexpr int Cycles = 40;
-
-int Failures = 0;
-void Check(bool ok, const std::string& what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++Failures;
-}
-
-std::string Text(const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
 
 // The module, loaded and entered as a Windows host does, and left in the end.
 class TModule {
@@ -236,93 +223,12 @@ class TPlugin {
   v3_edit_controller** FController = nullptr;
 };
 
-HWND CreateHostWindow() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"QuorvelVst3TestHost";
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  if (RegisterClassW(&windowClass) == 0) return nullptr;
-  RECT frame{0, 0, EditorWidth + 40, EditorHeight + 40};
-  AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  return CreateWindowExW(0, windowClass.lpszClassName, L"Quorvel VST3 test host",
-                         WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 40, 30,
-                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                         windowClass.hInstance, nullptr);
-}
-
-// Runs the message loop for a while, as a host's main thread does between its other work.
-void Pump(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    const DWORD elapsed = GetTickCount() - start;
-    if (elapsed >= milliseconds) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-  }
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
-// What the window shows, as pixels of the editor's size.
-std::vector<std::uint32_t> Shown(HWND window) {
-  HDC screen = GetDC(window);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, EditorWidth, EditorHeight);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, EditorWidth, EditorHeight, screen, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = EditorWidth;
-  info.bmiHeader.biHeight = -EditorHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(std::size_t(EditorWidth) * EditorHeight);
-  GetDIBits(memory, bitmap, 0, EditorHeight, pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, screen);
-  return pixels;
-}
-
-LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
-
-// A press above the knob's centre, and a drag from there clockwise round to the right of it (the
-// knob follows the pointer's angle), with the message loop running between its steps, as a
-// user's drag goes; released unless told not to.
+// A press above the knob's centre and a drag round it, with the message loop running between
+// its steps; released unless told not to.
 void DragKnob(HWND editor, const hosting_test::TKnobPlace& knob, bool release = true) {
-  const int x = knob.CentreX(), y = knob.CentreY();
-  constexpr int Steps = 8;
-  constexpr double Radius = 25;
-  PostMessageW(editor, WM_MOUSEMOVE, 0, Point(x, y - int(Radius)));
-  PostMessageW(editor, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y - int(Radius)));
-  Pump(80);
-  for (int step = 1; step <= Steps; ++step) {
-    const double angle = 1.5707963267948966 * step / Steps;
-    PostMessageW(editor, WM_MOUSEMOVE, MK_LBUTTON,
-                 Point(x + int(std::lround(Radius * std::sin(angle))),
-                       y - int(std::lround(Radius * std::cos(angle)))));
-    Pump(50);
-  }
-  if (!release) return;
-  PostMessageW(editor, WM_LBUTTONUP, 0, Point(x + int(Radius), y));
-  Pump(150);
+  win32_host::DragKnob(
+      editor, knob.CentreX(), knob.CentreY(), [](DWORD milliseconds) { Pump(milliseconds); },
+      release);
 }
 
 v3_plugin_view& View(v3_plugin_view** view) { return Calls<v3_plugin_view>(view); }
@@ -398,7 +304,7 @@ void OpenViewOnce(const TPlugin& plugin, THandler& handler, HWND window) {
           Text("its client area %ldx%ld at %ld,%ld", client.right, client.bottom, placed.left,
                placed.top));
     const std::vector<std::uint32_t> before = Shown(editor);
-    const std::size_t colours = std::set<std::uint32_t>(before.begin(), before.end()).size();
+    const std::size_t colours = Colours(before);
     Check(colours > 100, Text("it shows %zu colours", colours));
 
     // The host moves Depth: the view's own timer shows it, and the host hears nothing back.
@@ -483,7 +389,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
     return 2;
   }
-  const HWND window = CreateHostWindow();
+  const HWND window =
+      CreateHostWindow(DefWindowProcW, L"QuorvelVst3TestHost", L"Quorvel VST3 test host");
   if (window == nullptr) {
     std::fprintf(stderr, "cannot create the host's window (error %lu)\n", GetLastError());
     return 1;
@@ -504,5 +411,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   DestroyWindow(window);
-  return Failures == 0 ? 0 : 1;
+  return Failures() == 0 ? 0 : 1;
 }

@@ -37,7 +37,7 @@ endforeach()
 # skipped.
 add_executable(quorvel_vst3_editor_window Vst3EditorWindowHost.cpp)
 target_link_libraries(quorvel_vst3_editor_window PRIVATE quorvel_vst3_headers quorvel_hostlib
-                      user32 gdi32)
+                      quorvel_win32_editor_host)
 quorvel_include_root(quorvel_vst3_editor_window PRIVATE tests)
 add_dependencies(quorvel_vst3_editor_window quorvel_vst3_module)
 set(needs_display "[ -n \"$DISPLAY\" ] || { echo 'SKIP: no DISPLAY'; exit 77; }; exec \"$@\"")
